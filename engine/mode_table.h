@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t modeCount = 15;
+
+// One harmonic mode: its frequency (a wavenumber in cm-1 before the mode
+// conversion, its size in bins after it) and its degeneracy, which weights
+// every quantum of the mode in the count.
+struct VibrationalMode {
+  std::int16_t frequency;
+  std::int16_t degeneracy;
+};
+
+// The molecule's modes as two parallel arrays; index i holds mode number i + 1.
+// The order is the order of the count, which fixes the progress records.
+struct ModeTable {
+  std::array<std::int16_t, modeCount> frequency;
+  std::array<std::int16_t, modeCount> degeneracy;
+};
+
+// The built-in harmonic wavenumbers in cm-1, ascending, and their degeneracies.
+inline constexpr std::array<std::int16_t, modeCount> builtInWavenumbers{
+    111, 409, 851, 1067, 1099, 1295, 1527, 1589, 1618, 1625, 3123, 3193, 3229, 3268, 3373};
+inline constexpr std::array<std::int16_t, modeCount> builtInDegeneracies{1, 1, 1, 1, 1, 1, 1, 1,
+                                                                         1, 1, 1, 1, 1, 1, 1};
+
+// The run's mode table: wavenumbers until the mode conversion, bin sizes after.
+extern ModeTable modeTable;
+
+// The mode at one index of the table.
+inline VibrationalMode modeAt(const ModeTable& table, std::size_t index) {
+  return {table.frequency[index], table.degeneracy[index]};
+}
+
+// Replaces every frequency of the run's table by its size in bins, in mode
+// order. A phase of the run, called once, first of all.
+void convertModeTable();

@@ -1,0 +1,113 @@
+#include "platform/fatal_report.h"
+
+#include <cstring>
+
+#include "platform/exit_handler.h"
+#include "platform/host.h"
+#include "platform/interrupts.h"
+#include "platform/message_catalogue.h"
+
+namespace {
+
+const char* prefixOf(Severity severity) {
+  switch (severity) {
+    case Severity::plain: return "vibcnt";
+    case Severity::info: return "vibcnt: info";
+    case Severity::error: return "vibcnt: error";
+    case Severity::severe: return "vibcnt: severe";
+  }
+  return "vibcnt";
+}
+
+// Appends to a ReportLine, keeping two places free for the CR LF that ends it.
+struct LineBuilder {
+  ReportLine& line;
+
+  void append(const char* text, std::size_t count) {
+    const std::size_t room = ReportLine::capacity - 2 - line.length;
+    if (count > room) count = room;
+    std::memcpy(line.text + line.length, text, count);
+    line.length += count;
+  }
+  void append(const char* text) { append(text, std::strlen(text)); }
+  void append(int value) {
+    char digits[12];
+    std::size_t at = sizeof digits;
+    const bool negative = value < 0;
+    // Work on the negative side so that the most negative int needs no care.
+    int rest = negative ? value : -value;
+    do {
+      digits[--at] = static_cast<char>('0' - rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    if (negative) digits[--at] = '-';
+    append(digits + at, sizeof digits - at);
+  }
+  void endLine() {
+    line.text[line.length++] = '\r';
+    line.text[line.length++] = '\n';
+  }
+};
+
+void writeLine(const ReportLine& line) { currentHost().writeReportLine(line.text, line.length); }
+
+}  // namespace
+
+ReportLine formatReportLine(StatusCode code, int unit, const char* fileName) {
+  ReportLine line{};
+  LineBuilder out{line};
+  out.append(prefixOf(severityOf(code)));
+  out.append(" (");
+  out.append(messageNumberOf(code));
+  out.append("): ");
+  // The catalogue's texts end in their own CR LF; it is put back by endLine.
+  const char* text = messageText(code);
+  std::size_t end = std::strlen(text);
+  if (end >= 2 && text[end - 2] == '\r' && text[end - 1] == '\n') end -= 2;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '%' && i + 1 < end && text[i + 1] == 'd') {
+      out.append(unit);
+      ++i;
+    } else if (text[i] == '%' && i + 1 < end && text[i + 1] == 's') {
+      out.append(fileName != nullptr ? fileName : "");
+      ++i;
+    } else {
+      out.append(text + i, 1);
+    }
+  }
+  out.endLine();
+  return line;
+}
+
+ReportLine formatSystemErrorLine(int osError) {
+  ReportLine line{};
+  LineBuilder out{line};
+  out.append("vibcnt: ");
+  // strerrordesc_np gives the English text from a constant table: no locale,
+  // no buffer, usable from a handler.
+  if (const char* description = ::strerrordesc_np(osError)) {
+    out.append(description);
+  } else {
+    out.append("Unknown error ");
+    out.append(osError);
+  }
+  out.endLine();
+  return line;
+}
+
+void fatalErrorReport(StatusCode code, int unit, const char* fileName, int osError) {
+  const bool severe = severityOf(code) == Severity::severe;
+  // A console interrupt must not break into the report or race it to the exit.
+  if (severe) blockInterruptSignals();
+  currentHost().breakUnfinishedConsoleLine();
+  if (osError != 0) writeLine(formatSystemErrorLine(osError));
+  writeLine(formatReportLine(code, unit, fileName));
+  if (!severe) return;
+  runExitHandler();
+  endProcess(exitStatusOf(code));
+}
+
+void severeErrorReport(Message message, int unit, const char* fileName, int osError) {
+  fatalErrorReport(makeStatusCode(Severity::severe, message), unit, fileName, osError);
+  endProcess(exitStatusOf(makeStatusCode(Severity::severe, message)));
+}

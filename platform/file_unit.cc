@@ -1,0 +1,112 @@
+#include "platform/file_unit.h"
+
+#include <cassert>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/fatal_report.h"
+
+namespace {
+
+// This program opens one file; the table leaves room for a few.
+constexpr std::size_t maxFileUnits = 4;
+FileUnit fileUnits[maxFileUnits];
+std::size_t openFileUnitCount = 0;
+
+}  // namespace
+
+void resolveUnitPath(const char* bareName, char (&path)[FileUnit::pathCapacity]) {
+  const std::size_t nameLength = std::strlen(bareName);
+  char directory[PATH_MAX];
+  if (::getcwd(directory, sizeof directory) != nullptr) {
+    std::size_t directoryLength = std::strlen(directory);
+    // The root folder already ends in the separator.
+    const bool needsSeparator = directoryLength == 0 || directory[directoryLength - 1] != '/';
+    const std::size_t total = directoryLength + (needsSeparator ? 1 : 0) + nameLength;
+    if (total < FileUnit::pathCapacity) {
+      std::memcpy(path, directory, directoryLength);
+      if (needsSeparator) path[directoryLength++] = '/';
+      std::memcpy(path + directoryLength, bareName, nameLength + 1);
+      return;
+    }
+  }
+  const std::size_t kept = nameLength < FileUnit::pathCapacity ? nameLength : FileUnit::pathCapacity - 1;
+  std::memcpy(path, bareName, kept);
+  path[kept] = '\0';
+}
+
+Message openFailureMessage(int osError) {
+  switch (osError) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return Message::permissionDenied;
+    case ENOENT:
+    case ENOTDIR: return Message::fileNotFound;
+    case ENXIO:
+    case ENODEV: return Message::noSuchDevice;
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL: return Message::fileNameError;
+    case ENOMEM: return Message::insufficientMemory;
+    default: return Message::openFailure;
+  }
+}
+
+FileUnit& openFileUnit(int unitNumber, const char* bareName) {
+  // requires a free place in the table: a programmer's limit, not the world's
+  assert(openFileUnitCount < maxFileUnits);
+  FileUnit& unit = fileUnits[openFileUnitCount];
+  unit.number = unitNumber;
+  unit.descriptor = -1;
+  unit.completeLength = 0;
+  resolveUnitPath(bareName, unit.path);
+
+  // No O_TRUNC: the file is cut below, after it is known to be open, so that
+  // an existing file is emptied in place rather than replaced by a new one.
+  int descriptor = -1;
+  do {
+    descriptor = ::open(unit.path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    const int error = errno;
+    severeErrorReport(openFailureMessage(error), unitNumber, unit.path, error);
+  }
+  unit.descriptor = descriptor;
+  ++openFileUnitCount;
+
+  if (::ftruncate(descriptor, 0) != 0) {
+    severeErrorReport(Message::writeError, unitNumber, unit.path, errno);
+  }
+  return unit;
+}
+
+void writeFileRecord(FileUnit& unit, const char* record, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t written = ::write(unit.descriptor, record + done, length - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    const int error = written < 0 ? errno : EIO;
+    if (done > 0 && ::ftruncate(unit.descriptor, unit.completeLength) == 0) {
+      ::lseek(unit.descriptor, unit.completeLength, SEEK_SET);
+    }
+    severeErrorReport(Message::writeError, unit.number, unit.path, error);
+  }
+  unit.completeLength += static_cast<off_t>(length);
+}
+
+void closeFileUnits() {
+  while (openFileUnitCount > 0) {
+    FileUnit& unit = fileUnits[--openFileUnitCount];
+    if (::close(unit.descriptor) != 0 && errno != EINTR) {
+      severeErrorReport(Message::writeError, unit.number, unit.path, errno);
+    }
+  }
+}

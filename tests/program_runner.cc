@@ -1,0 +1,181 @@
+#include "program_runner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <ftw.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// Fills a pipe so that the next write to it blocks.
+void fillPipe(int writeEnd) {
+  check(::fcntl(writeEnd, F_SETPIPE_SZ, 4096) >= 0, "F_SETPIPE_SZ");
+  const int flags = ::fcntl(writeEnd, F_GETFL);
+  ::fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+  const char block[512] = {};
+  while (::write(writeEnd, block, sizeof block) > 0) {
+  }
+  ::fcntl(writeEnd, F_SETFL, flags);
+}
+
+// True once the child sleeps in a pipe write.
+bool blockedInPipeWrite(pid_t pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  wchan >> where;
+  return where == "pipe_write";
+}
+
+[[noreturn]] void execChild(const RunOptions& options, int consoleFd, int errorFd) {
+  if (options.console == ConsoleTarget::closed) {
+    ::close(STDOUT_FILENO);
+  } else {
+    ::dup2(consoleFd, STDOUT_FILENO);
+  }
+  ::dup2(errorFd, STDERR_FILENO);
+  if (options.fileSizeLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  // The test runner's own dispositions must not leak into the program.
+  for (const int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGXFSZ}) ::signal(s, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (options.withoutPrivileges && ::geteuid() == 0) {
+    const gid_t nobodyGroup = 65534;
+    const uid_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 || ::setuid(nobody) != 0) ::_exit(125);
+  }
+  if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
+  std::vector<char*> argv;
+  std::string program = VIBCNT_BINARY;
+  argv.push_back(program.data());
+  std::vector<std::string> arguments = options.arguments;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+ProgramRun runProgram(const RunOptions& options) {
+  int console[2] = {-1, -1};
+  int errors[2] = {-1, -1};
+  check(::pipe2(errors, O_CLOEXEC) == 0, "pipe");
+  switch (options.console) {
+    case ConsoleTarget::deviceFull:
+      console[1] = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+      check(console[1] >= 0, "/dev/full");
+      break;
+    case ConsoleTarget::closed: break;
+    default: check(::pipe2(console, O_CLOEXEC) == 0, "pipe");
+  }
+  if (options.console == ConsoleTarget::brokenPipe) {
+    ::close(console[0]);
+    console[0] = -1;
+  }
+  if (options.console == ConsoleTarget::stalledPipe) fillPipe(console[1]);
+
+  const pid_t pid = ::fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) execChild(options, console[1], errors[1]);
+  if (console[1] >= 0) ::close(console[1]);
+  ::close(errors[1]);
+
+  ProgramRun run;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  auto signalSent = Clock::now();
+  if (options.console == ConsoleTarget::stalledPipe) {
+    // The stalled pipe is never read: wait for the child to block on it.
+    while (!blockedInPipeWrite(pid) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (options.signalWhenStalled != 0) {
+      signalSent = Clock::now();
+      ::kill(pid, options.signalWhenStalled);
+    }
+  }
+
+  const bool readConsole = options.console == ConsoleTarget::capture;
+  bool consoleOpen = readConsole;
+  bool errorsOpen = true;
+  while ((consoleOpen || errorsOpen) && Clock::now() < deadline) {
+    pollfd fds[2] = {{errors[0], POLLIN, 0}, {consoleOpen ? console[0] : -1, POLLIN, 0}};
+    if (::poll(fds, 2, 100) <= 0) continue;
+    char buffer[4096];
+    if (fds[0].revents != 0) {
+      const ssize_t n = ::read(errors[0], buffer, sizeof buffer);
+      if (n <= 0) errorsOpen = false;
+      else run.errors.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (consoleOpen && fds[1].revents != 0) {
+      const ssize_t n = ::read(console[0], buffer, sizeof buffer);
+      if (n <= 0) consoleOpen = false;
+      else run.console.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  if (Clock::now() >= deadline) ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.secondsFromSignalToExit = std::chrono::duration<double>(Clock::now() - signalSent).count();
+  if (console[0] >= 0) ::close(console[0]);
+  ::close(errors[0]);
+  run.exited = WIFEXITED(status);
+  run.exitStatus = run.exited ? WEXITSTATUS(status) : -1;
+  run.terminatingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return run;
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vibcnt-test-XXXXXX";
+  check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  path = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  // Tests make folders unwritable; give the owner back every right first.
+  ::nftw(
+      path.c_str(),
+      [](const char* p, const struct stat*, int type, FTW*) {
+        if (type == FTW_D || type == FTW_DNR) ::chmod(p, 0700);
+        return 0;
+      },
+      16, FTW_PHYS);
+  ::nftw(
+      path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+}
