@@ -1,5 +1,6 @@
 #include "engine/run_sequence.h"
 
+#include "engine/direct_count.h"
 #include "engine/energy_grid.h"
 #include "engine/mode_table.h"
 #include "platform/exit_handler.h"
@@ -23,5 +24,6 @@ void runVibcnt() {
   startUp();
   convertModeTable();
   convertStartEnergy();
+  countStates();
   stop();
 }

@@ -11,10 +11,12 @@ volatile std::sig_atomic_t consoleConnected = 0;
 }
 
 void writeConsoleRecord(const char* record, std::size_t length) {
-  consoleConnected = 1;
   if (const int error = currentHost().writeConsoleRecord(record, length); error != 0) {
+    // A channel that refuses records has nothing left to close.
+    consoleConnected = 0;
     severeErrorReport(Message::writeError, consoleUnitNumber, consoleUnitFileName, error);
   }
+  consoleConnected = 1;
 }
 
 void closeConsoleUnit() {

@@ -42,7 +42,8 @@ bool blockedInPipeWrite(pid_t pid) {
   std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
   std::string where;
   wchan >> where;
-  return where == "pipe_write";
+  // The kernel's name for the place differs between versions.
+  return where.find("pipe_write") != std::string::npos || where.find("pipe_wait") != std::string::npos;
 }
 
 [[noreturn]] void execChild(const RunOptions& options, int consoleFd, int errorFd) {
@@ -108,7 +109,8 @@ ProgramRun runProgram(const RunOptions& options) {
   auto signalSent = Clock::now();
   if (options.console == ConsoleTarget::stalledPipe) {
     // The stalled pipe is never read: wait for the child to block on it.
-    while (!blockedInPipeWrite(pid) && Clock::now() < deadline) {
+    const auto stallDeadline = Clock::now() + std::chrono::seconds(5);
+    while (!blockedInPipeWrite(pid) && Clock::now() < stallDeadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (options.signalWhenStalled != 0) {

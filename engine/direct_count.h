@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "engine/mode_table.h"
+
+// The two arrays a count fills, one entry per bin, both of the same length;
+// the last entry is the top of the grid.
+struct CountArrays {
+  std::span<double> sumCounts;
+  std::span<double> binCounts;
+};
+
+// A progress record is due at every bin index that is a multiple of this.
+inline constexpr std::int32_t progressInterval = 500;
+
+// The Beyer-Swinehart direct count of the states of `modes` (frequency holding
+// bin sizes) on the grid of `arrays`.
+//
+// Afterwards binCounts[j], j >= 1, is the number of states whose energy is
+// exactly j bins, each weighted by the product of its modes' degeneracies to
+// the power of their quanta; binCounts[0] is 0 (the ground state is taken
+// out); sumCounts[j] is 1 plus binCounts[1..j], the ground state included.
+//
+// The modes are taken in order, each in one upward pass over bins f to top,
+// so that bin j - f already holds this pass's value and every number of
+// quanta is added, not only one. After both arrays are updated at a bin that
+// is a multiple of progressInterval, writeRecord(j, binCounts[j]) is called.
+// A mode whose bin size lies above the top bin, or is negative (no energy
+// ladder on this grid), changes nothing and writes no record.
+//
+// With modes of 1 and 2 bins on bins 0..4 the counts are 1 2 2 3 3 (sums
+// 1 2 4 7 10 before the ground state leaves bin 0).
+//
+// requires sumCounts.size() == binCounts.size() >= 1
+template <class RecordSink>
+void countStates(std::span<const VibrationalMode> modes, CountArrays arrays, RecordSink&& writeRecord) {
+  double* const sums = arrays.sumCounts.data();
+  double* const bins = arrays.binCounts.data();
+  const auto top = static_cast<std::int32_t>(arrays.binCounts.size()) - 1;
+
+  for (std::int32_t j = 1; j <= top; ++j) {
+    sums[j] = 1.0;
+    bins[j] = 0.0;
+  }
+  bins[0] = 1.0;
+  sums[0] = 1.0;
+
+  for (const VibrationalMode& mode : modes) {
+    const std::int32_t f = mode.frequency;
+    const auto g = static_cast<double>(mode.degeneracy);
+    if (f < 0 || top + 1 - f <= 0) continue;
+    for (std::int32_t j = f; j <= top; ++j) {
+      bins[j] = bins[j - f] * g + bins[j];
+      sums[j] = sums[j - f] * g + sums[j];
+      if (j % progressInterval == 0) writeRecord(j, bins[j]);
+    }
+  }
+  bins[0] = 0.0;
+}
+
+// The count of the run: the converted built-in table on the energy grid, its
+// records written to the console as it goes. A phase of the run, called once,
+// after the mode and start-energy conversions.
+void countStates();

@@ -1,0 +1,183 @@
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/direct_count.h"
+#include "engine/energy_grid.h"
+#include "engine/mode_table.h"
+#include "output/progress_record.h"
+#include "state_enumeration.h"
+
+namespace {
+
+struct Counted {
+  std::vector<double> sums;
+  std::vector<double> bins;
+  std::vector<ProgressRecord> records;
+};
+
+Counted count(const std::vector<VibrationalMode>& modes, std::size_t binCount) {
+  Counted c{std::vector<double>(binCount, -7.0), std::vector<double>(binCount, -7.0), {}};
+  countStates(modes, {c.sums, c.bins}, [&](std::int32_t j, double value) { c.records.push_back({j, value}); });
+  return c;
+}
+
+TEST(DirectCount, BuiltInFinalValues) {
+  const Counted c = count(builtInModesInBins(), EnergyGrid::binCount);
+  const struct {
+    std::size_t bin;
+    double binCount;
+    double sumCount;
+  } expected[] = {{0, 0, 1},       {55, 1, 2},         {100, 0, 2},         {500, 0, 20},
+                  {1000, 0, 144},  {2500, 17, 8158},   {5000, 1094, 730272}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.bin);
+    EXPECT_EQ(c.bins[e.bin], e.binCount);
+    EXPECT_EQ(c.sums[e.bin], e.sumCount);
+  }
+}
+
+TEST(DirectCount, BuiltInOccupiedBinsBelow400) {
+  const Counted c = count(builtInModesInBins(), EnergyGrid::binCount);
+  const std::vector<std::size_t> occupied = {55, 110, 165, 204, 220, 259, 275, 314, 330, 369, 385};
+  std::vector<std::size_t> found;
+  for (std::size_t j = 1; j < 400; ++j) {
+    if (c.bins[j] != 0) {
+      EXPECT_EQ(c.bins[j], 1) << j;
+      found.push_back(j);
+    }
+  }
+  EXPECT_EQ(found, occupied);
+}
+
+TEST(DirectCount, SumsAreTheGroundStatePlusTheRunningTotal) {
+  const Counted c = count(builtInModesInBins(), EnergyGrid::binCount);
+  double running = 1.0;
+  for (std::size_t j = 1; j < c.bins.size(); ++j) {
+    running += c.bins[j];
+    ASSERT_EQ(c.sums[j], running) << j;
+  }
+  EXPECT_EQ(running, 730272.0);
+}
+
+TEST(DirectCount, BuiltInTableMatchesEnumeration) {
+  const std::vector<VibrationalMode> modes = builtInModesInBins();
+  const Counted c = count(modes, EnergyGrid::binCount);
+  const std::vector<std::uint64_t> reference = enumeratedBins(modes, EnergyGrid::binCount);
+  for (std::size_t j = 1; j < reference.size(); ++j) ASSERT_EQ(c.bins[j], static_cast<double>(reference[j])) << j;
+}
+
+// The records follow the passes and, within a pass, the bins; each carries the
+// count over the modes taken so far.
+TEST(DirectCount, BuiltInRecordsInPassOrder) {
+  const std::vector<VibrationalMode> modes = builtInModesInBins();
+  const Counted c = count(modes, EnergyGrid::binCount);
+  ASSERT_EQ(c.records.size(), 128U);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    const std::vector<VibrationalMode> prefix(modes.begin(), modes.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    const std::vector<std::uint64_t> reference = enumeratedBins(prefix, EnergyGrid::binCount);
+    for (std::int32_t j = 500; j <= EnergyGrid::topBin; j += 500) {
+      if (j < modes[i].frequency) continue;
+      SCOPED_TRACE(testing::Message() << "mode " << i + 1 << " bin " << j);
+      ASSERT_LT(at, c.records.size());
+      EXPECT_EQ(c.records[at].binIndex, j);
+      EXPECT_EQ(c.records[at].count, static_cast<double>(reference[static_cast<std::size_t>(j)]));
+      ++at;
+    }
+  }
+  EXPECT_EQ(at, c.records.size());
+  const double mode15[] = {5, 17, 50, 108, 251, 533, 1094};
+  for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(c.records[121 + k].count, mode15[k]);
+  EXPECT_EQ(c.records[0].count, 0);
+}
+
+TEST(DirectCount, MatchesEnumerationForRandomTablesWithDegeneracies) {
+  std::mt19937 random(20261222);
+  for (int trial = 0; trial < 40; ++trial) {
+    std::uniform_int_distribution<int> modeCountDist(1, 5), binCountDist(1, 100), sizeDist(5, 40), gDist(1, 3);
+    std::vector<VibrationalMode> modes(static_cast<std::size_t>(modeCountDist(random)));
+    for (VibrationalMode& m : modes) {
+      m = {static_cast<std::int16_t>(sizeDist(random)), static_cast<std::int16_t>(gDist(random))};
+    }
+    const auto binCount = static_cast<std::size_t>(binCountDist(random));
+    SCOPED_TRACE(trial);
+    const Counted c = count(modes, binCount);
+    const std::vector<std::uint64_t> reference = enumeratedBins(modes, binCount);
+    double running = 1.0;
+    EXPECT_EQ(c.bins[0], 0.0);
+    EXPECT_EQ(c.sums[0], 1.0);
+    for (std::size_t j = 1; j < binCount; ++j) {
+      ASSERT_LT(reference[j], std::uint64_t{1} << 53) << "the table leaves exact arithmetic";
+      running += static_cast<double>(reference[j]);
+      ASSERT_EQ(c.bins[j], static_cast<double>(reference[j])) << j;
+      ASSERT_EQ(c.sums[j], running) << j;
+    }
+  }
+}
+
+TEST(DirectCount, ModeOrderChangesRecordsButNotResults) {
+  std::vector<VibrationalMode> modes = builtInModesInBins();
+  const Counted forward = count(modes, EnergyGrid::binCount);
+  std::reverse(modes.begin(), modes.end());
+  const Counted backward = count(modes, EnergyGrid::binCount);
+  EXPECT_EQ(forward.bins, backward.bins);
+  EXPECT_EQ(forward.sums, backward.sums);
+  auto countsOf = [](const Counted& c) {
+    std::vector<double> counts;
+    for (const ProgressRecord& r : c.records) counts.push_back(r.count);
+    return counts;
+  };
+  EXPECT_NE(countsOf(forward), countsOf(backward));
+}
+
+TEST(DirectCount, BinSizesAtTheEdgesOfTheGrid) {
+  const std::size_t binCount = 5001;
+  {
+    SCOPED_TRACE("above the top bin: nothing changes, no record");
+    const Counted c = count({{5001, 3}}, binCount);
+    EXPECT_TRUE(c.records.empty());
+    EXPECT_EQ(c.sums[5000], 1.0);
+    EXPECT_EQ(c.bins[5000], 0.0);
+  }
+  {
+    SCOPED_TRACE("negative: nothing changes, no record, nothing outside the arrays");
+    const Counted c = count({{-1, 1}, {-32768, 2}}, binCount);
+    EXPECT_TRUE(c.records.empty());
+    EXPECT_EQ(c.sums[5000], 1.0);
+  }
+  {
+    SCOPED_TRACE("exactly the top bin: bin 5000 alone gains g, one record");
+    const Counted c = count({{5000, 3}}, binCount);
+    ASSERT_EQ(c.records.size(), 1U);
+    EXPECT_EQ(c.records[0].binIndex, 5000);
+    EXPECT_EQ(c.records[0].count, 3.0);
+    EXPECT_EQ(c.bins[5000], 3.0);
+    EXPECT_EQ(c.sums[5000], 4.0);
+    EXPECT_EQ(c.bins[4999], 0.0);
+    EXPECT_EQ(c.sums[4999], 1.0);
+  }
+  {
+    SCOPED_TRACE("zero: every bin of both arrays times 1 + g, 11 records");
+    const Counted c = count({{0, 2}}, binCount);
+    ASSERT_EQ(c.records.size(), 11U);
+    EXPECT_EQ(c.records[0].binIndex, 0);
+    EXPECT_EQ(c.records[0].count, 3.0);
+    EXPECT_EQ(c.records[10].binIndex, 5000);
+    EXPECT_EQ(c.records[10].count, 0.0);
+    EXPECT_EQ(c.sums[0], 3.0);
+    EXPECT_EQ(c.sums[5000], 3.0);
+    EXPECT_EQ(c.bins[0], 0.0);
+  }
+  {
+    SCOPED_TRACE("a grid of one bin");
+    const Counted c = count({{1, 1}}, 1);
+    EXPECT_EQ(c.bins[0], 0.0);
+    EXPECT_EQ(c.sums[0], 1.0);
+  }
+}
+
+}  // namespace
