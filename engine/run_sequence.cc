@@ -3,6 +3,7 @@
 #include "engine/direct_count.h"
 #include "engine/energy_grid.h"
 #include "engine/mode_table.h"
+#include "output/results_file.h"
 #include "platform/exit_handler.h"
 #include "platform/floating_point.h"
 #include "platform/host.h"
@@ -12,6 +13,8 @@ void startUp() {
   maskFloatingPointExceptions();
   installInterruptHandlers();
 }
+
+void writeResultsFile() { writeResultsTable(startBin, binCounts, sumCounts); }
 
 void stop() {
   // The results are complete: a late interrupt must not turn this into a failure.
@@ -25,5 +28,6 @@ void runVibcnt() {
   convertModeTable();
   convertStartEnergy();
   countStates();
+  writeResultsFile();
   stop();
 }

@@ -4,6 +4,10 @@
 // handlers: the program's own set-up, before the first phase.
 void startUp();
 
+// Writes the results table of the run's counts, from startBin. A phase of the
+// run, called once, directly after the count; the arrays are not read again.
+void writeResultsFile();
+
 // Ends a run that has done its work: writes nothing, runs the exit handler
 // and ends the process with exit status 0.
 [[noreturn]] void stop();

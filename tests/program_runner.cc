@@ -68,6 +68,7 @@ bool blockedInPipeWrite(pid_t pid) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 || ::setuid(nobody) != 0) ::_exit(125);
   }
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
+  if (options.removeWorkingDirectory && ::rmdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
   std::vector<char*> argv;
   std::string program = VIBCNT_BINARY;
   argv.push_back(program.data());

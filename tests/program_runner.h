@@ -22,6 +22,8 @@ struct RunOptions {
   // Root may write where anyone else is refused; a test of a refusal runs the
   // program as the unprivileged user "nobody" when the tests run as root.
   bool withoutPrivileges = false;
+  // The program starts in its working directory after that has been removed.
+  bool removeWorkingDirectory = false;
 };
 
 struct ProgramRun {

@@ -54,6 +54,41 @@ std::string expectedConsole() {
   return console;
 }
 
+// The digits of a count that is a whole number or a half, as the exponent
+// field shows them: "0." and seven digits, then E and the two-digit exponent.
+std::string exponentField(std::uint64_t twiceTheValue) {
+  if (twiceTheValue == 0) return "  0.0000000E+00";
+  std::string digits = std::to_string(twiceTheValue / 2);
+  int exponent = static_cast<int>(digits.size());
+  if (twiceTheValue % 2 != 0) digits += "5";
+  if (twiceTheValue == 1) {
+    digits = "5";
+    exponent = 0;
+  }
+  digits.resize(7, '0');
+  char field[32];
+  std::snprintf(field, sizeof field, "  0.%sE+%02d", digits.c_str(), exponent);
+  return field;
+}
+
+// The results file of a run, from the exact state counts: energies through
+// printf (no row lies near a rounding tie), counts through exponentField.
+std::string expectedResults() {
+  const std::vector<std::uint64_t> bins = enumeratedBins(builtInModesInBins(), EnergyGrid::binCount);
+  std::string file = "'E', 'E','N(E)','G(E)'\r\n'cm-1/molecule','kcal/mole','/cm-1','dimensionless'\r\n";
+  std::uint64_t sum = 0;
+  for (std::size_t j = 0; j <= 5000; ++j) {
+    if (j > 0) sum += bins[j];
+    if (j % 100 != 0) continue;
+    const double energy = 2.0 * static_cast<double>(j);
+    char row[96];
+    std::snprintf(row, sizeof row, "%9.1f, %9.3f,  %s, %s\r\n", energy, energy * double{0.002859F},
+                  exponentField(j == 0 ? 0 : bins[j]).c_str(), exponentField(2 * sum).c_str());
+    file += row;
+  }
+  return file;
+}
+
 TEST_F(Program, NormalRunWritesTheProgressRecordsAndNothingElse) {
   const ProgramRun r = run();
   EXPECT_TRUE(r.exited);
@@ -66,6 +101,40 @@ TEST_F(Program, NormalRunWritesTheProgressRecordsAndNothingElse) {
   EXPECT_NE(r.console.find("        1500   1.00000000000000     \r\n"), std::string::npos);
   EXPECT_NE(r.console.find("        3500   108.000000000000     \r\n"), std::string::npos);
   EXPECT_EQ(r.console.substr(r.console.size() - 38), "        5000   1094.00000000000     \r\n");
+  EXPECT_TRUE(resultsExist());
+}
+
+TEST_F(Program, ResultsFileHoldsTheWholeTable) {
+  const ProgramRun r = run();
+  ASSERT_EQ(r.exitStatus, 0);
+  const std::string file = readFile(resultsPath());
+  ASSERT_EQ(file.size(), 2984U);
+  EXPECT_EQ(file, expectedResults());
+  const std::size_t rowStart = 24 + 53;
+  auto dataRow = [&](std::size_t n) { return file.substr(rowStart + 57 * (n - 1), 57); };
+  EXPECT_EQ(dataRow(1), "      0.0,     0.000,    0.0000000E+00,   0.0000000E+00\r\n");
+  EXPECT_EQ(dataRow(2), "    200.0,     0.572,    0.0000000E+00,   0.1000000E+01\r\n");
+  EXPECT_EQ(dataRow(8), "   1400.0,     4.003,    0.5000000E+00,   0.4600000E+02\r\n");
+  EXPECT_EQ(dataRow(11), "   2000.0,     5.718,    0.0000000E+00,   0.1430000E+03\r\n");
+  EXPECT_EQ(dataRow(19), "   3600.0,    10.292,    0.2000000E+01,   0.1530000E+04\r\n");
+  EXPECT_EQ(dataRow(21).substr(25, 13), "0.2500000E+01");
+  EXPECT_EQ(dataRow(39), "   7600.0,    21.728,    0.9050000E+02,   0.1042850E+06\r\n");
+  EXPECT_EQ(dataRow(40), "   7800.0,    22.300,    0.1055000E+03,   0.1241990E+06\r\n");
+  EXPECT_EQ(dataRow(51), "  10000.0,    28.590,    0.5470000E+03,   0.7302710E+06\r\n");
+}
+
+TEST_F(Program, EarlierLongerFileIsEmptiedInPlaceAndRunsRepeatExactly) {
+  writeFile(resultsPath(), std::string(100000, 'x'));
+  struct stat before {};
+  ASSERT_EQ(::stat(resultsPath().c_str(), &before), 0);
+  ASSERT_EQ(run().exitStatus, 0);
+  const std::string first = readFile(resultsPath());
+  struct stat after {};
+  ASSERT_EQ(::stat(resultsPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(first.size(), 2984U);
+  ASSERT_EQ(run().exitStatus, 0);
+  EXPECT_EQ(readFile(resultsPath()), first);
 }
 
 TEST_F(Program, ArgumentsChangeNothing) {
@@ -122,6 +191,94 @@ TEST_F(Program, InterruptWhileBlockedOnTheConsoleEndsTheRunPromptly) {
     EXPECT_LT(r.secondsFromSignalToExit, 1.0);
     EXPECT_EQ(readFile(resultsPath()), "earlier results\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Reports of the results file: the system's description, then the message
+// for unit 8 with the name the file was opened under.
+std::string resultsReport(const char* systemError, const char* message, const std::string& path) {
+  return std::string("vibcnt: ") + systemError + "\r\nvibcnt: severe " + message + ", unit 8, file " + path + "\r\n";
+}
+
+TEST_F(Program, ReadOnlyDirectoryIsReportedAfterTheCount) {
+  ASSERT_EQ(::chmod(directory.path.c_str(), 0555), 0);
+  RunOptions options;
+  options.withoutPrivileges = true;
+  const ProgramRun r = run(options);
+  EXPECT_EQ(r.exitStatus, 9);
+  EXPECT_EQ(r.console.size(), 128U * 38U);
+  EXPECT_EQ(r.errors, resultsReport("Permission denied", "(9): permission to access file denied", resultsPath()));
+  EXPECT_FALSE(resultsExist());
+}
+
+TEST_F(Program, ReadOnlyEarlierFileKeepsItsContents) {
+  writeFile(resultsPath(), "earlier results\n");
+  ASSERT_EQ(::chmod(resultsPath().c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(directory.path.c_str(), 0755), 0);
+  RunOptions options;
+  options.withoutPrivileges = true;
+  const ProgramRun r = run(options);
+  EXPECT_EQ(r.exitStatus, 9);
+  EXPECT_EQ(r.errors, resultsReport("Permission denied", "(9): permission to access file denied", resultsPath()));
+  EXPECT_EQ(readFile(resultsPath()), "earlier results\n");
+}
+
+TEST_F(Program, FolderInTheWayIsAnOpenFailure) {
+  ASSERT_EQ(::mkdir(resultsPath().c_str(), 0755), 0);
+  const ProgramRun r = run();
+  EXPECT_EQ(r.exitStatus, 30);
+  EXPECT_EQ(r.errors, resultsReport("Is a directory", "(30): open failure", resultsPath()));
+}
+
+// Without a current directory there is no full path: the bare name is
+// reported, and the open finds no folder to create the file in.
+TEST_F(Program, RemovedWorkingDirectoryIsFileNotFound) {
+  RunOptions options;
+  options.removeWorkingDirectory = true;
+  const ProgramRun r = run(options);
+  EXPECT_EQ(r.exitStatus, 29);
+  EXPECT_EQ(r.errors, resultsReport("No such file or directory", "(29): file not found", "statedens.csv"));
+}
+
+// A full path of 256 characters or more falls back to the bare name, which
+// still means the current directory.
+TEST_F(Program, OverlongPathFallsBackToTheBareName) {
+  std::string deep = directory.path;
+  while (deep.size() + std::string("/statedens.csv").size() < 256) {
+    deep += "/" + std::string(40, 'd');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  }
+  RunOptions options;
+  options.workingDirectory = deep;
+  ASSERT_EQ(runProgram(options).exitStatus, 0);
+  EXPECT_EQ(readFile(deep + "/statedens.csv"), expectedResults());
+
+  ::unlink((deep + "/statedens.csv").c_str());
+  ASSERT_EQ(::chmod(deep.c_str(), 0555), 0);
+  for (std::string up = directory.path; up != deep;) {
+    ::chmod(up.c_str(), 0755);
+    up = deep.substr(0, deep.find('/', up.size() + 1));
+  }
+  options.withoutPrivileges = true;
+  const ProgramRun r = runProgram(options);
+  EXPECT_EQ(r.exitStatus, 9);
+  EXPECT_EQ(r.errors, resultsReport("Permission denied", "(9): permission to access file denied", "statedens.csv"));
+}
+
+// A file-size limit that cuts a row in two: the half row is taken back, and
+// the file holds the header and the 16 rows that fit whole.
+TEST_F(Program, WriteFailurePartWayLeavesOnlyCompleteRecords) {
+  RunOptions options;
+  options.fileSizeLimit = 1000;
+  const ProgramRun r = run(options);
+  EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+  EXPECT_EQ(r.exitStatus, 38);
+  EXPECT_EQ(r.errors, resultsReport("File too large", "(38): error during write", resultsPath()));
+  const std::size_t complete = 24 + 53 + 16 * 57;
+  EXPECT_EQ(readFile(resultsPath()), expectedResults().substr(0, complete));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// The results table: "statedens.csv" in the current directory, unit 8.
+inline constexpr int resultsFileUnitNumber = 8;
+inline constexpr char resultsFileName[] = "statedens.csv";
+
+// cm-1 to kcal/mol: the single-precision number nearest to 0.002859, widened.
+// It is exactly 0.00285899988375604152679443359375, not the double nearest to
+// 0.002859, so 10000 cm-1 carries 28.589998837560415 kcal/mol.
+inline constexpr double kcalPerWavenumber = static_cast<double>(0.002859F);
+
+inline constexpr char headerRecord1[] = "'E', 'E','N(E)','G(E)'";
+inline constexpr char headerRecord2[] = "'cm-1/molecule','kcal/mole','/cm-1','dimensionless'";
+
+// A data row is 55 characters; a row is due every 100 bins (200 cm-1).
+inline constexpr std::size_t resultsRowLength = 55;
+inline constexpr std::int32_t binsPerResultsRow = 100;
+
+// The number of data rows for a table that starts at startBin on a grid whose
+// top bin is topBin: (topBin + 100 - startBin) / 100, truncated toward zero.
+// On the 5000-bin grid: 51 for 0, 50 for 1, 1 for 4901 to 5000, 0 above.
+std::int32_t resultsRowCount(std::int16_t startBin, std::int32_t topBin);
+
+// One data row: E in cm-1 (9.1), ", ", E in kcal/mol (9.3), ",  ", N(E) and,
+// after ", ", G(E), both in exponent form (15.7). For example
+//   (1400, 4.0026, 0.5, 46) -> "   1400.0,     4.003,    0.5000000E+00,   0.4600000E+02"
+void renderResultsRow(double energyInWavenumbers, double energyInKcal, double density, double sumOfStates,
+                      char* row);
+
+// Writes the whole table to a new or emptied "statedens.csv": the two header
+// records, then one row for every 100th bin from startBin, each record one
+// write with CR LF. N(E) = binCounts[j] * 0.5 and G(E) = sumCounts[j] - 1 are
+// stored back into the arrays at the row bins. The file is left open for the
+// end of the run to close. A file that cannot be opened or written ends the
+// run through the fatal error report.
+// requires startBin >= 0 and binCounts.size() == sumCounts.size() >= 1
+void writeResultsTable(std::int16_t startBin, std::span<double> binCounts, std::span<double> sumCounts);
