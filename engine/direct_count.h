@@ -35,16 +35,25 @@ inline constexpr std::int32_t progressInterval = 500;
 // 1 2 4 7 10 before the ground state leaves bin 0).
 //
 // requires sumCounts.size() == binCounts.size() >= 1
+// One mode's update of bins [from, to) of both arrays, in ascending order:
+//   bins[j] = bins[j - f] * g + bins[j], and the same for sums.
+// Bins at least f apart do not depend on each other, so for f of 4 and more
+// the bins go four at a time; the arithmetic per bin is the same product and
+// sum, so the results match a bin-by-bin loop bit for bit.
+// requires f <= from <= to <= size of both arrays and f >= 0
+void updatePassSegment(double* sums, double* bins, std::int32_t from, std::int32_t to, std::int32_t f, double g);
+
+// Sets counts[from, to) to value.
+void fillCounts(double* counts, std::int32_t from, std::int32_t to, double value);
+
 template <class RecordSink>
 void countStates(std::span<const VibrationalMode> modes, CountArrays arrays, RecordSink&& writeRecord) {
   double* const sums = arrays.sumCounts.data();
   double* const bins = arrays.binCounts.data();
   const auto top = static_cast<std::int32_t>(arrays.binCounts.size()) - 1;
 
-  for (std::int32_t j = 1; j <= top; ++j) {
-    sums[j] = 1.0;
-    bins[j] = 0.0;
-  }
+  fillCounts(sums, 1, top + 1, 1.0);
+  fillCounts(bins, 1, top + 1, 0.0);
   bins[0] = 1.0;
   sums[0] = 1.0;
 
@@ -52,10 +61,15 @@ void countStates(std::span<const VibrationalMode> modes, CountArrays arrays, Rec
     const std::int32_t f = mode.frequency;
     const auto g = static_cast<double>(mode.degeneracy);
     if (f < 0 || top + 1 - f <= 0) continue;
-    for (std::int32_t j = f; j <= top; ++j) {
-      bins[j] = bins[j - f] * g + bins[j];
-      sums[j] = sums[j - f] * g + sums[j];
-      if (j % progressInterval == 0) writeRecord(j, bins[j]);
+    // The pass runs from one record bin to the next, so no bin needs a
+    // remainder test: the record goes out once its bin is updated and before
+    // the bin after it is touched.
+    for (std::int32_t j = f; j <= top;) {
+      const std::int32_t recordBin = (j + progressInterval - 1) / progressInterval * progressInterval;
+      const std::int32_t last = recordBin < top ? recordBin : top;
+      updatePassSegment(sums, bins, j, last + 1, f, g);
+      if (last == recordBin) writeRecord(recordBin, bins[recordBin]);
+      j = last + 1;
     }
   }
   bins[0] = 0.0;

@@ -8,6 +8,20 @@
 
 namespace {
 
+// |value| = mantissa * 2^exponent, mantissa below 2^53.
+struct BinaryValue {
+  std::uint64_t mantissa;
+  int exponent;
+};
+
+BinaryValue decompose(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074};
+  return {fraction | (std::uint64_t{1} << 52), biased - 1075};
+}
+
 // An unsigned integer of up to 40 32-bit limbs, least significant first:
 // enough for 2^1024 and for a fraction of 2^1074 times 10.
 struct BigNumber {
@@ -62,11 +76,9 @@ struct ExactExpansion {
 
 ExactExpansion expand(double magnitude) {
   ExactExpansion x{};
-  int exponent = 0;
-  // magnitude = m * 2^(exponent - 53) with m a 53-bit integer.
-  const double significand = std::frexp(magnitude, &exponent);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(significand, 53));
-  int shift = exponent - 53;
+  const BinaryValue v = decompose(magnitude);
+  const std::uint64_t mantissa = v.mantissa;
+  const int shift = v.exponent;
 
   BigNumber integerPart{};
   if (shift >= 0) {
@@ -145,12 +157,126 @@ bool roundUpIfHalfOrMore(char* digits, int count, char firstDropped) {
   return true;
 }
 
+// The fast path: the digit stream cut after `fractionDigits` decimals, that is
+// floor(|value| * 10^fractionDigits), whenever it fits in 64 bits. Exact, as
+// the multiplication and the shift lose nothing the floor keeps.
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr std::uint64_t powersOfTen[20] = {1ULL,
+                                           10ULL,
+                                           100ULL,
+                                           1000ULL,
+                                           10000ULL,
+                                           100000ULL,
+                                           1000000ULL,
+                                           10000000ULL,
+                                           100000000ULL,
+                                           1000000000ULL,
+                                           10000000000ULL,
+                                           100000000000ULL,
+                                           1000000000000ULL,
+                                           10000000000000ULL,
+                                           100000000000000ULL,
+                                           1000000000000000ULL,
+                                           10000000000000000ULL,
+                                           100000000000000000ULL,
+                                           1000000000000000000ULL,
+                                           10000000000000000000ULL};
+
+bool truncatedStream(BinaryValue v, int fractionDigits, std::uint64_t& stream) {
+  if (fractionDigits < 0 || fractionDigits > 19) return false;
+  UInt128 scaled = static_cast<UInt128>(v.mantissa) * powersOfTen[fractionDigits];
+  if (v.exponent >= 0) {
+    if (v.exponent >= 64 || (scaled >> (64 - v.exponent)) != 0) return false;
+    scaled <<= v.exponent;
+  } else {
+    scaled = v.exponent <= -128 ? 0 : scaled >> -v.exponent;
+  }
+  if ((scaled >> 64) != 0) return false;
+  stream = static_cast<std::uint64_t>(scaled);
+  return true;
+}
+
+int digitCount(std::uint64_t n) {
+  if (n == 0) return 0;
+  // log10(2) is about 1233 / 4096: a first guess from the bit length, then
+  // one comparison to settle it.
+  const int guess = (64 - std::countl_zero(n)) * 1233 >> 12;
+  return guess + (guess < 20 && n >= powersOfTen[guess] ? 1 : 0);
+}
+
+// Writes the decimal digits of n, without leading zeros (none for 0), two
+// at a time. Returns their number.
+int digitsOf(std::uint64_t n, char* out) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const int length = digitCount(n);
+  int at = length;
+  while (at >= 2) {
+    const auto pair = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    at -= 2;
+    out[at] = pairs[pair];
+    out[at + 1] = pairs[pair + 1];
+  }
+  if (at == 1) out[0] = static_cast<char>('0' + n);
+  return length;
+}
+
+bool fastSignificantDigits(double magnitude, int significant, DecimalDigits& result) {
+  if (significant > 18) return false;
+  const BinaryValue v = decompose(magnitude);
+  // The whole part's digits are known from the value's size; a fraction
+  // below 1 shows its leading zeros in a first try and is then widened.
+  const int wanted = significant + 1;
+  int fractionDigits = 0;
+  std::uint64_t stream = 0;
+  if (magnitude < 1.0) {
+    fractionDigits = wanted;
+    if (!truncatedStream(v, fractionDigits, stream)) return false;
+    fractionDigits += wanted - digitCount(stream);
+  } else {
+    const auto wholePart = magnitude < 18446744073709551616.0 ? static_cast<std::uint64_t>(magnitude) : 0;
+    if (wholePart == 0) return false;
+    fractionDigits = wanted > digitCount(wholePart) ? wanted - digitCount(wholePart) : 0;
+  }
+  if (!truncatedStream(v, fractionDigits, stream)) return false;
+  char digits[20];
+  const int length = digitsOf(stream, digits);
+  if (length < wanted) return false;
+  std::memcpy(result.digits, digits, static_cast<std::size_t>(significant));
+  result.pointPosition = length - fractionDigits;
+  if (roundUpIfHalfOrMore(result.digits, significant, digits[significant])) {
+    result.digits[0] = '1';
+    ++result.pointPosition;
+  }
+  return true;
+}
+
+bool fastDecimalPlaces(double magnitude, int decimals, DecimalDigits& result) {
+  std::uint64_t stream = 0;
+  if (!truncatedStream(decompose(magnitude), decimals + 1, stream)) return false;
+  const std::uint64_t dropped = stream % 10;
+  std::uint64_t kept = stream / 10 + (dropped >= 5 ? 1 : 0);
+  // At least the decimals themselves, with zeros in front as needed.
+  char digits[20];
+  const int length = digitsOf(kept, digits);
+  const int count = length > decimals ? length : decimals;
+  std::memset(result.digits, '0', static_cast<std::size_t>(count - length));
+  std::memcpy(result.digits + count - length, digits, static_cast<std::size_t>(length));
+  result.count = count;
+  result.pointPosition = count - decimals;
+  return true;
+}
+
 }  // namespace
 
 DecimalDigits roundToSignificantDigits(double value, int significant) {
   assert(std::isfinite(value));
   assert(significant >= 1 && significant <= DecimalDigits::maxDigits);
-  DecimalDigits result{};
+  DecimalDigits result;
   result.negative = std::signbit(value);
   result.count = significant;
   if (value == 0.0) {
@@ -158,7 +284,10 @@ DecimalDigits roundToSignificantDigits(double value, int significant) {
     result.pointPosition = 1;
     return result;
   }
-  ExactExpansion x = expand(std::fabs(value));
+  const double magnitude = std::fabs(value);
+  if (fastSignificantDigits(magnitude, significant, result)) return result;
+
+  ExactExpansion x = expand(magnitude);
   int pointPosition = x.integerLength;
   char digit = nextDigit(x);
   while (digit == '0') {  // leading zeros of a fraction below 1
@@ -178,9 +307,12 @@ DecimalDigits roundToSignificantDigits(double value, int significant) {
 DecimalDigits roundToDecimalPlaces(double value, int decimals) {
   assert(std::isfinite(value));
   assert(decimals >= 0 && decimals <= DecimalDigits::maxDigits);
-  DecimalDigits result{};
+  DecimalDigits result;
   result.negative = std::signbit(value);
-  ExactExpansion x = expand(std::fabs(value));
+  const double magnitude = std::fabs(value);
+  if (fastDecimalPlaces(magnitude, decimals, result)) return result;
+
+  ExactExpansion x = expand(magnitude);
   // One place in front for a carry into a new leading digit.
   char* digits = result.digits + 1;
   const int count = x.integerLength + decimals;

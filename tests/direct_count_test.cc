@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "engine/energy_grid.h"
 #include "engine/mode_table.h"
 #include "output/progress_record.h"
+#include "plain_count.h"
 #include "state_enumeration.h"
 
 namespace {
@@ -117,6 +120,38 @@ TEST(DirectCount, MatchesEnumerationForRandomTablesWithDegeneracies) {
       ASSERT_EQ(c.sums[j], running) << j;
     }
   }
+}
+
+std::vector<ProgressRecord>* plainRecords = nullptr;
+void keepPlainRecord(std::int32_t j, double value) { plainRecords->push_back({j, value}); }
+
+// Far past exact arithmetic, even to infinity, the count must still give
+// the plain loop's every bit and record, degeneracies and short modes included.
+TEST(DirectCount, MatchesThePlainLoopBitForBit) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> sizeDist(0, 3000), gDist(1, 3);
+  std::vector<VibrationalMode> modes(60);
+  for (VibrationalMode& m : modes) {
+    m = {static_cast<std::int16_t>(sizeDist(random)), static_cast<std::int16_t>(gDist(random))};
+  }
+  modes[3].frequency = 1;
+  modes[7].frequency = 3;
+  const std::size_t binCount = 20001;
+  const Counted fast = count(modes, binCount);
+  std::vector<double> sums(binCount), bins(binCount);
+  std::vector<ProgressRecord> records;
+  plainRecords = &records;
+  plainCountStates(modes, {sums, bins}, keepPlainRecord);
+  ASSERT_EQ(fast.records.size(), records.size());
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    ASSERT_EQ(fast.records[k].binIndex, records[k].binIndex) << k;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.records[k].count), std::bit_cast<std::uint64_t>(records[k].count)) << k;
+  }
+  for (std::size_t j = 0; j < binCount; ++j) {
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.bins[j]), std::bit_cast<std::uint64_t>(bins[j])) << j;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.sums[j]), std::bit_cast<std::uint64_t>(sums[j])) << j;
+  }
+  EXPECT_TRUE(std::isinf(bins[binCount - 1])) << "the table should reach past the double range";
 }
 
 TEST(DirectCount, ModeOrderChangesRecordsButNotResults) {

@@ -1,0 +1,78 @@
+/* Times two programs against each other: N alternated pairs of runs, each
+ * from spawn to exit, in a given folder with standard output to /dev/null.
+ * Prints the median time of each and the median of the per-pair ratios. */
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+static double runOnce(const char* program) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {(char*)program, NULL};
+  struct timespec start, end;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  pid_t pid;
+  if (posix_spawn(&pid, program, &actions, NULL, argv, environ) != 0) {
+    perror(program);
+    exit(1);
+  }
+  int status;
+  waitpid(pid, &status, 0);
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    fprintf(stderr, "%s failed\n", program);
+    exit(1);
+  }
+  return (double)(end.tv_sec - start.tv_sec) * 1e6 + (double)(end.tv_nsec - start.tv_nsec) / 1e3;
+}
+
+static int compare(const void* a, const void* b) {
+  const double x = *(const double*)a, y = *(const double*)b;
+  return (x > y) - (x < y);
+}
+
+static double median(double* values, int n) {
+  qsort(values, (size_t)n, sizeof *values, compare);
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    fprintf(stderr, "usage: time_pairs PAIRS FOLDER PROGRAM BASELINE\n");
+    return 2;
+  }
+  const int pairs = atoi(argv[1]);
+  if (chdir(argv[2]) != 0) {
+    perror(argv[2]);
+    return 1;
+  }
+  double* a = calloc((size_t)pairs, sizeof *a);
+  double* b = calloc((size_t)pairs, sizeof *b);
+  double* ratio = calloc((size_t)pairs, sizeof *ratio);
+  for (int i = 0; i < 20; ++i) { /* warm the caches and the page cache */
+    runOnce(argv[3]);
+    runOnce(argv[4]);
+  }
+  for (int i = 0; i < pairs; ++i) {
+    if (i % 2 == 0) {
+      a[i] = runOnce(argv[3]);
+      b[i] = runOnce(argv[4]);
+    } else {
+      b[i] = runOnce(argv[4]);
+      a[i] = runOnce(argv[3]);
+    }
+    ratio[i] = a[i] / b[i];
+  }
+  printf("pairs %d  program %.1f us  baseline %.1f us  median ratio %.3f\n", pairs, median(a, pairs),
+         median(b, pairs), median(ratio, pairs));
+  return 0;
+}

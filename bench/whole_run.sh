@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Measures a whole run of vibcnt against a minimal C program that makes the
+# same system calls with precomputed bytes: the console records, the directory
+# lookup, the open, the truncation and the file records. Prints the median
+# wall-time ratio over alternated pairs and callgrind's instruction counts.
+#
+#   bench/whole_run.sh [PAIRS]      (default 201; builds the default preset)
+set -euo pipefail
+pairs=${1:-201}
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+cmake --preset default >/dev/null
+cmake --build --preset default --target vibcnt >/dev/null
+program=$root/build/app/vibcnt
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/run"
+(cd "$work/run" && "$program" >"$work/console.bin")
+
+# The baseline writes vibcnt's own bytes, record by record, with the calls
+# vibcnt makes for them.
+python3 - "$work" <<'PY'
+import sys
+work = sys.argv[1]
+console = open(f"{work}/console.bin", "rb").read()
+results = open(f"{work}/run/statedens.csv", "rb").read()
+records = results.split(b"\r\n")[:-1]
+def c_bytes(data):
+    return ",".join(str(b) for b in data)
+lengths = ",".join(str(len(r) + 2) for r in records)
+src = f"""
+#include <fcntl.h>
+#include <limits.h>
+#include <string.h>
+#include <unistd.h>
+static const char console[] = {{{c_bytes(console)}}};
+static const char results[] = {{{c_bytes(results)}}};
+static const int lengths[] = {{{lengths}}};
+int main(void) {{
+  for (int i = 0; i < {len(console) // 38}; ++i) write(1, console + 38 * i, 38);
+  char path[PATH_MAX];
+  if (!getcwd(path, sizeof path)) return 1;
+  strcat(path, "/statedens.csv");
+  int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 || ftruncate(fd, 0) != 0) return 1;
+  const char* at = results;
+  for (int i = 0; i < {len(records)}; ++i) {{
+    write(fd, at, (size_t)lengths[i]);
+    at += lengths[i];
+  }}
+  close(fd);
+  close(1);
+  _exit(0);
+}}
+"""
+open(f"{work}/baseline.c", "w").write(src)
+PY
+cc -O2 -o "$work/baseline" "$work/baseline.c"
+cc -O2 -static -o "$work/baseline-static" "$work/baseline.c"
+cc -O2 -o "$work/time_pairs" "$root/bench/time_pairs.c"
+
+# The baseline must write the very same bytes.
+mkdir "$work/check"
+(cd "$work/check" && "$work/baseline" >"$work/baseline-console.bin")
+cmp "$work/console.bin" "$work/baseline-console.bin"
+cmp "$work/run/statedens.csv" "$work/check/statedens.csv"
+
+echo "wall time, dynamically linked C baseline:"
+"$work/time_pairs" "$pairs" "$work/run" "$program" "$work/baseline"
+echo "wall time, statically linked C baseline:"
+"$work/time_pairs" "$pairs" "$work/run" "$program" "$work/baseline-static"
+
+instructions() {
+  (cd "$work/run" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$1" 2>&1 >/dev/null) |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+echo "instructions (callgrind): vibcnt $(instructions "$program"), dynamic baseline $(instructions "$work/baseline"), static baseline $(instructions "$work/baseline-static")"
