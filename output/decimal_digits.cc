@@ -72,10 +72,13 @@ struct ExactExpansion {
   int integerRead;
   BigNumber fraction;  // the fraction times 2^fractionBits
   int fractionBits;
+  char chunk[9];  // fraction digits produced and not yet read
+  int chunkRead;
 };
 
 ExactExpansion expand(double magnitude) {
   ExactExpansion x{};
+  x.chunkRead = 9;
   const BinaryValue v = decompose(magnitude);
   const std::uint64_t mantissa = v.mantissa;
   const int shift = v.exponent;
@@ -87,13 +90,14 @@ ExactExpansion expand(double magnitude) {
     const int fractionBits = -shift;
     const std::uint64_t integerBits = fractionBits >= 64 ? 0 : mantissa >> fractionBits;
     integerPart = shiftedMantissa(integerBits, 0);
-    const std::uint64_t fractionMantissa = fractionBits >= 64 ? mantissa : mantissa & ((std::uint64_t{1} << fractionBits) - 1);
+    const std::uint64_t fractionMantissa =
+        fractionBits >= 64 ? mantissa : mantissa & ((std::uint64_t{1} << fractionBits) - 1);
     x.fraction = shiftedMantissa(fractionMantissa, 0);
     x.fractionBits = fractionBits;
   }
 
   // Nine digits at a time, the lowest group first.
-  char reversed[320];
+  char reversed[320] = {};
   int length = 0;
   while (!isZero(integerPart)) {
     std::uint32_t group = divideInPlace(integerPart, 1000000000U);
@@ -108,33 +112,40 @@ ExactExpansion expand(double magnitude) {
   return x;
 }
 
-// The next fraction digit: fraction = fraction * 10, and the bits that rise
-// above fractionBits are the digit.
-char nextFractionDigit(ExactExpansion& x) {
-  if (isZero(x.fraction)) return '0';
+// The next nine fraction digits: fraction = fraction * 10^9, and the bits
+// that rise above fractionBits, fewer than 30 of them, are the digits.
+void nextFractionChunk(ExactExpansion& x) {
   BigNumber& f = x.fraction;
   std::uint64_t carry = 0;
   for (int i = 0; i < f.used; ++i) {
-    const std::uint64_t product = std::uint64_t{f.limb[i]} * 10 + carry;
+    const std::uint64_t product = std::uint64_t{f.limb[i]} * 1000000000U + carry;
     f.limb[i] = static_cast<std::uint32_t>(product);
     carry = product >> 32;
   }
   if (carry != 0) f.limb[f.used++] = static_cast<std::uint32_t>(carry);
   const int limbIndex = x.fractionBits / 32;
   const int bitIndex = x.fractionBits % 32;
-  std::uint64_t digit = 0;
-  for (int i = f.used - 1; i >= limbIndex; --i) {
-    const std::uint64_t part = i == limbIndex ? (f.limb[i] >> bitIndex) : std::uint64_t{f.limb[i]} << (32 * (i - limbIndex) - bitIndex);
-    digit += part;
-  }
-  if (bitIndex == 0) {
-    f.used = limbIndex;
-  } else {
-    f.limb[limbIndex] &= (std::uint32_t{1} << bitIndex) - 1;
+  const std::uint64_t low = limbIndex < f.used ? f.limb[limbIndex] : 0;
+  const std::uint64_t high = limbIndex + 1 < f.used ? f.limb[limbIndex + 1] : 0;
+  auto chunk = static_cast<std::uint32_t>(((high << 32) | low) >> bitIndex);
+  if (f.used > limbIndex) {
+    f.limb[limbIndex] &= static_cast<std::uint32_t>((std::uint64_t{1} << bitIndex) - 1);
     f.used = limbIndex + 1;
+    trim(f);
   }
-  trim(f);
-  return static_cast<char>('0' + digit);
+  for (int i = 8; i >= 0; --i) {
+    x.chunk[i] = static_cast<char>('0' + chunk % 10);
+    chunk /= 10;
+  }
+  x.chunkRead = 0;
+}
+
+char nextFractionDigit(ExactExpansion& x) {
+  if (x.chunkRead == 9) {
+    if (isZero(x.fraction)) return '0';
+    nextFractionChunk(x);
+  }
+  return x.chunk[x.chunkRead++];
 }
 
 char nextDigit(ExactExpansion& x) {
@@ -148,6 +159,8 @@ char nextDigit(ExactExpansion& x) {
 bool roundUpIfHalfOrMore(char* digits, int count, char firstDropped) {
   if (firstDropped < '5') return false;
   for (int i = count - 1; i >= 0; --i) {
+    // The analyser follows a path on which i runs past count; there is none.
+    // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
     if (digits[i] != '9') {
       ++digits[i];
       return false;
@@ -323,8 +336,8 @@ DecimalDigits roundToDecimalPlaces(double value, int decimals) {
     digits[0] = '1';
     ++integerLength;
   }
-  std::memmove(result.digits, digits, static_cast<std::size_t>(integerLength + decimals));
   result.count = integerLength + decimals;
+  std::memmove(result.digits, digits, static_cast<std::size_t>(result.count));
   result.pointPosition = integerLength;
   return result;
 }
