@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     }
     ratio[i] = a[i] / b[i];
   }
-  printf("pairs %d  program %.1f us  baseline %.1f us  median ratio %.3f\n", pairs, median(a, pairs),
-         median(b, pairs), median(ratio, pairs));
+  printf("pairs %d  program %.1f us  baseline %.1f us  median ratio %.3f\n", pairs, median(a, pairs), median(b, pairs),
+         median(ratio, pairs));
   return 0;
 }

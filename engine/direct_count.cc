@@ -17,7 +17,7 @@ using Double4 = double __attribute__((vector_size(32)));
 // The wider vector unit is taken where the processor has one; the choice is
 // made once, when the program is loaded.
 __attribute__((target_clones("avx2", "default"))) void updatePassSegment(double* sums, double* bins, std::int32_t from,
-                                                                        std::int32_t to, std::int32_t f, double g) {
+                                                                         std::int32_t to, std::int32_t f, double g) {
   std::int32_t j = from;
   if (f >= 4) {
     const Double4 weight = {g, g, g, g};
@@ -40,8 +40,8 @@ __attribute__((target_clones("avx2", "default"))) void updatePassSegment(double*
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void fillCounts(double* counts, std::int32_t from,
-                                                                 std::int32_t to, double value) {
+__attribute__((target_clones("avx2", "default"))) void fillCounts(double* counts, std::int32_t from, std::int32_t to,
+                                                                  double value) {
   std::int32_t j = from;
   const Double4 four = {value, value, value, value};
   for (; j + 4 <= to; j += 4) std::memcpy(counts + j, &four, sizeof four);

@@ -66,9 +66,10 @@ void countStates(std::span<const VibrationalMode> modes, CountArrays arrays, Rec
     // the bin after it is touched.
     for (std::int32_t j = f; j <= top;) {
       const std::int32_t recordBin = (j + progressInterval - 1) / progressInterval * progressInterval;
-      const std::int32_t last = recordBin < top ? recordBin : top;
+      const bool recordDue = recordBin <= top;
+      const std::int32_t last = recordDue ? recordBin : top;
       updatePassSegment(sums, bins, j, last + 1, f, g);
-      if (last == recordBin) writeRecord(recordBin, bins[recordBin]);
+      if (recordDue) writeRecord(recordBin, bins[recordBin]);
       j = last + 1;
     }
   }

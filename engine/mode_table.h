@@ -22,10 +22,9 @@ struct ModeTable {
 };
 
 // The built-in harmonic wavenumbers in cm-1, ascending, and their degeneracies.
-inline constexpr std::array<std::int16_t, modeCount> builtInWavenumbers{
-    111, 409, 851, 1067, 1099, 1295, 1527, 1589, 1618, 1625, 3123, 3193, 3229, 3268, 3373};
-inline constexpr std::array<std::int16_t, modeCount> builtInDegeneracies{1, 1, 1, 1, 1, 1, 1, 1,
-                                                                         1, 1, 1, 1, 1, 1, 1};
+inline constexpr std::array<std::int16_t, modeCount> builtInWavenumbers{111,  409,  851,  1067, 1099, 1295, 1527, 1589,
+                                                                        1618, 1625, 3123, 3193, 3229, 3268, 3373};
+inline constexpr std::array<std::int16_t, modeCount> builtInDegeneracies{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 // The run's mode table: wavenumbers until the mode conversion, bin sizes after.
 extern ModeTable modeTable;

@@ -19,8 +19,7 @@ void fillWith(char* field, int width, char c) { std::memset(field, c, static_cas
 // Right-justifies a body: the "-" of a negative value, then, for a body that
 // starts at its point, a "0" if a column is left for it, then blanks on the
 // left. Returns false if the body and its sign do not fit.
-bool layOutBody(const char* body, int bodyLength, bool negative, bool leadingZeroAllowed, int width,
-                     char* field) {
+bool layOutBody(const char* body, int bodyLength, bool negative, bool leadingZeroAllowed, int width, char* field) {
   const int room = bodyLength + (negative ? 1 : 0);
   if (room > width) return false;
   const bool leadingZero = leadingZeroAllowed && room < width;

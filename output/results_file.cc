@@ -1,18 +1,24 @@
 #include "output/results_file.h"
 
 #include <cassert>
-#include <cstring>
+#include <algorithm>
 
 #include "output/field_renderers.h"
 #include "platform/file_unit.h"
 
 namespace {
 
+// Copies a literal's characters, without its terminating NUL.
+template <std::size_t N>
+void putLiteral(char* out, const char (&text)[N]) {
+  std::copy_n(text, N - 1, out);
+}
+
 // A record with room for its CR LF, written in one piece.
 void writeRecord(FileUnit& file, const char* text, std::size_t length) {
   char record[resultsRowLength + 2];
   assert(length <= resultsRowLength);
-  std::memcpy(record, text, length);
+  std::copy_n(text, length, record);
   record[length] = '\r';
   record[length + 1] = '\n';
   writeFileRecord(file, record, length + 2);
@@ -24,14 +30,13 @@ std::int32_t resultsRowCount(std::int16_t startBin, std::int32_t topBin) {
   return (topBin + binsPerResultsRow - startBin) / binsPerResultsRow;
 }
 
-void renderResultsRow(double energyInWavenumbers, double energyInKcal, double density, double sumOfStates,
-                      char* row) {
+void renderResultsRow(double energyInWavenumbers, double energyInKcal, double density, double sumOfStates, char* row) {
   renderFixed(energyInWavenumbers, 9, 1, row);
-  std::memcpy(row + 9, ", ", 2);
+  putLiteral(row + 9, ", ");
   renderFixed(energyInKcal, 9, 3, row + 11);
-  std::memcpy(row + 20, ",  ", 3);
+  putLiteral(row + 20, ",  ");
   renderExponent(density, 15, 7, row + 23);
-  std::memcpy(row + 38, ", ", 2);
+  putLiteral(row + 38, ", ");
   renderExponent(sumOfStates, 15, 7, row + 40);
 }
 
@@ -47,7 +52,8 @@ void writeResultsTable(std::int16_t startBin, std::span<double> binCounts, std::
 
   const std::int32_t rowCount = resultsRowCount(startBin, topBin);
   for (std::int32_t r = 1; r <= rowCount; ++r) {
-    const auto j = static_cast<std::size_t>(startBin + binsPerResultsRow * (r - 1));
+    const std::int32_t bin = startBin + binsPerResultsRow * (r - 1);
+    const auto j = static_cast<std::size_t>(bin);
     const double energyInWavenumbers = static_cast<double>(j) * 2.0;
     const double energyInKcal = energyInWavenumbers * kcalPerWavenumber;
     // The bin is 2 cm-1 wide, and G(E) leaves the ground state out.

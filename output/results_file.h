@@ -28,8 +28,7 @@ std::int32_t resultsRowCount(std::int16_t startBin, std::int32_t topBin);
 // One data row: E in cm-1 (9.1), ", ", E in kcal/mol (9.3), ",  ", N(E) and,
 // after ", ", G(E), both in exponent form (15.7). For example
 //   (1400, 4.0026, 0.5, 46) -> "   1400.0,     4.003,    0.5000000E+00,   0.4600000E+02"
-void renderResultsRow(double energyInWavenumbers, double energyInKcal, double density, double sumOfStates,
-                      char* row);
+void renderResultsRow(double energyInWavenumbers, double energyInKcal, double density, double sumOfStates, char* row);
 
 // Writes the whole table to a new or emptied "statedens.csv": the two header
 // records, then one row for every 100th bin from startBin, each record one

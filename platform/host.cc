@@ -30,9 +30,7 @@ int writeAll(int fd, const char* data, std::size_t length, bool trackRecord) {
   return 0;
 }
 
-int consoleWriteRecord(const char* record, std::size_t length) {
-  return writeAll(STDOUT_FILENO, record, length, true);
-}
+int consoleWriteRecord(const char* record, std::size_t length) { return writeAll(STDOUT_FILENO, record, length, true); }
 
 // The console may be a full pipe that nobody reads: only write the line feed
 // when it can be taken at once, so that a report never waits on it.
@@ -58,14 +56,12 @@ void consoleWriteReportLine(const char* line, std::size_t length) {
   }
 }
 
-int consoleClose() {
-  return ::close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno;
-}
+int consoleClose() { return ::close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno; }
 
 void consoleEndProcess(int status) { ::_exit(status); }
 
-constexpr Host consoleForm{consoleWriteRecord, consoleBreakUnfinishedLine, consoleWriteReportLine,
-                           consoleClose, consoleEndProcess};
+constexpr Host consoleForm{consoleWriteRecord, consoleBreakUnfinishedLine, consoleWriteReportLine, consoleClose,
+                           consoleEndProcess};
 
 const Host* installed = &consoleForm;
 

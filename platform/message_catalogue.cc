@@ -9,15 +9,13 @@ struct CatalogueEntry {
 };
 
 constexpr CatalogueEntry catalogue[] = {
-    {Message::permissionDenied,
-     "permission to access file denied, unit %d, file %s\r\n"},
+    {Message::permissionDenied, "permission to access file denied, unit %d, file %s\r\n"},
     {Message::fileNotFound, "file not found, unit %d, file %s\r\n"},
     {Message::openFailure, "open failure, unit %d, file %s\r\n"},
     {Message::writeError, "error during write, unit %d, file %s\r\n"},
     {Message::insufficientMemory, "insufficient virtual memory\r\n"},
     {Message::noSuchDevice, "no such device, unit %d, file %s\r\n"},
-    {Message::fileNameError,
-     "file name specification error, unit %d, file %s\r\n"},
+    {Message::fileNameError, "file name specification error, unit %d, file %s\r\n"},
     {Message::abortingOnEvent, "program aborting due to %s event\r\n"},
 };
 

@@ -25,8 +25,8 @@ TEST(RoundToSignificantDigits, RoundsTheExactBinaryValue) {
       {0.05, 3, "500", -1},
       {0.1, 20, "10000000000000000555", 0},  // 0.1 is slightly above one tenth
       {std::nextafter(0.1, 0.0), 15, "100000000000000", 0},
-      {9995.0, 3, "100", 5},     // an exact tie, carried into a new digit
-      {0.125, 2, "13", 0},       // an exact tie goes away from zero
+      {9995.0, 3, "100", 5},  // an exact tie, carried into a new digit
+      {0.125, 2, "13", 0},    // an exact tie goes away from zero
       {0.375, 2, "38", 0},
       {2.5, 1, "3", 1},
       {-2.5, 1, "3", 1},
@@ -66,8 +66,8 @@ TEST(RoundToDecimalPlaces, KeepsIntegerDigitsAndExactlyTheDecimals) {
   const float kcalPerWavenumber = 0.002859F;
   const DecimalsCase cases[] = {
       {200.0 * double{kcalPerWavenumber}, 3, "572", 0},  // 0.57179997..., rounds up
-      {0.0005, 3, "001", 0},                              // just above the tie
-      {0.0625, 3, "063", 0},                              // an exact tie, away from zero
+      {0.0005, 3, "001", 0},                             // just above the tie
+      {0.0625, 3, "063", 0},                             // an exact tie, away from zero
       {9.9996, 3, "10000", 2},
       {2.5, 0, "3", 1},
       {0.4, 0, "", 0},

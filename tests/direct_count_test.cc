@@ -34,8 +34,8 @@ TEST(DirectCount, BuiltInFinalValues) {
     std::size_t bin;
     double binCount;
     double sumCount;
-  } expected[] = {{0, 0, 1},       {55, 1, 2},         {100, 0, 2},         {500, 0, 20},
-                  {1000, 0, 144},  {2500, 17, 8158},   {5000, 1094, 730272}};
+  } expected[] = {{0, 0, 1},      {55, 1, 2},       {100, 0, 2},         {500, 0, 20},
+                  {1000, 0, 144}, {2500, 17, 8158}, {5000, 1094, 730272}};
   for (const auto& e : expected) {
     SCOPED_TRACE(e.bin);
     EXPECT_EQ(c.bins[e.bin], e.binCount);

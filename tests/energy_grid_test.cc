@@ -22,7 +22,7 @@ TEST(ModeTable, BuiltInTableIsAscendingPositiveAndNonDegenerate) {
 TEST(ModeTable, ConversionLeavesBinSizesInPlace) {
   convertModeTable();
   convertStartEnergy();
-  const std::int16_t expectedBins[modeCount] = {55,  204, 425, 533,  549,  647,  763, 794,
+  const std::int16_t expectedBins[modeCount] = {55,  204, 425,  533,  549,  647,  763, 794,
                                                 809, 812, 1561, 1596, 1614, 1634, 1686};
   for (std::size_t i = 0; i < modeCount; ++i) {
     SCOPED_TRACE(i + 1);
@@ -40,10 +40,10 @@ struct Conversion {
 // Odd wavenumbers lose their half: rounding to nearest (even or away) would
 // give one bin more for every one of these.
 TEST(WavenumberToBins, TruncatesOddWavenumbers) {
-  const Conversion cases[] = {{111, 55},   {851, 425},   {1067, 533},  {1099, 549}, {1295, 647},
-                              {1527, 763}, {3123, 1561}, {409, 204},   {1618, 809}, {0, 0},
-                              {1, 0},      {2, 1},       {10000, 5000}, {10001, 5000}, {10002, 5001},
-                              {32767, 16383}, {-1, 0},   {-3, -1},     {-32768, -16384}};
+  const Conversion cases[] = {{111, 55},      {851, 425},   {1067, 533},   {1099, 549},     {1295, 647},
+                              {1527, 763},    {3123, 1561}, {409, 204},    {1618, 809},     {0, 0},
+                              {1, 0},         {2, 1},       {10000, 5000}, {10001, 5000},   {10002, 5001},
+                              {32767, 16383}, {-1, 0},      {-3, -1},      {-32768, -16384}};
   for (const Conversion& c : cases) {
     SCOPED_TRACE(c.wavenumber);
     EXPECT_EQ(wavenumberToBins(c.wavenumber), c.bins);

@@ -60,7 +60,8 @@ TEST(ReportLine, ExitStatusIsTheLow8BitsOfTheCode) {
 
 TEST(ReportLine, OverlongFileNameIsCutButKeepsTheLineEnd) {
   const std::string name(3000, 'n');
-  const std::string line = text(formatReportLine(makeStatusCode(Severity::severe, Message::writeError), 8, name.c_str()));
+  const std::string line =
+      text(formatReportLine(makeStatusCode(Severity::severe, Message::writeError), 8, name.c_str()));
   EXPECT_EQ(line.size(), ReportLine::capacity);
   EXPECT_EQ(line.substr(line.size() - 3), "n\r\n");
 }
@@ -75,14 +76,12 @@ TEST(OpenFailureMessage, FollowsTheCauseOfTheError) {
   const struct {
     int error;
     Message message;
-  } cases[] = {{EACCES, Message::permissionDenied}, {EPERM, Message::permissionDenied},
-               {EROFS, Message::permissionDenied},  {ENOENT, Message::fileNotFound},
-               {ENOTDIR, Message::fileNotFound},    {ENXIO, Message::noSuchDevice},
-               {ENODEV, Message::noSuchDevice},     {ENAMETOOLONG, Message::fileNameError},
-               {ELOOP, Message::fileNameError},     {EINVAL, Message::fileNameError},
-               {ENOMEM, Message::insufficientMemory}, {EMFILE, Message::openFailure},
-               {ENFILE, Message::openFailure},      {EISDIR, Message::openFailure},
-               {ETXTBSY, Message::openFailure}};
+  } cases[] = {
+      {EACCES, Message::permissionDenied}, {EPERM, Message::permissionDenied},     {EROFS, Message::permissionDenied},
+      {ENOENT, Message::fileNotFound},     {ENOTDIR, Message::fileNotFound},       {ENXIO, Message::noSuchDevice},
+      {ENODEV, Message::noSuchDevice},     {ENAMETOOLONG, Message::fileNameError}, {ELOOP, Message::fileNameError},
+      {EINVAL, Message::fileNameError},    {ENOMEM, Message::insufficientMemory},  {EMFILE, Message::openFailure},
+      {ENFILE, Message::openFailure},      {EISDIR, Message::openFailure},         {ETXTBSY, Message::openFailure}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
     EXPECT_EQ(openFailureMessage(c.error), c.message);

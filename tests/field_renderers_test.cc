@@ -44,13 +44,13 @@ TEST(RenderFixed, LaysOutRoundedDigits) {
       {200.0 * double{kcalPerWavenumber}, 9, 3, "    0.572"},
       {10000.0 * double{kcalPerWavenumber}, 9, 3, "   28.590"},
       {3600.0 * double{kcalPerWavenumber}, 9, 3, "   10.292"},
-      {0.125, 5, 2, " 0.13"},     // exact tie, away from zero
+      {0.125, 5, 2, " 0.13"},  // exact tie, away from zero
       {-0.125, 6, 2, " -0.13"},
       {2.5, 3, 0, " 3."},
       {0.5, 2, 0, "1."},
       {-0.25, 5, 2, "-0.25"},
-      {-0.25, 4, 2, "-.25"},      // the "-" takes the last free column
-      {0.25, 3, 2, ".25"},        // no room for the "0"
+      {-0.25, 4, 2, "-.25"},  // the "-" takes the last free column
+      {0.25, 3, 2, ".25"},    // no room for the "0"
       {-0.25, 3, 2, "***"},
       {123456.0, 6, 1, "******"},
       {99999.96, 7, 1, "*******"},  // rounds to 100000.0, one digit more

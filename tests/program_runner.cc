@@ -2,16 +2,16 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <ftw.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -129,13 +129,17 @@ ProgramRun runProgram(const RunOptions& options) {
     char buffer[4096];
     if (fds[0].revents != 0) {
       const ssize_t n = ::read(errors[0], buffer, sizeof buffer);
-      if (n <= 0) errorsOpen = false;
-      else run.errors.append(buffer, static_cast<std::size_t>(n));
+      if (n <= 0)
+        errorsOpen = false;
+      else
+        run.errors.append(buffer, static_cast<std::size_t>(n));
     }
     if (consoleOpen && fds[1].revents != 0) {
       const ssize_t n = ::read(console[0], buffer, sizeof buffer);
-      if (n <= 0) consoleOpen = false;
-      else run.console.append(buffer, static_cast<std::size_t>(n));
+      if (n <= 0)
+        consoleOpen = false;
+      else
+        run.console.append(buffer, static_cast<std::size_t>(n));
     }
   }
   if (Clock::now() >= deadline) ::kill(pid, SIGKILL);
@@ -167,8 +171,7 @@ TemporaryDirectory::~TemporaryDirectory() {
       },
       16, FTW_PHYS);
   ::nftw(
-      path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
-      FTW_DEPTH | FTW_PHYS);
+      path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::string readFile(const std::string& path) {

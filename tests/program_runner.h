@@ -17,7 +17,7 @@ struct RunOptions {
   std::string workingDirectory;
   std::vector<std::string> arguments;
   ConsoleTarget console = ConsoleTarget::capture;
-  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, or -1 for none
+  long fileSizeLimit = -1;    // RLIMIT_FSIZE in bytes, or -1 for none
   int signalWhenStalled = 0;  // sent once the child blocks on a stalled pipe
   // Root may write where anyone else is refused; a test of a refusal runs the
   // program as the unprivileged user "nobody" when the tests run as root.

@@ -4,8 +4,8 @@
 
 namespace {
 
-void enumerate(const std::vector<VibrationalMode>& modes, std::size_t mode, std::int64_t energy,
-               std::uint64_t weight, std::vector<std::uint64_t>& bins) {
+void enumerate(const std::vector<VibrationalMode>& modes, std::size_t mode, std::int64_t energy, std::uint64_t weight,
+               std::vector<std::uint64_t>& bins) {
   if (mode == modes.size()) {
     bins[static_cast<std::size_t>(energy)] += weight;
     return;
