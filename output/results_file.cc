@@ -1,7 +1,7 @@
 #include "output/results_file.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 
 #include "output/field_renderers.h"
 #include "platform/file_unit.h"
