@@ -21,6 +21,8 @@ constexpr SignalEvent signalEvents[] = {
     {SIGTERM, ConsoleEvent::windowClose},
 };
 
+volatile std::sig_atomic_t consoleEventInProgress = 0;
+
 sigset_t interruptSignals() {
   sigset_t set;
   sigemptyset(&set);
@@ -54,8 +56,11 @@ int eventExitStatus(ConsoleEvent event) {
   return 2;
 }
 
+bool handlingConsoleEvent() { return consoleEventInProgress != 0; }
+
 void abortOnConsoleEvent(ConsoleEvent event) {
   blockInterruptSignals();
+  consoleEventInProgress = 1;
   fatalErrorReport(makeStatusCode(Severity::error, Message::abortingOnEvent), 0, eventName(event), 0);
   runExitHandler();
   endProcess(eventExitStatus(event));

@@ -13,6 +13,11 @@ int eventExitStatus(ConsoleEvent event);
 // exit handler and ends the process with the event's exit status.
 [[noreturn]] void abortOnConsoleEvent(ConsoleEvent event);
 
+// True while a console event is being reported and the run ended, which may
+// happen on any thread inside a signal handler: a host must then neither wait
+// nor allocate.
+bool handlingConsoleEvent();
+
 // Installs the handlers for the four signals above. Also makes a closed pipe
 // and an exceeded file-size limit into failed writes that get reported,
 // rather than signals that end the process silently.
