@@ -1,6 +1,7 @@
 #include "output/field_renderers.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstring>
 
 #include "output/decimal_digits.h"
@@ -57,6 +58,10 @@ void renderInteger(std::int64_t value, int width, char* field) {
 
 void renderFixed(double value, int width, int decimals, char* field) {
   assert(width >= 1);
+  if (!std::isfinite(value)) {
+    fillWith(field, width, '*');
+    return;
+  }
   const DecimalDigits r = roundToDecimalPlaces(value, decimals);
   const bool negative = r.negative && !allZero(r);
   // The body is the integer digits, the point and the decimals.
@@ -73,6 +78,10 @@ void renderFixed(double value, int width, int decimals, char* field) {
 
 void renderExponent(double value, int width, int digits, char* field) {
   assert(width >= 1);
+  if (!std::isfinite(value)) {
+    fillWith(field, width, '*');
+    return;
+  }
   const DecimalDigits r = roundToSignificantDigits(value, digits);
   const bool zero = value == 0.0;
   const bool negative = r.negative && !zero;

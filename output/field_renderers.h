@@ -7,7 +7,8 @@
 // `width` characters to `field` (no terminating NUL). A value that does not
 // fit fills the field with asterisks. Digits are rounded from the exact
 // binary value, ties away from zero. A value that rounds to zero is written
-// without a sign.
+// without a sign. Infinities and NaNs have no digits to show and fill the
+// field with asterisks too.
 
 // A whole number in decimal, "-" before a negative one.
 //   (500, 12) -> "         500"     (-42, 4) -> " -42"     (12345, 4) -> "****"

@@ -1,5 +1,6 @@
 #include "output/progress_record.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "output/decimal_digits.h"
@@ -27,6 +28,10 @@ void renderCountField(double count, char* field) {
   int length = 0;
   if (count == 0.0) {
     rightJustify("0.000000000000000E+000", 22, countWidth, field);
+    return;
+  }
+  if (!std::isfinite(count)) {
+    std::memset(field, '*', countWidth);
     return;
   }
   const DecimalDigits fixed = roundToSignificantDigits(count, fixedDigits);

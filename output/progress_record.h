@@ -17,7 +17,8 @@ inline constexpr std::size_t progressRecordLength = 38;
 // otherwise 16 significant digits in exponent form with a 3-digit exponent.
 // Fixed-form text is right-justified in the first 19 columns and followed by
 // 5 blanks; exponent-form text is right-justified in all 24. Rounding works on
-// the exact binary value; exact ties go away from zero.
+// the exact binary value; exact ties go away from zero. Infinities and NaNs,
+// which no count reaches, fill the field with asterisks.
 //   0     -> "  0.000000000000000E+000"   (either sign of zero)
 //   1     -> "   1.00000000000000     "   1094 -> "   1094.00000000000     "
 //   0.5   -> "  0.500000000000000     "   0.05 -> "  5.000000000000000E-002"

@@ -7,8 +7,9 @@
 // and 2 and _exit; a windowed host installs its own table before the run
 // starts and nothing in the logic changes.
 //
-// Every entry may be called from a signal handler, so a host's functions must
-// be async-signal-safe for the console form's interrupt path to stay sound.
+// A console interrupt reports and ends the run from a signal handler, on any
+// thread: while handlingConsoleEvent() is true, a host's functions must be
+// async-signal-safe (the console form's always are).
 struct Host {
   // Delivers one complete console record. Returns 0 once all of it has been
   // passed on, or the error number of the failed write.

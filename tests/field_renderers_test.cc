@@ -57,6 +57,8 @@ TEST(RenderFixed, LaysOutRoundedDigits) {
       {99999.94, 7, 1, "99999.9"},
       {-0.0004, 6, 3, " 0.000"},  // rounds to zero: no sign
       {1e20, 25, 2, " 100000000000000000000.00"},
+      {std::numeric_limits<double>::infinity(), 9, 1, "*********"},
+      {std::numeric_limits<double>::quiet_NaN(), 9, 3, "*********"},
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.field);
@@ -85,6 +87,7 @@ TEST(RenderExponent, LaysOutDigitsAndExponent) {
       {1e99, 12, 3, "   0.100+100"},
       {1e98, 12, 3, "   0.100E+99"},
       {std::numeric_limits<double>::denorm_min(), 12, 3, "   0.494-323"},
+      {-std::numeric_limits<double>::infinity(), 15, 7, "***************"},
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.field);

@@ -50,6 +50,8 @@ TEST(CountField, FixedFormInsideItsRangeExponentFormOutside) {
       {std::numeric_limits<double>::max(), "  1.797693134862316E+308"},
       {std::numeric_limits<double>::denorm_min(), "  4.940656458412465E-324"},
       {730272.0, "   730272.000000000     "},
+      {std::numeric_limits<double>::infinity(), "************************"},
+      {std::numeric_limits<double>::quiet_NaN(), "************************"},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.value);
