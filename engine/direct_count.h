@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,6 +17,17 @@ struct CountArrays {
 // A progress record is due at every bin index that is a multiple of this.
 inline constexpr std::int32_t progressInterval = 500;
 
+// One mode's update of bins [from, to) of both arrays, in ascending order:
+//   bins[j] = bins[j - f] * g + bins[j], and the same for sums.
+// Bins at least f apart do not depend on each other, so for f of 4 and more
+// the bins go four at a time; the arithmetic per bin is the same product and
+// sum, so the results match a bin-by-bin loop bit for bit.
+// requires f <= from <= to <= size of both arrays and f >= 0
+void updatePassSegment(double* sums, double* bins, std::int32_t from, std::int32_t to, std::int32_t f, double g);
+
+// Sets counts[from, to) to value.
+void fillCounts(double* counts, std::int32_t from, std::int32_t to, double value);
+
 // The Beyer-Swinehart direct count of the states of `modes` (frequency holding
 // bin sizes) on the grid of `arrays`.
 //
@@ -31,23 +43,13 @@ inline constexpr std::int32_t progressInterval = 500;
 // A mode whose bin size lies above the top bin, or is negative (no energy
 // ladder on this grid), changes nothing and writes no record.
 //
-// With modes of 1 and 2 bins on bins 0..4 the counts are 1 2 2 3 3 (sums
-// 1 2 4 7 10 before the ground state leaves bin 0).
+// With modes of 1 and 2 bins on bins 0..4 the counts are 0 1 2 2 3 and the
+// sums 1 2 4 6 9 (bin 0 held the ground state, 1, until the end).
 //
 // requires sumCounts.size() == binCounts.size() >= 1
-// One mode's update of bins [from, to) of both arrays, in ascending order:
-//   bins[j] = bins[j - f] * g + bins[j], and the same for sums.
-// Bins at least f apart do not depend on each other, so for f of 4 and more
-// the bins go four at a time; the arithmetic per bin is the same product and
-// sum, so the results match a bin-by-bin loop bit for bit.
-// requires f <= from <= to <= size of both arrays and f >= 0
-void updatePassSegment(double* sums, double* bins, std::int32_t from, std::int32_t to, std::int32_t f, double g);
-
-// Sets counts[from, to) to value.
-void fillCounts(double* counts, std::int32_t from, std::int32_t to, double value);
-
 template <class RecordSink>
 void countStates(std::span<const VibrationalMode> modes, CountArrays arrays, RecordSink&& writeRecord) {
+  assert(arrays.sumCounts.size() == arrays.binCounts.size() && !arrays.binCounts.empty());
   double* const sums = arrays.sumCounts.data();
   double* const bins = arrays.binCounts.data();
   const auto top = static_cast<std::int32_t>(arrays.binCounts.size()) - 1;

@@ -208,6 +208,12 @@ TEST(DirectCount, BinSizesAtTheEdgesOfTheGrid) {
     EXPECT_EQ(c.bins[0], 0.0);
   }
   {
+    SCOPED_TRACE("modes of 1 and 2 bins on five bins");
+    const Counted c = count({{1, 1}, {2, 1}}, 5);
+    EXPECT_EQ(c.bins, (std::vector<double>{0, 1, 2, 2, 3}));
+    EXPECT_EQ(c.sums, (std::vector<double>{1, 2, 4, 6, 9}));
+  }
+  {
     SCOPED_TRACE("a grid of one bin");
     const Counted c = count({{1, 1}}, 1);
     EXPECT_EQ(c.bins[0], 0.0);
