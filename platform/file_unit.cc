@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/fatal_report.h"
@@ -15,7 +16,8 @@ namespace {
 // This program opens one file; the table leaves room for a few.
 constexpr std::size_t maxFileUnits = 4;
 FileUnit fileUnits[maxFileUnits];
-std::size_t openFileUnitCount = 0;
+// Atomic, as the exit handler may run in a signal handler.
+std::atomic<std::size_t> openFileUnitCount{0};
 
 }  // namespace
 
@@ -63,6 +65,7 @@ FileUnit& openFileUnit(int unitNumber, const char* bareName) {
   unit.number = unitNumber;
   unit.descriptor = -1;
   unit.completeLength = 0;
+  unit.recordLength = 0;
   resolveUnitPath(bareName, unit.path);
 
   // No O_TRUNC: the file is cut below, after it is known to be open, so that
@@ -85,6 +88,7 @@ FileUnit& openFileUnit(int unitNumber, const char* bareName) {
 }
 
 void writeFileRecord(FileUnit& unit, const char* record, std::size_t length) {
+  unit.recordLength = static_cast<off_t>(length);
   std::size_t done = 0;
   while (done < length) {
     const ssize_t written = ::write(unit.descriptor, record + done, length - done);
@@ -100,11 +104,21 @@ void writeFileRecord(FileUnit& unit, const char* record, std::size_t length) {
     severeErrorReport(Message::writeError, unit.number, unit.path, error);
   }
   unit.completeLength += static_cast<off_t>(length);
+  unit.recordLength = 0;
 }
 
 void closeFileUnits() {
   while (openFileUnitCount > 0) {
     FileUnit& unit = fileUnits[--openFileUnitCount];
+    // Whatever the moment of the end, the file holds whole records: either
+    // the complete ones, or those and the record in flight, all of it.
+    struct stat info {};
+    const off_t complete = unit.completeLength;
+    const off_t inFlight = unit.recordLength;
+    if (::fstat(unit.descriptor, &info) == 0 && info.st_size != complete &&
+        !(inFlight != 0 && info.st_size == complete + inFlight)) {
+      ::ftruncate(unit.descriptor, complete);
+    }
     if (::close(unit.descriptor) != 0 && errno != EINTR) {
       severeErrorReport(Message::writeError, unit.number, unit.path, errno);
     }

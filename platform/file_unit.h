@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <atomic>
 #include <cstddef>
 
 #include "platform/status_code.h"
@@ -13,8 +14,11 @@ struct FileUnit {
 
   int number;
   int descriptor;
-  // Bytes of complete records in the file: where a failed record is cut back to.
-  off_t completeLength;
+  // Bytes of complete records in the file: where a failed record is cut back
+  // to. Atomic, as the exit handler may read them from a signal handler.
+  std::atomic<off_t> completeLength;
+  // The length of the record being written, 0 between records.
+  std::atomic<off_t> recordLength;
   char path[pathCapacity];
 };
 
@@ -41,6 +45,8 @@ FileUnit& openFileUnit(int unitNumber, const char* bareName);
 // left for a reader to take for data, and the run ends with message 38.
 void writeFileRecord(FileUnit& unit, const char* record, std::size_t length);
 
-// Closes every open file unit; part of the exit handler. A failed close may
-// mean lost data and is reported as message 38 for that unit.
+// Closes every open file unit; part of the exit handler. A record that an
+// interrupt caught half written is cut off first, so the file ends with a
+// complete record whenever the run ends. A failed close may mean lost data
+// and is reported as message 38 for that unit.
 void closeFileUnits();
