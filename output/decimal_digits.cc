@@ -218,9 +218,9 @@ int digitCount(std::uint64_t n) {
   return guess + (guess < 20 && n >= powersOfTen[guess] ? 1 : 0);
 }
 
-// Writes the decimal digits of n, without leading zeros (none for 0), two
-// at a time. Returns their number.
-int digitsOf(std::uint64_t n, char* out) {
+}  // namespace
+
+int wholeNumberDigits(std::uint64_t n, char* out) {
   static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -237,6 +237,8 @@ int digitsOf(std::uint64_t n, char* out) {
   if (at == 1) out[0] = static_cast<char>('0' + n);
   return length;
 }
+
+namespace {
 
 bool fastSignificantDigits(double magnitude, int significant, DecimalDigits& result) {
   if (significant > 18) return false;
@@ -257,7 +259,7 @@ bool fastSignificantDigits(double magnitude, int significant, DecimalDigits& res
   }
   if (!truncatedStream(v, fractionDigits, stream)) return false;
   char digits[20];
-  const int length = digitsOf(stream, digits);
+  const int length = wholeNumberDigits(stream, digits);
   if (length < wanted) return false;
   std::memcpy(result.digits, digits, static_cast<std::size_t>(significant));
   result.pointPosition = length - fractionDigits;
@@ -275,7 +277,7 @@ bool fastDecimalPlaces(double magnitude, int decimals, DecimalDigits& result) {
   std::uint64_t kept = stream / 10 + (dropped >= 5 ? 1 : 0);
   // At least the decimals themselves, with zeros in front as needed.
   char digits[20];
-  const int length = digitsOf(kept, digits);
+  const int length = wholeNumberDigits(kept, digits);
   const int count = length > decimals ? length : decimals;
   std::memset(result.digits, '0', static_cast<std::size_t>(count - length));
   std::memcpy(result.digits + count - length, digits, static_cast<std::size_t>(length));

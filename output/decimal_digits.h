@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // The decimal digits of a finite double, correctly rounded at a chosen place.
 //
@@ -28,6 +29,10 @@ struct DecimalDigits {
 //   0.0999999 -> "100", point 0        9995.0   -> "100", point 5 (a tie)
 // requires 1 <= significant <= maxDigits
 DecimalDigits roundToSignificantDigits(double value, int significant);
+
+// The decimal digits of a whole number, without leading zeros (none for 0),
+// and their number: 1094 -> "1094", 4.
+int wholeNumberDigits(std::uint64_t n, char* out);
 
 // Rounded to `decimals` places after the point: the integer part's digits
 // without leading zeros (none when it rounds to 0), then exactly `decimals`

@@ -38,22 +38,20 @@ bool layOutBody(const char* body, int bodyLength, bool negative, bool leadingZer
 
 void renderInteger(std::int64_t value, int width, char* field) {
   assert(width >= 1);
+  // The magnitude in unsigned arithmetic, so the most negative value needs no care.
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   char text[21];
-  int at = sizeof text;
-  // Work on the negative side so that the most negative value needs no care.
-  std::int64_t rest = value < 0 ? value : -value;
-  do {
-    text[--at] = static_cast<char>('0' - rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0) text[--at] = '-';
-  const int length = static_cast<int>(sizeof text) - at;
+  int length = 0;
+  if (value < 0) text[length++] = '-';
+  const int digits = wholeNumberDigits(magnitude, text + length);
+  if (digits == 0) text[length++] = '0';
+  length += digits;
   if (length > width) {
     fillWith(field, width, '*');
     return;
   }
   fillWith(field, width - length, ' ');
-  std::memcpy(field + width - length, text + at, static_cast<std::size_t>(length));
+  std::memcpy(field + width - length, text, static_cast<std::size_t>(length));
 }
 
 void renderFixed(double value, int width, int decimals, char* field) {

@@ -62,11 +62,7 @@ bool blockedInPipeWrite(pid_t pid) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (options.withoutPrivileges && ::geteuid() == 0) {
-    const gid_t nobodyGroup = 65534;
-    const uid_t nobody = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 || ::setuid(nobody) != 0) ::_exit(125);
-  }
+  if (options.withoutPrivileges && !dropRootPrivileges()) ::_exit(125);
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
   if (options.removeWorkingDirectory && ::rmdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
   std::vector<char*> argv;
@@ -80,6 +76,13 @@ bool blockedInPipeWrite(pid_t pid) {
 }
 
 }  // namespace
+
+bool dropRootPrivileges() {
+  if (::geteuid() != 0) return true;
+  const gid_t nobodyGroup = 65534;
+  const uid_t nobody = 65534;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(nobodyGroup) == 0 && ::setuid(nobody) == 0;
+}
 
 ProgramRun runProgram(const RunOptions& options) {
   int console[2] = {-1, -1};

@@ -37,6 +37,10 @@ struct ProgramRun {
 
 ProgramRun runProgram(const RunOptions& options);
 
+// In a child about to run the program: become "nobody" if running as root,
+// so that refusals of the file system apply. Returns false if that failed.
+bool dropRootPrivileges();
+
 // A fresh temporary folder, removed with everything in it at the end of scope.
 struct TemporaryDirectory {
   TemporaryDirectory();

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -102,9 +101,7 @@ WindowRun runScenario(const std::string& directory, bool withoutPrivileges, bool
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(report[0]);
-    if (withoutPrivileges && ::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
-    }
+    if (withoutPrivileges && !dropRootPrivileges()) ::_exit(125);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);

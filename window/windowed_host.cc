@@ -41,14 +41,19 @@ bool mayWaitOnWindow() {
   return !handlingConsoleEvent() && logicThreadKnown.load() && pthread_equal(pthread_self(), logicThread) != 0;
 }
 
+// A record or report line as the window shows it: without its CR LF, which
+// is the line break the window makes itself.
+QString withoutLineEnd(const char* text, std::size_t length) {
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+  return QString::fromLatin1(text, static_cast<qsizetype>(length));
+}
+
 int windowWriteConsoleRecord(const char* record, std::size_t length) {
   {
     std::unique_lock<std::mutex> lock(pauseMutex);
     pauseChanged.wait(lock, [] { return !paused; });
   }
-  // The window shows lines; the record's own line end is the line break.
-  while (length > 0 && (record[length - 1] == '\n' || record[length - 1] == '\r')) --length;
-  const QString line = QString::fromLatin1(record, static_cast<qsizetype>(length));
+  const QString line = withoutLineEnd(record, length);
   QMetaObject::invokeMethod(
       activeWindow, [line] { activeWindow->showRecord(line); }, Qt::QueuedConnection);
   return 0;
@@ -67,8 +72,7 @@ void windowWriteReportLine(const char* line, std::size_t length) {
     }
     return;
   }
-  while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
-  const QString text = QString::fromLatin1(line, static_cast<qsizetype>(length));
+  const QString text = withoutLineEnd(line, length);
   QMetaObject::invokeMethod(activeHost, "showReportLine", Qt::QueuedConnection, Q_ARG(QString, text));
   reportDismissed.acquire();
 }
