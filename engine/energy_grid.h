@@ -7,7 +7,6 @@
 namespace EnergyGrid {
 inline constexpr std::int32_t topBin = 5000;
 inline constexpr std::int32_t binCount = topBin + 1;
-inline constexpr double wavenumbersPerBin = 2.0;
 // Held in single precision, as the conversion to bins multiplies by it.
 inline constexpr float binsPerWavenumber = 0.5F;
 }  // namespace EnergyGrid

@@ -8,6 +8,11 @@
 
 namespace {
 
+// The grid's grain, 2 cm-1 per bin, as the rows label their energies and
+// turn counts per bin into densities per cm-1.
+constexpr double wavenumbersPerBin = 2.0;
+constexpr double binsPerWavenumber = 0.5;
+
 // Copies a literal's characters, without its terminating NUL.
 template <std::size_t N>
 void putLiteral(char* out, const char (&text)[N]) {
@@ -54,10 +59,10 @@ void writeResultsTable(std::int16_t startBin, std::span<double> binCounts, std::
   for (std::int32_t r = 1; r <= rowCount; ++r) {
     const std::int32_t bin = startBin + binsPerResultsRow * (r - 1);
     const auto j = static_cast<std::size_t>(bin);
-    const double energyInWavenumbers = static_cast<double>(j) * 2.0;
+    const double energyInWavenumbers = static_cast<double>(j) * wavenumbersPerBin;
     const double energyInKcal = energyInWavenumbers * kcalPerWavenumber;
-    // The bin is 2 cm-1 wide, and G(E) leaves the ground state out.
-    binCounts[j] = binCounts[j] * 0.5;
+    // A density is per cm-1, not per bin; G(E) leaves the ground state out.
+    binCounts[j] = binCounts[j] * binsPerWavenumber;
     sumCounts[j] = sumCounts[j] - 1.0;
     char row[resultsRowLength];
     renderResultsRow(energyInWavenumbers, energyInKcal, binCounts[j], sumCounts[j], row);
