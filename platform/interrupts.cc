@@ -63,6 +63,19 @@ void abortOnConsoleEvent(ConsoleEvent event) {
   consoleEventInProgress = 1;
   fatalErrorReport(makeStatusCode(Severity::error, Message::abortingOnEvent), 0, eventName(event), 0);
   runExitHandler();
+  if (event == ConsoleEvent::controlC) {
+    // A shell stops a loop only for a child that SIGINT itself has ended, so
+    // end by the signal's default action; 130 is what a shell shows for it.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGINT, &byDefault, nullptr);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+    ::raise(SIGINT);
+  }
   endProcess(eventExitStatus(event));
 }
 
@@ -72,7 +85,13 @@ void installInterruptHandlers() {
   // One event at a time: a second signal waits until the first has ended the run.
   action.sa_mask = interruptSignals();
   action.sa_flags = 0;
-  for (const SignalEvent& entry : signalEvents) sigaction(entry.signalNumber, &action, nullptr);
+  for (const SignalEvent& entry : signalEvents) {
+    // A signal ignored at start was ignored on purpose: nohup ignores SIGHUP,
+    // a shell ignores SIGINT and SIGQUIT for its background jobs.
+    struct sigaction atStart {};
+    if (sigaction(entry.signalNumber, nullptr, &atStart) == 0 && atStart.sa_handler != SIG_DFL) continue;
+    sigaction(entry.signalNumber, &action, nullptr);
+  }
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

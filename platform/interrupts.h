@@ -10,7 +10,8 @@ const char* eventName(ConsoleEvent event);
 int eventExitStatus(ConsoleEvent event);
 
 // Writes "vibcnt: error (200): program aborting due to <name> event", runs the
-// exit handler and ends the process with the event's exit status.
+// exit handler and ends the process with the event's exit status; control-C
+// ends it by SIGINT itself, as shells expect of an interrupted command.
 [[noreturn]] void abortOnConsoleEvent(ConsoleEvent event);
 
 // True while a console event is being reported and the run ended, which may
@@ -18,7 +19,8 @@ int eventExitStatus(ConsoleEvent event);
 // nor allocate.
 bool handlingConsoleEvent();
 
-// Installs the handlers for the four signals above. Also makes a closed pipe
+// Installs the handlers for those of the four signals above whose disposition
+// at start is the default; one ignored at start stays ignored. Also makes a closed pipe
 // and an exceeded file-size limit into failed writes that get reported,
 // rather than signals that end the process silently.
 void installInterruptHandlers();

@@ -1,5 +1,6 @@
 #include "program_runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -26,24 +27,50 @@ void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-// Fills a pipe so that the next write to it blocks.
-void fillPipe(int writeEnd) {
+// Fills a pipe so that the next write to it blocks; returns the bytes put in.
+std::size_t fillPipe(int writeEnd) {
   check(::fcntl(writeEnd, F_SETPIPE_SZ, 4096) >= 0, "F_SETPIPE_SZ");
   const int flags = ::fcntl(writeEnd, F_GETFL);
   ::fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
   const char block[512] = {};
-  while (::write(writeEnd, block, sizeof block) > 0) {
-  }
+  std::size_t filled = 0;
+  for (ssize_t n; (n = ::write(writeEnd, block, sizeof block)) > 0;) filled += static_cast<std::size_t>(n);
   ::fcntl(writeEnd, F_SETFL, flags);
+  return filled;
 }
 
-// True once the child sleeps in a pipe write.
-bool blockedInPipeWrite(pid_t pid) {
+// Where the child sleeps in the kernel, or "" while it runs.
+std::string sleepingIn(pid_t pid) {
   std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
   std::string where;
   wchan >> where;
-  // The kernel's name for the place differs between versions.
+  return where;
+}
+
+// True once the child sleeps in a pipe write; the kernel's name for the
+// place differs between versions.
+bool blockedInPipeWrite(pid_t pid) {
+  const std::string where = sleepingIn(pid);
   return where.find("pipe_write") != std::string::npos || where.find("pipe_wait") != std::string::npos;
+}
+
+bool waitingInPoll(pid_t pid) { return sleepingIn(pid).find("poll") != std::string::npos; }
+
+// Waits, for at most five seconds, until the child is where `there` says.
+template <class Condition>
+void waitUntil(Condition there) {
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (!there() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Copies a file's bytes and mode bits.
+void copyFile(const std::string& from, const std::string& to, mode_t mode) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  out.close();
+  check(in.good() && out.good(), "copy");
+  check(::chmod(to.c_str(), mode) == 0, "chmod");
 }
 
 [[noreturn]] void execChild(const RunOptions& options, int consoleFd, int errorFd) {
@@ -53,12 +80,12 @@ bool blockedInPipeWrite(pid_t pid) {
     ::dup2(consoleFd, STDOUT_FILENO);
   }
   ::dup2(errorFd, STDERR_FILENO);
+  for (const int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGXFSZ}) ::signal(s, SIG_DFL);
+  for (const int s : options.ignoredSignals) ::signal(s, SIG_IGN);
   if (options.fileSizeLimit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
-  // The test runner's own dispositions must not leak into the program.
-  for (const int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGXFSZ}) ::signal(s, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -66,7 +93,7 @@ bool blockedInPipeWrite(pid_t pid) {
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
   if (options.removeWorkingDirectory && ::rmdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
   std::vector<char*> argv;
-  std::string program = VIBCNT_BINARY;
+  std::string program = options.program;
   argv.push_back(program.data());
   std::vector<std::string> arguments = options.arguments;
   for (std::string& a : arguments) argv.push_back(a.data());
@@ -76,6 +103,32 @@ bool blockedInPipeWrite(pid_t pid) {
 }
 
 }  // namespace
+
+std::string unreachableWithoutPrivileges(const std::string& program, const std::string& directory) {
+  if (::geteuid() != 0) return "";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "cannot fork to look as nobody";
+  if (pid == 0) {
+    if (!dropRootPrivileges()) ::_exit(1);
+    if (::access(directory.c_str(), X_OK) != 0) ::_exit(2);
+    if (!program.empty() && ::access(program.c_str(), X_OK) != 0) ::_exit(3);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
+    case 0: return "";
+    case 1: return "cannot become the unprivileged user nobody";
+    case 2: return "the unprivileged user nobody cannot enter " + directory + " (set TMPDIR to a folder it can reach)";
+    case 3: return "the unprivileged user nobody cannot run " + program;
+    default: return "the look as nobody did not end normally";
+  }
+}
+
+UnprivilegedCopy::UnprivilegedCopy() : program(folder.path + "/vibcnt") {
+  check(::chmod(folder.path.c_str(), 0755) == 0, "chmod");
+  copyFile(VIBCNT_BINARY, program, 0755);
+}
 
 bool dropRootPrivileges() {
   if (::geteuid() != 0) return true;
@@ -94,13 +147,24 @@ ProgramRun runProgram(const RunOptions& options) {
       check(console[1] >= 0, "/dev/full");
       break;
     case ConsoleTarget::closed: break;
+    case ConsoleTarget::regularFile:
+      console[1] = ::open(options.consoleFile.c_str(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | (options.appendToConsoleFile ? O_APPEND : O_TRUNC), 0644);
+      check(console[1] >= 0, "console file");
+      break;
     default: check(::pipe2(console, O_CLOEXEC) == 0, "pipe");
   }
   if (options.console == ConsoleTarget::brokenPipe) {
     ::close(console[0]);
     console[0] = -1;
   }
-  if (options.console == ConsoleTarget::stalledPipe) fillPipe(console[1]);
+  const bool stalled =
+      options.console == ConsoleTarget::stalledPipe || options.console == ConsoleTarget::nonBlockingStalledPipe;
+  std::size_t filler = 0;
+  if (stalled) filler = fillPipe(console[1]);
+  if (options.console == ConsoleTarget::nonBlockingStalledPipe) {
+    check(::fcntl(console[1], F_SETFL, ::fcntl(console[1], F_GETFL) | O_NONBLOCK) == 0, "O_NONBLOCK");
+  }
 
   const pid_t pid = ::fork();
   check(pid >= 0, "fork");
@@ -111,19 +175,19 @@ ProgramRun runProgram(const RunOptions& options) {
   ProgramRun run;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   auto signalSent = Clock::now();
+  if (options.console == ConsoleTarget::nonBlockingStalledPipe) waitUntil([pid] { return waitingInPoll(pid); });
   if (options.console == ConsoleTarget::stalledPipe) {
     // The stalled pipe is never read: wait for the child to block on it.
-    const auto stallDeadline = Clock::now() + std::chrono::seconds(5);
-    while (!blockedInPipeWrite(pid) && Clock::now() < stallDeadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    waitUntil([pid] { return blockedInPipeWrite(pid); });
     if (options.signalWhenStalled != 0) {
       signalSent = Clock::now();
       ::kill(pid, options.signalWhenStalled);
     }
   }
 
-  const bool readConsole = options.console == ConsoleTarget::capture;
+  const bool readConsole = options.console == ConsoleTarget::capture ||
+                           options.console == ConsoleTarget::nonBlockingStalledPipe ||
+                           (options.console == ConsoleTarget::stalledPipe && options.readStalledPipeAfterSignal);
   bool consoleOpen = readConsole;
   bool errorsOpen = true;
   while ((consoleOpen || errorsOpen) && Clock::now() < deadline) {
@@ -151,6 +215,7 @@ ProgramRun runProgram(const RunOptions& options) {
   run.secondsFromSignalToExit = std::chrono::duration<double>(Clock::now() - signalSent).count();
   if (console[0] >= 0) ::close(console[0]);
   ::close(errors[0]);
+  run.console.erase(0, std::min(filler, run.console.size()));
   run.exited = WIFEXITED(status);
   run.exitStatus = run.exited ? WEXITSTATUS(status) : -1;
   run.terminatingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

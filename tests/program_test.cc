@@ -1,5 +1,7 @@
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,16 @@ class Program : public ::testing::Test {
     return runProgram(options);
   }
   std::string resultsPath() const { return directory.path + "/statedens.csv"; }
+  // Sets options up to run the program as an unprivileged user; returns why
+  // that cannot be staged here, or "" when it can.
+  std::string withoutPrivileges(RunOptions& options) {
+    options.withoutPrivileges = true;
+    if (!unprivilegedCopy) unprivilegedCopy.emplace();
+    options.program = unprivilegedCopy->program;
+    const std::string where = options.workingDirectory.empty() ? directory.path : options.workingDirectory;
+    return unreachableWithoutPrivileges(options.program, where);
+  }
+  std::optional<UnprivilegedCopy> unprivilegedCopy;
   bool resultsExist() const {
     struct stat info {};
     return ::stat(resultsPath().c_str(), &info) == 0;
@@ -173,8 +185,8 @@ TEST_F(Program, InterruptWhileBlockedOnTheConsoleEndsTheRunPromptly) {
   const struct {
     int signalNumber;
     const char* event;
-    int exitStatus;
-  } cases[] = {{SIGINT, "control-C", 130},
+    int exitStatus;  // -1: ended by the signal itself
+  } cases[] = {{SIGINT, "control-C", -1},
                {SIGQUIT, "control-BREAK", 1},
                {SIGHUP, "window-CLOSE", 2},
                {SIGTERM, "window-CLOSE", 2}};
@@ -185,11 +197,77 @@ TEST_F(Program, InterruptWhileBlockedOnTheConsoleEndsTheRunPromptly) {
     options.console = ConsoleTarget::stalledPipe;
     options.signalWhenStalled = c.signalNumber;
     const ProgramRun r = run(options);
-    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
-    EXPECT_EQ(r.exitStatus, c.exitStatus);
+    if (c.exitStatus < 0) {
+      // A shell stops a loop over a command that SIGINT ended, and shows 130.
+      EXPECT_FALSE(r.exited);
+      EXPECT_EQ(r.terminatingSignal, SIGINT);
+    } else {
+      EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+      EXPECT_EQ(r.exitStatus, c.exitStatus);
+    }
     EXPECT_EQ(r.errors, std::string("vibcnt: error (200): program aborting due to ") + c.event + " event\r\n");
     EXPECT_LT(r.secondsFromSignalToExit, 1.0);
     EXPECT_EQ(readFile(resultsPath()), "earlier results\n");
+  }
+}
+
+// nohup leaves SIGHUP ignored, a shell SIGINT and SIGQUIT for a background
+// job: such a signal, arriving while the console is stalled, changes nothing.
+TEST_F(Program, SignalIgnoredAtStartStaysIgnored) {
+  for (const int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    RunOptions options;
+    options.console = ConsoleTarget::stalledPipe;
+    options.ignoredSignals = {signalNumber};
+    options.signalWhenStalled = signalNumber;
+    options.readStalledPipeAfterSignal = true;
+    const ProgramRun r = run(options);
+    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(r.console, expectedConsole());
+    EXPECT_EQ(readFile(resultsPath()), expectedResults());
+  }
+}
+
+// A console that another program left non-blocking is waited on, not failed.
+TEST_F(Program, NonBlockingConsoleIsWaitedOn) {
+  RunOptions options;
+  options.console = ConsoleTarget::nonBlockingStalledPipe;
+  const ProgramRun r = run(options);
+  EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.console, expectedConsole());
+  EXPECT_EQ(readFile(resultsPath()), expectedResults());
+}
+
+// A regular file as standard output that runs out of room inside a record
+// (the size limit stands in for a full disk): the torn record is cut off, so
+// the file holds whole records, then the run is reported. Text that was in an
+// appended-to file before the run stays.
+TEST_F(Program, ConsoleFileThatRunsOutOfRoomKeepsWholeRecords) {
+  const struct {
+    const char* name;
+    std::string earlier;
+    bool append;
+  } cases[] = {{"emptied", "", false}, {"appended to", "earlier output\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string console = directory.path + "/console.txt";
+    writeFile(console, c.earlier);
+    RunOptions options;
+    options.console = ConsoleTarget::regularFile;
+    options.consoleFile = console;
+    options.appendToConsoleFile = c.append;
+    options.fileSizeLimit = 1000;
+    const ProgramRun r = run(options);
+    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+    EXPECT_EQ(r.exitStatus, 38);
+    EXPECT_EQ(r.errors, "vibcnt: File too large\r\nvibcnt: severe (38): error during write, unit 6, file stdout\r\n");
+    const std::size_t wholeRecords = (1000 - c.earlier.size()) / 38;
+    EXPECT_EQ(readFile(console), c.earlier + expectedConsole().substr(0, 38 * wholeRecords));
+    EXPECT_FALSE(resultsExist());
   }
 }
 
@@ -206,7 +284,7 @@ std::string resultsReport(const char* systemError, const char* message, const st
 TEST_F(Program, ReadOnlyDirectoryIsReportedAfterTheCount) {
   ASSERT_EQ(::chmod(directory.path.c_str(), 0555), 0);
   RunOptions options;
-  options.withoutPrivileges = true;
+  if (const std::string why = withoutPrivileges(options); !why.empty()) GTEST_SKIP() << why;
   const ProgramRun r = run(options);
   EXPECT_EQ(r.exitStatus, 9);
   EXPECT_EQ(r.console.size(), 128U * 38U);
@@ -219,7 +297,7 @@ TEST_F(Program, ReadOnlyEarlierFileKeepsItsContents) {
   ASSERT_EQ(::chmod(resultsPath().c_str(), 0444), 0);
   ASSERT_EQ(::chmod(directory.path.c_str(), 0755), 0);
   RunOptions options;
-  options.withoutPrivileges = true;
+  if (const std::string why = withoutPrivileges(options); !why.empty()) GTEST_SKIP() << why;
   const ProgramRun r = run(options);
   EXPECT_EQ(r.exitStatus, 9);
   EXPECT_EQ(r.errors, resultsReport("Permission denied", "(9): permission to access file denied", resultsPath()));
@@ -262,7 +340,7 @@ TEST_F(Program, OverlongPathFallsBackToTheBareName) {
     ::chmod(up.c_str(), 0755);
     up = deep.substr(0, deep.find('/', up.size() + 1));
   }
-  options.withoutPrivileges = true;
+  if (const std::string why = withoutPrivileges(options); !why.empty()) GTEST_SKIP() << why;
   const ProgramRun r = runProgram(options);
   EXPECT_EQ(r.exitStatus, 9);
   EXPECT_EQ(r.errors, resultsReport("Permission denied", "(9): permission to access file denied", "statedens.csv"));

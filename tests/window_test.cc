@@ -255,6 +255,7 @@ TEST(Window, ClosingDuringTheCountEndsWithStatusTwo) {
 TEST(Window, FatalReportLinesEachGetAStopBox) {
   TemporaryDirectory directory;
   ASSERT_EQ(::chmod(directory.path.c_str(), 0555), 0);
+  if (const std::string why = unreachableWithoutPrivileges("", directory.path); !why.empty()) GTEST_SKIP() << why;
   const WindowRun run = runScenario(directory.path, true, true, [](Scenario& s) {
     QMessageBox* first = s.waitForBox();
     s.noteBox("first", first);
