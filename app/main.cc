@@ -1,4 +1,4 @@
 #include "engine/run_sequence.h"
 
 // The program reads no arguments: every run does the same work.
-int main() { runVibcnt(); }
+int main() { vibcnt::runVibcnt(); }

@@ -6,6 +6,7 @@
 // The windowed form: the same logic, its console shown in a window. The run
 // ends the process itself, through the window's host.
 int main(int argc, char** argv) {
+  using namespace vibcnt;
   QApplication application(argc, argv);
   ConsoleWindow window(windowTitleFor(QCoreApplication::applicationFilePath()));
   WindowedHost host(window);

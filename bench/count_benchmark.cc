@@ -6,10 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/direct_count.h"
-#include "engine/energy_grid.h"
 #include "engine/mode_table.h"
+#include "grid/energy_grid.h"
 #include "plain_count.h"
 
+namespace vibcnt {
 namespace {
 
 void ignoreRecord(std::int32_t binIndex, double count) {
@@ -19,7 +20,7 @@ void ignoreRecord(std::int32_t binIndex, double count) {
 
 std::vector<VibrationalMode> builtInModes() {
   std::vector<VibrationalMode> modes;
-  for (std::size_t i = 0; i < modeCount; ++i) modes.push_back({wavenumberToBins(builtInWavenumbers[i]), 1});
+  for (std::size_t i = 0; i < modeCount; ++i) modes.push_back({EnergyGrid::wavenumberToBins(builtInWavenumbers[i]), 1});
   return modes;
 }
 
@@ -81,3 +82,4 @@ BENCHMARK(plainLoop)->Arg(0)->Arg(1);
 BENCHMARK(directCount)->Arg(0)->Arg(1);
 
 }  // namespace
+}  // namespace vibcnt

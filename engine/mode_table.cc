@@ -1,9 +1,11 @@
 #include "engine/mode_table.h"
 
-#include "engine/energy_grid.h"
+#include "grid/energy_grid.h"
 
-ModeTable modeTable{builtInWavenumbers, builtInDegeneracies};
+namespace vibcnt {
 
-void convertModeTable() {
-  for (std::int16_t& frequency : modeTable.frequency) frequency = wavenumberToBins(frequency);
+void convertToBins(ModeTable& table) {
+  for (std::int16_t& frequency : table.frequency) frequency = EnergyGrid::wavenumberToBins(frequency);
 }
+
+}  // namespace vibcnt

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vibcnt {
+
 inline constexpr std::size_t modeCount = 15;
 
 // One harmonic mode: its frequency (a wavenumber in cm-1 before the mode
@@ -26,14 +28,14 @@ inline constexpr std::array<std::int16_t, modeCount> builtInWavenumbers{111,  40
                                                                         1618, 1625, 3123, 3193, 3229, 3268, 3373};
 inline constexpr std::array<std::int16_t, modeCount> builtInDegeneracies{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-// The run's mode table: wavenumbers until the mode conversion, bin sizes after.
-extern ModeTable modeTable;
-
 // The mode at one index of the table.
 inline VibrationalMode modeAt(const ModeTable& table, std::size_t index) {
   return {table.frequency[index], table.degeneracy[index]};
 }
 
-// Replaces every frequency of the run's table by its size in bins, in mode
-// order. A phase of the run, called once, first of all.
-void convertModeTable();
+// Replaces every frequency of the table, a wavenumber, by its size in bins
+// on the energy grid, in mode order and in place; the degeneracies stay.
+//   {111, 409, 3373} -> {55, 204, 1686}
+void convertToBins(ModeTable& table);
+
+}  // namespace vibcnt

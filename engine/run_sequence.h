@@ -1,12 +1,10 @@
 #pragma once
 
+namespace vibcnt {
+
 // Masks the floating-point exceptions and installs the console interrupt
 // handlers: the program's own set-up, before the first phase.
 void startUp();
-
-// Writes the results table of the run's counts, from startBin. A phase of the
-// run, called once, directly after the count; the arrays are not read again.
-void writeResultsFile();
 
 // Ends a run that has done its work: writes nothing, runs the exit handler
 // and ends the process with exit status 0.
@@ -15,3 +13,5 @@ void writeResultsFile();
 // The whole run: start-up, the phases once each in their fixed order, and the
 // stop. Leaves only through the stop or through the fatal error report.
 [[noreturn]] void runVibcnt();
+
+}  // namespace vibcnt

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace vibcnt {
+
 namespace {
 
 // |value| = mantissa * 2^exponent, mantissa below 2^53.
@@ -343,3 +345,5 @@ DecimalDigits roundToDecimalPlaces(double value, int decimals) {
   result.pointPosition = integerLength;
   return result;
 }
+
+}  // namespace vibcnt

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vibcnt {
+
 // The decimal digits of a finite double, correctly rounded at a chosen place.
 //
 // The digits come from the exact binary value of the double, not from its
@@ -41,3 +43,5 @@ int wholeNumberDigits(std::uint64_t n, char* out);
 //   (9.9996, 3)          -> "10000", point 2    (2.5, 0)     -> "3", point 1
 // requires 0 <= decimals <= maxDigits
 DecimalDigits roundToDecimalPlaces(double value, int decimals);
+
+}  // namespace vibcnt

@@ -6,96 +6,115 @@
 
 #include "output/decimal_digits.h"
 
+namespace vibcnt {
 namespace {
 
-bool allZero(const DecimalDigits& r) {
-  for (int i = 0; i < r.count; ++i) {
-    if (r.digits[i] != '0') return false;
+bool allZero(const DecimalDigits& rounded) {
+  for (int i = 0; i < rounded.count; ++i) {
+    if (rounded.digits[i] != '0') return false;
   }
   return true;
 }
 
-void fillWith(char* field, int width, char c) { std::memset(field, c, static_cast<std::size_t>(width)); }
-
 // Right-justifies a body: the "-" of a negative value, then, for a body that
 // starts at its point, a "0" if a column is left for it, then blanks on the
-// left. Returns false if the body and its sign do not fit.
-bool layOutBody(const char* body, int bodyLength, bool negative, bool leadingZeroAllowed, int width, char* field) {
+// left. A body that does not fit with its sign gives asterisks.
+void layOutBody(const char* body, int bodyLength, bool negative, bool leadingZeroAllowed, int width, char* field) {
   const int room = bodyLength + (negative ? 1 : 0);
-  if (room > width) return false;
+  if (room > width) {
+    fillWithAsterisks(field, width);
+    return;
+  }
   const bool leadingZero = leadingZeroAllowed && room < width;
   const int used = room + (leadingZero ? 1 : 0);
-  char* out = field;
-  fillWith(out, width - used, ' ');
-  out += width - used;
-  if (negative) *out++ = '-';
-  if (leadingZero) *out++ = '0';
-  std::memcpy(out, body, static_cast<std::size_t>(bodyLength));
-  return true;
+  rightJustify(body, bodyLength, width, field);
+  char* const signAndZero = field + width - used;
+  if (negative) signAndZero[0] = '-';
+  if (leadingZero) signAndZero[negative ? 1 : 0] = '0';
 }
 
 }  // namespace
 
-void renderInteger(std::int64_t value, int width, char* field) {
-  assert(width >= 1);
+void rightJustify(const char* text, int length, int width, char* field) {
+  assert(0 <= length && length <= width);
+  std::memset(field, ' ', static_cast<std::size_t>(width - length));
+  std::memcpy(field + width - length, text, static_cast<std::size_t>(length));
+}
+
+void fillWithAsterisks(char* field, int width) { std::memset(field, '*', static_cast<std::size_t>(width)); }
+
+int writeWholeNumber(std::int64_t value, char* out) {
   // The magnitude in unsigned arithmetic, so the most negative value needs no care.
   const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  char text[21];
   int length = 0;
-  if (value < 0) text[length++] = '-';
-  const int digits = wholeNumberDigits(magnitude, text + length);
-  if (digits == 0) text[length++] = '0';
-  length += digits;
+  if (value < 0) out[length++] = '-';
+  const int digits = wholeNumberDigits(magnitude, out + length);
+  if (digits == 0) out[length++] = '0';
+  return length + digits;
+}
+
+int writeExponentPart(int exponent, int digits, char* out) {
+  assert(digits >= 1);
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  int limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  const bool letter = magnitude < limit;
+  const int shown = letter ? digits : digits + 1;
+  assert(magnitude < limit * 10);
+  int length = 0;
+  if (letter) out[length++] = 'E';
+  out[length++] = exponent < 0 ? '-' : '+';
+  int rest = magnitude;
+  for (int i = shown; i > 0; --i) {
+    out[length + i - 1] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  return length + shown;
+}
+
+void renderInteger(std::int64_t value, int width, char* field) {
+  assert(width >= 1);
+  char text[20];
+  const int length = writeWholeNumber(value, text);
   if (length > width) {
-    fillWith(field, width, '*');
+    fillWithAsterisks(field, width);
     return;
   }
-  fillWith(field, width - length, ' ');
-  std::memcpy(field + width - length, text, static_cast<std::size_t>(length));
+  rightJustify(text, length, width, field);
 }
 
 void renderFixed(double value, int width, int decimals, char* field) {
   assert(width >= 1);
   if (!std::isfinite(value)) {
-    fillWith(field, width, '*');
+    fillWithAsterisks(field, width);
     return;
   }
-  const DecimalDigits r = roundToDecimalPlaces(value, decimals);
-  const bool negative = r.negative && !allZero(r);
+  const DecimalDigits rounded = roundToDecimalPlaces(value, decimals);
+  const bool negative = rounded.negative && !allZero(rounded);
   // The body is the integer digits, the point and the decimals.
   char body[DecimalDigits::capacity + 1];
-  const int integerLength = r.pointPosition;
-  std::memcpy(body, r.digits, static_cast<std::size_t>(integerLength));
+  const int integerLength = rounded.pointPosition;
+  std::memcpy(body, rounded.digits, static_cast<std::size_t>(integerLength));
   body[integerLength] = '.';
-  std::memcpy(body + integerLength + 1, r.digits + integerLength, static_cast<std::size_t>(decimals));
-  const int bodyLength = integerLength + 1 + decimals;
-  if (!layOutBody(body, bodyLength, negative, integerLength == 0, width, field)) {
-    fillWith(field, width, '*');
-  }
+  std::memcpy(body + integerLength + 1, rounded.digits + integerLength, static_cast<std::size_t>(decimals));
+  layOutBody(body, integerLength + 1 + decimals, negative, integerLength == 0, width, field);
 }
 
 void renderExponent(double value, int width, int digits, char* field) {
   assert(width >= 1);
   if (!std::isfinite(value)) {
-    fillWith(field, width, '*');
+    fillWithAsterisks(field, width);
     return;
   }
-  const DecimalDigits r = roundToSignificantDigits(value, digits);
+  const DecimalDigits rounded = roundToSignificantDigits(value, digits);
   const bool zero = value == 0.0;
-  const bool negative = r.negative && !zero;
-  const int exponent = zero ? 0 : r.pointPosition;
-
   char body[DecimalDigits::capacity + 8];
   int length = 0;
   body[length++] = '.';
-  std::memcpy(body + length, r.digits, static_cast<std::size_t>(digits));
+  std::memcpy(body + length, rounded.digits, static_cast<std::size_t>(digits));
   length += digits;
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  // Writes the exponent in the form E[+-]dd, or [+-]ddd past two digits.
-  if (magnitude <= 99) body[length++] = 'E';
-  body[length++] = exponent < 0 ? '-' : '+';
-  if (magnitude > 99) body[length++] = static_cast<char>('0' + magnitude / 100);
-  body[length++] = static_cast<char>('0' + magnitude / 10 % 10);
-  body[length++] = static_cast<char>('0' + magnitude % 10);
-  if (!layOutBody(body, length, negative, true, width, field)) fillWith(field, width, '*');
+  length += writeExponentPart(zero ? 0 : rounded.pointPosition, 2, body + length);
+  layOutBody(body, length, rounded.negative && !zero, true, width, field);
 }
+
+}  // namespace vibcnt

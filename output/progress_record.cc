@@ -7,31 +7,27 @@
 #include "output/field_renderers.h"
 #include "platform/console_unit.h"
 
+namespace vibcnt {
 namespace {
 
-constexpr int binIndexWidth = 12;
-constexpr int countWidth = 24;
+// Fixed-form text stands in the first 19 columns, 5 blanks after it.
 constexpr int fixedColumns = 19;
 constexpr int fixedDigits = 15;
 constexpr int exponentDigits = 16;
-
-// Copies text right-justified into the first `columns` columns of field.
-void rightJustify(const char* text, int length, int columns, char* field) {
-  std::memset(field, ' ', static_cast<std::size_t>(columns - length));
-  std::memcpy(field + columns - length, text, static_cast<std::size_t>(length));
-}
+constexpr int exponentPartDigits = 3;
 
 }  // namespace
 
 void renderCountField(double count, char* field) {
-  char text[countWidth];
+  char text[countFieldWidth];
   int length = 0;
   if (count == 0.0) {
-    rightJustify("0.000000000000000E+000", 22, countWidth, field);
+    constexpr char zero[] = "0.000000000000000E+000";
+    rightJustify(zero, sizeof zero - 1, countFieldWidth, field);
     return;
   }
   if (!std::isfinite(count)) {
-    std::memset(field, '*', countWidth);
+    fillWithAsterisks(field, countFieldWidth);
     return;
   }
   const DecimalDigits fixed = roundToSignificantDigits(count, fixedDigits);
@@ -46,22 +42,16 @@ void renderCountField(double count, char* field) {
     std::memcpy(text + length, fixed.digits + integerDigits, static_cast<std::size_t>(fixedDigits - integerDigits));
     length += fixedDigits - integerDigits;
     rightJustify(text, length, fixedColumns, field);
-    std::memset(field + fixedColumns, ' ', countWidth - fixedColumns);
+    std::memset(field + fixedColumns, ' ', countFieldWidth - fixedColumns);
     return;
   }
   const DecimalDigits scientific = roundToSignificantDigits(count, exponentDigits);
-  const int exponent = scientific.pointPosition - 1;
-  const int magnitude = exponent < 0 ? -exponent : exponent;
   text[length++] = scientific.digits[0];
   text[length++] = '.';
   std::memcpy(text + length, scientific.digits + 1, exponentDigits - 1);
   length += exponentDigits - 1;
-  text[length++] = 'E';
-  text[length++] = exponent < 0 ? '-' : '+';
-  text[length++] = static_cast<char>('0' + magnitude / 100);
-  text[length++] = static_cast<char>('0' + magnitude / 10 % 10);
-  text[length++] = static_cast<char>('0' + magnitude % 10);
-  rightJustify(text, length, countWidth, field);
+  length += writeExponentPart(scientific.pointPosition - 1, exponentPartDigits, text + length);
+  rightJustify(text, length, countFieldWidth, field);
 }
 
 void renderProgressRecord(const ProgressRecord& record, char* out) {
@@ -76,3 +66,5 @@ void writeProgressRecord(std::int32_t binIndex, double count) {
   renderProgressRecord({binIndex, count}, record);
   writeConsoleRecord(record, sizeof record);
 }
+
+}  // namespace vibcnt

@@ -3,14 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vibcnt {
+
 // One report of the count's progress: a bin index and the count at that bin.
 struct ProgressRecord {
   std::int32_t binIndex;
   double count;
 };
 
-// 36 characters and CR LF.
-inline constexpr std::size_t progressRecordLength = 38;
+// The record's layout: the bin index in 12 columns, the count in 24, CR LF.
+inline constexpr int binIndexWidth = 12;
+inline constexpr int countFieldWidth = 24;
+inline constexpr std::size_t progressRecordLength = binIndexWidth + countFieldWidth + 2;
+static_assert(progressRecordLength == 38, "a progress record is 36 characters and CR LF");
 
 // The 24-column number field of a progress record: 15 significant digits in
 // fixed form when the value rounded to 15 digits lies in [0.1, 10^15),
@@ -34,3 +39,5 @@ void renderProgressRecord(const ProgressRecord& record, char* out);
 // Renders the record and hands its 38 bytes to the console channel in one
 // write, returning once they are delivered; a failed write ends the run.
 void writeProgressRecord(std::int32_t binIndex, double count);
+
+}  // namespace vibcnt

@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "grid/energy_grid.h"
 #include "output/field_renderers.h"
 #include "platform/file_unit.h"
 
+namespace vibcnt {
 namespace {
-
-// The grid's grain, 2 cm-1 per bin, as the rows label their energies and
-// turn counts per bin into densities per cm-1.
-constexpr double wavenumbersPerBin = 2.0;
-constexpr double binsPerWavenumber = 0.5;
-
-// Copies a literal's characters, without its terminating NUL.
-template <std::size_t N>
-void putLiteral(char* out, const char (&text)[N]) {
-  std::copy_n(text, N - 1, out);
-}
 
 // A record with room for its CR LF, written in one piece.
 void writeRecord(FileUnit& file, const char* text, std::size_t length) {
@@ -32,17 +23,21 @@ void writeRecord(FileUnit& file, const char* text, std::size_t length) {
 }  // namespace
 
 std::int32_t resultsRowCount(std::int16_t startBin, std::int32_t topBin) {
-  return (topBin + binsPerResultsRow - startBin) / binsPerResultsRow;
+  return (topBin + EnergyGrid::binsPerResultsRow - startBin) / EnergyGrid::binsPerResultsRow;
 }
 
 void renderResultsRow(double energyInWavenumbers, double energyInKcal, double density, double sumOfStates, char* row) {
-  renderFixed(energyInWavenumbers, 9, 1, row);
-  putLiteral(row + 9, ", ");
-  renderFixed(energyInKcal, 9, 3, row + 11);
-  putLiteral(row + 20, ",  ");
-  renderExponent(density, 15, 7, row + 23);
-  putLiteral(row + 38, ", ");
-  renderExponent(sumOfStates, 15, 7, row + 40);
+  const double values[] = {energyInWavenumbers, energyInKcal, density, sumOfStates};
+  const double* value = values;
+  for (const RowField& field : resultsRowFields) {
+    switch (field.form) {
+      case RowField::Form::fixed: renderFixed(*value++, field.width, field.digits, row); break;
+      case RowField::Form::exponent: renderExponent(*value++, field.width, field.digits, row); break;
+      case RowField::Form::literal: std::copy_n(field.text, field.width, row); break;
+    }
+    row += field.width;
+  }
+  assert(value == std::end(values));
 }
 
 void writeResultsTable(std::int16_t startBin, std::span<double> binCounts, std::span<double> sumCounts) {
@@ -52,20 +47,22 @@ void writeResultsTable(std::int16_t startBin, std::span<double> binCounts, std::
   const auto topBin = static_cast<std::int32_t>(binCounts.size()) - 1;
 
   FileUnit& file = openFileUnit(resultsFileUnitNumber, resultsFileName);
-  writeRecord(file, headerRecord1, sizeof headerRecord1 - 1);
-  writeRecord(file, headerRecord2, sizeof headerRecord2 - 1);
+  writeRecord(file, columnNamesRecord, sizeof columnNamesRecord - 1);
+  writeRecord(file, columnUnitsRecord, sizeof columnUnitsRecord - 1);
 
   const std::int32_t rowCount = resultsRowCount(startBin, topBin);
-  for (std::int32_t r = 1; r <= rowCount; ++r) {
-    const std::int32_t bin = startBin + binsPerResultsRow * (r - 1);
-    const auto j = static_cast<std::size_t>(bin);
-    const double energyInWavenumbers = static_cast<double>(j) * wavenumbersPerBin;
+  for (std::int32_t rowNumber = 1; rowNumber <= rowCount; ++rowNumber) {
+    const std::int32_t rowBin = startBin + EnergyGrid::binsPerResultsRow * (rowNumber - 1);
+    const auto bin = static_cast<std::size_t>(rowBin);
+    const double energyInWavenumbers = static_cast<double>(bin) * EnergyGrid::wavenumbersPerBin;
     const double energyInKcal = energyInWavenumbers * kcalPerWavenumber;
     // A density is per cm-1, not per bin; G(E) leaves the ground state out.
-    binCounts[j] = binCounts[j] * binsPerWavenumber;
-    sumCounts[j] = sumCounts[j] - 1.0;
+    binCounts[bin] = binCounts[bin] * static_cast<double>(EnergyGrid::binsPerWavenumber);
+    sumCounts[bin] = sumCounts[bin] - 1.0;
     char row[resultsRowLength];
-    renderResultsRow(energyInWavenumbers, energyInKcal, binCounts[j], sumCounts[j], row);
+    renderResultsRow(energyInWavenumbers, energyInKcal, binCounts[bin], sumCounts[bin], row);
     writeRecord(file, row, sizeof row);
   }
 }
+
+}  // namespace vibcnt

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+namespace vibcnt {
+
 // The results table: "statedens.csv" in the current directory, unit 8.
 inline constexpr int resultsFileUnitNumber = 8;
 inline constexpr char resultsFileName[] = "statedens.csv";
@@ -13,12 +15,41 @@ inline constexpr char resultsFileName[] = "statedens.csv";
 // 0.002859, so 10000 cm-1 carries 28.589998837560415 kcal/mol.
 inline constexpr double kcalPerWavenumber = static_cast<double>(0.002859F);
 
-inline constexpr char headerRecord1[] = "'E', 'E','N(E)','G(E)'";
-inline constexpr char headerRecord2[] = "'cm-1/molecule','kcal/mole','/cm-1','dimensionless'";
+// The two header records: the columns' names, then their units.
+inline constexpr char columnNamesRecord[] = "'E', 'E','N(E)','G(E)'";
+inline constexpr char columnUnitsRecord[] = "'cm-1/molecule','kcal/mole','/cm-1','dimensionless'";
 
-// A data row is 55 characters; a row is due every 100 bins (200 cm-1).
-inline constexpr std::size_t resultsRowLength = 55;
-inline constexpr std::int32_t binsPerResultsRow = 100;
+// One field of a data row: a number in fixed or exponent form, `width`
+// columns with `digits` decimals or significant digits, or literal text.
+struct RowField {
+  enum class Form { fixed, exponent, literal };
+  Form form;
+  int width;
+  int digits;
+  const char* text;
+};
+
+template <std::size_t N>
+constexpr RowField literalField(const char (&text)[N]) {
+  return {RowField::Form::literal, static_cast<int>(N - 1), 0, text};
+}
+
+// A data row, left to right: E in cm-1, E in kcal/mol, N(E), G(E).
+inline constexpr RowField resultsRowFields[] = {
+    {RowField::Form::fixed, 9, 1, nullptr},     literalField(", "),
+    {RowField::Form::fixed, 9, 3, nullptr},     literalField(",  "),
+    {RowField::Form::exponent, 15, 7, nullptr}, literalField(", "),
+    {RowField::Form::exponent, 15, 7, nullptr},
+};
+
+constexpr std::size_t layoutLength(std::span<const RowField> fields) {
+  std::size_t length = 0;
+  for (const RowField& field : fields) length += static_cast<std::size_t>(field.width);
+  return length;
+}
+
+inline constexpr std::size_t resultsRowLength = layoutLength(resultsRowFields);
+static_assert(resultsRowLength == 55, "a data row is 55 characters");
 
 // The number of data rows for a table that starts at startBin on a grid whose
 // top bin is topBin: (topBin + 100 - startBin) / 100, truncated toward zero.
@@ -38,3 +69,5 @@ void renderResultsRow(double energyInWavenumbers, double energyInKcal, double de
 // run through the fatal error report.
 // requires startBin >= 0 and binCounts.size() == sumCounts.size() >= 1
 void writeResultsTable(std::int16_t startBin, std::span<double> binCounts, std::span<double> sumCounts);
+
+}  // namespace vibcnt

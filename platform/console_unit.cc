@@ -2,27 +2,40 @@
 
 #include <csignal>
 
+#include "platform/exit_handler.h"
 #include "platform/fatal_report.h"
 #include "platform/host.h"
 #include "platform/status_code.h"
 
+namespace vibcnt {
 namespace {
+
 volatile std::sig_atomic_t consoleConnected = 0;
+bool closerRegistered = false;
+
+void closeConsoleUnit(void* /*unit*/) {
+  if (consoleConnected == 0) return;
+  consoleConnected = 0;
+  const Host& host = currentHost();
+  if (const int error = host.closeConsole(host.context); error != 0) {
+    severeErrorReport(Message::writeError, consoleUnitNumber, consoleUnitFileName, error);
+  }
 }
 
+}  // namespace
+
 void writeConsoleRecord(const char* record, std::size_t length) {
-  if (const int error = currentHost().writeConsoleRecord(record, length); error != 0) {
+  const Host& host = currentHost();
+  if (const int error = host.writeConsoleRecord(host.context, record, length); error != 0) {
     // A channel that refuses records has nothing left to close.
     consoleConnected = 0;
     severeErrorReport(Message::writeError, consoleUnitNumber, consoleUnitFileName, error);
   }
+  if (!closerRegistered) {
+    registerUnitCloser(closeConsoleUnit, nullptr);
+    closerRegistered = true;
+  }
   consoleConnected = 1;
 }
 
-void closeConsoleUnit() {
-  if (consoleConnected == 0) return;
-  consoleConnected = 0;
-  if (const int error = currentHost().closeConsole(); error != 0) {
-    severeErrorReport(Message::writeError, consoleUnitNumber, consoleUnitFileName, error);
-  }
-}
+}  // namespace vibcnt

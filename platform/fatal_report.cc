@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "output/field_renderers.h"
 #include "platform/exit_handler.h"
 #include "platform/host.h"
-#include "platform/interrupts.h"
 #include "platform/message_catalogue.h"
+#include "platform/signal_mask.h"
 
+namespace vibcnt {
 namespace {
 
 const char* prefixOf(Severity severity) {
@@ -31,17 +33,9 @@ struct LineBuilder {
   }
   void append(const char* text) { append(text, std::strlen(text)); }
   void append(int value) {
-    char digits[12];
-    std::size_t at = sizeof digits;
-    const bool negative = value < 0;
-    // Work on the negative side so that the most negative int needs no care.
-    int rest = negative ? value : -value;
-    do {
-      digits[--at] = static_cast<char>('0' - rest % 10);
-      rest /= 10;
-    } while (rest != 0);
-    if (negative) digits[--at] = '-';
-    append(digits + at, sizeof digits - at);
+    char digits[20];
+    const int length = writeWholeNumber(value, digits);
+    append(digits, static_cast<std::size_t>(length));
   }
   void endLine() {
     line.text[line.length++] = '\r';
@@ -49,7 +43,10 @@ struct LineBuilder {
   }
 };
 
-void writeLine(const ReportLine& line) { currentHost().writeReportLine(line.text, line.length); }
+void writeLine(const ReportLine& line) {
+  const Host& host = currentHost();
+  host.writeReportLine(host.context, line.text, line.length);
+}
 
 }  // namespace
 
@@ -99,15 +96,16 @@ void fatalErrorReport(StatusCode code, int unit, const char* fileName, int osErr
   const bool severe = severityOf(code) == Severity::severe;
   // A console interrupt must not break into the report or race it to the exit.
   if (severe) blockInterruptSignals();
-  currentHost().breakUnfinishedConsoleLine();
+  const Host& host = currentHost();
+  host.breakUnfinishedConsoleLine(host.context);
   if (osError != 0) writeLine(formatSystemErrorLine(osError));
   writeLine(formatReportLine(code, unit, fileName));
-  if (!severe) return;
-  runExitHandler();
-  endProcess(exitStatusOf(code));
+  if (severe) endRun(exitStatusOf(code));
 }
 
 void severeErrorReport(Message message, int unit, const char* fileName, int osError) {
   fatalErrorReport(makeStatusCode(Severity::severe, message), unit, fileName, osError);
   endProcess(exitStatusOf(makeStatusCode(Severity::severe, message)));
 }
+
+}  // namespace vibcnt

@@ -4,6 +4,8 @@
 
 #include "platform/status_code.h"
 
+namespace vibcnt {
+
 // One line of a report, built without allocation so that a signal handler
 // can make it too.
 struct ReportLine {
@@ -36,3 +38,5 @@ void fatalErrorReport(StatusCode code, int unit, const char* fileName, int osErr
 
 // The severe-class form, for callers that must not go on.
 [[noreturn]] void severeErrorReport(Message message, int unit, const char* fileName, int osError);
+
+}  // namespace vibcnt

@@ -9,18 +9,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/exit_handler.h"
 #include "platform/fatal_report.h"
 
+namespace vibcnt {
 namespace {
 
 // This program opens one file; the table leaves room for a few.
 constexpr std::size_t maxFileUnits = 4;
 FileUnit fileUnits[maxFileUnits];
-// Atomic, as the exit handler may run in a signal handler.
-std::atomic<std::size_t> openFileUnitCount{0};
+std::size_t openFileUnitCount = 0;
 
-}  // namespace
-
+// The name under which a file of the current directory is opened and
+// reported: the current directory, as getcwd gives it, joined with the name,
+// or the bare name when that would take 256 characters or more or the
+// current directory cannot be had (it may have been removed).
 void resolveUnitPath(const char* bareName, char (&path)[FileUnit::pathCapacity]) {
   const std::size_t nameLength = std::strlen(bareName);
   char directory[PATH_MAX];
@@ -40,6 +43,24 @@ void resolveUnitPath(const char* bareName, char (&path)[FileUnit::pathCapacity])
   std::memcpy(path, bareName, kept);
   path[kept] = '\0';
 }
+
+// Whatever the moment of the end, the file holds whole records: either the
+// complete ones, or those and the record in flight, all of it.
+void closeFileUnit(void* opened) {
+  const FileUnit& unit = *static_cast<const FileUnit*>(opened);
+  struct stat info {};
+  const off_t complete = unit.completeLength;
+  const off_t inFlight = unit.recordLength;
+  if (::fstat(unit.descriptor, &info) == 0 && info.st_size != complete &&
+      !(inFlight != 0 && info.st_size == complete + inFlight)) {
+    ::ftruncate(unit.descriptor, complete);
+  }
+  if (::close(unit.descriptor) != 0 && errno != EINTR) {
+    severeErrorReport(Message::writeError, unit.number, unit.path, errno);
+  }
+}
+
+}  // namespace
 
 Message openFailureMessage(int osError) {
   switch (osError) {
@@ -80,6 +101,7 @@ FileUnit& openFileUnit(int unitNumber, const char* bareName) {
   }
   unit.descriptor = descriptor;
   ++openFileUnitCount;
+  registerUnitCloser(closeFileUnit, &unit);
 
   if (::ftruncate(descriptor, 0) != 0) {
     severeErrorReport(Message::writeError, unitNumber, unit.path, errno);
@@ -107,20 +129,4 @@ void writeFileRecord(FileUnit& unit, const char* record, std::size_t length) {
   unit.recordLength = 0;
 }
 
-void closeFileUnits() {
-  while (openFileUnitCount > 0) {
-    FileUnit& unit = fileUnits[--openFileUnitCount];
-    // Whatever the moment of the end, the file holds whole records: either
-    // the complete ones, or those and the record in flight, all of it.
-    struct stat info {};
-    const off_t complete = unit.completeLength;
-    const off_t inFlight = unit.recordLength;
-    if (::fstat(unit.descriptor, &info) == 0 && info.st_size != complete &&
-        !(inFlight != 0 && info.st_size == complete + inFlight)) {
-      ::ftruncate(unit.descriptor, complete);
-    }
-    if (::close(unit.descriptor) != 0 && errno != EINTR) {
-      severeErrorReport(Message::writeError, unit.number, unit.path, errno);
-    }
-  }
-}
+}  // namespace vibcnt

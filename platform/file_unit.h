@@ -6,6 +6,8 @@
 
 #include "platform/status_code.h"
 
+namespace vibcnt {
+
 // A file opened for writing records, and the unit number reports give it.
 struct FileUnit {
   // Full paths shorter than this are used as they are; longer ones fall back
@@ -22,12 +24,6 @@ struct FileUnit {
   char path[pathCapacity];
 };
 
-// The name under which a file of the current directory is opened and
-// reported: the current directory, as getcwd gives it, joined with the name,
-// or the bare name when that would take 256 characters or more or the
-// current directory cannot be had (it may have been removed).
-void resolveUnitPath(const char* bareName, char (&path)[FileUnit::pathCapacity]);
-
 // The message for a failed open, by its cause: a refusal (9), a missing file
 // or folder (29), a device that is not there (42), a bad name (43), no memory
 // (41), and every other cause (30).
@@ -35,9 +31,12 @@ Message openFailureMessage(int osError);
 
 // Opens the named file of the current directory for writing only, creating it
 // (mode 0666 less the umask) if it is missing, and cuts it to length 0 at
-// once. An existing file keeps its identity; only its contents go. Does not
-// return on failure: the run ends with the report of the open failure's
-// message, or of 38 when the file cannot be cut.
+// once. An existing file keeps its identity; only its contents go. The exit
+// handler closes it: a record that an interrupt caught half written is cut off
+// first, so the file ends with a complete record whenever the run ends, and a
+// failed close, which may mean lost data, is reported as message 38 for the
+// unit. Does not return on failure: the run ends with the report of the open
+// failure's message, or of 38 when the file cannot be cut.
 FileUnit& openFileUnit(int unitNumber, const char* bareName);
 
 // Appends one record in one write. If the record cannot be written whole, the
@@ -45,8 +44,4 @@ FileUnit& openFileUnit(int unitNumber, const char* bareName);
 // left for a reader to take for data, and the run ends with message 38.
 void writeFileRecord(FileUnit& unit, const char* record, std::size_t length);
 
-// Closes every open file unit; part of the exit handler. A record that an
-// interrupt caught half written is cut off first, so the file ends with a
-// complete record whenever the run ends. A failed close may mean lost data
-// and is reported as message 38 for that unit.
-void closeFileUnits();
+}  // namespace vibcnt

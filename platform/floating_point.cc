@@ -2,9 +2,13 @@
 
 #include <cfenv>
 
+namespace vibcnt {
+
 void maskFloatingPointExceptions() {
   // feholdexcept installs the non-stop mode for every exception; the saved
   // environment is not needed, since nothing restores it.
   std::fenv_t previous;
   std::feholdexcept(&previous);
 }
+
+}  // namespace vibcnt

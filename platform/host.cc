@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace vibcnt {
 namespace {
 
 // Bytes of the current record that have reached standard output; nonzero only
@@ -69,7 +70,7 @@ int writeAll(int fd, const char* data, std::size_t length, bool trackRecord, int
   return 0;
 }
 
-int consoleWriteRecord(const char* record, std::size_t length) {
+int consoleWriteRecord(void* /*context*/, const char* record, std::size_t length) {
   return writeAll(STDOUT_FILENO, record, length, true, -1);
 }
 
@@ -87,7 +88,7 @@ bool tornRecordIsTheFilesEnd(off_t recordStart) {
 // a pipe, a file others write to as well) the line is ended instead, and only
 // when that can be done at once: the console may be a full pipe nobody reads,
 // and a report must never wait on it.
-void consoleBreakUnfinishedLine() {
+void consoleBreakUnfinishedLine(void* /*context*/) {
   if (consoleBytesOfRecordOut == 0) return;
   const off_t recordStart = consoleRecordStart;
   if (recordStart >= 0 && tornRecordIsTheFilesEnd(recordStart) && ::ftruncate(STDOUT_FILENO, recordStart) == 0) {
@@ -104,17 +105,17 @@ void consoleBreakUnfinishedLine() {
 // Reports must not hang the end of a run either: standard error may be the
 // same full pipe as standard output. Give it a moment to drain, then give up
 // on the line rather than block the exit.
-void consoleWriteReportLine(const char* line, std::size_t length) {
+void consoleWriteReportLine(void* /*context*/, const char* line, std::size_t length) {
   constexpr int drainMs = 2000;
   if (waitForRoom(STDERR_FILENO, drainMs)) writeAll(STDERR_FILENO, line, length, false, drainMs);
 }
 
-int consoleClose() { return ::close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno; }
+int consoleClose(void* /*context*/) { return ::close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno; }
 
-void consoleEndProcess(int status) { ::_exit(status); }
+void consoleEndProcess(void* /*context*/, int status) { ::_exit(status); }
 
-constexpr Host consoleForm{consoleWriteRecord, consoleBreakUnfinishedLine, consoleWriteReportLine, consoleClose,
-                           consoleEndProcess};
+constexpr Host consoleForm{nullptr,      consoleWriteRecord, consoleBreakUnfinishedLine, consoleWriteReportLine,
+                           consoleClose, consoleEndProcess};
 
 const Host* installed = &consoleForm;
 
@@ -127,7 +128,9 @@ void installHost(const Host& host) { installed = &host; }
 const Host& currentHost() { return *installed; }
 
 void endProcess(int status) {
-  installed->endProcess(status);
+  installed->endProcess(installed->context, status);
   // A host that returns here has broken its contract; do not run on.
   ::_exit(status);
 }
+
+}  // namespace vibcnt

@@ -2,34 +2,41 @@
 
 #include <cstddef>
 
+namespace vibcnt {
+
 // The process around the logic: where console records and report lines go and
 // how the process ends. The console form (the default) uses file descriptors 1
-// and 2 and _exit; a windowed host installs its own table before the run
-// starts and nothing in the logic changes.
+// and 2 and _exit; a windowed host installs its own table, with itself as the
+// context every function gets, before the run starts, and nothing in the
+// logic changes.
 //
 // A console interrupt reports and ends the run from a signal handler, on any
 // thread: while handlingConsoleEvent() is true, a host's functions must be
 // async-signal-safe (the console form's always are).
 struct Host {
+  void* context;
   // Delivers one complete console record. Returns 0 once all of it has been
   // passed on, or the error number of the failed write.
-  int (*writeConsoleRecord)(const char* record, std::size_t length);
+  int (*writeConsoleRecord)(void* context, const char* record, std::size_t length);
   // Ends a console line left unfinished by a failed or interrupted record, so
   // that a report starts on a line of its own. Never blocks.
-  void (*breakUnfinishedConsoleLine)();
+  void (*breakUnfinishedConsoleLine)(void* context);
   // Shows one report line (it carries its own CR LF) and flushes it at once.
-  void (*writeReportLine)(const char* line, std::size_t length);
+  void (*writeReportLine)(void* context, const char* line, std::size_t length);
   // Closes the console channel. Returns 0 or the error number.
-  int (*closeConsole)();
+  int (*closeConsole)(void* context);
   // Ends the process with the given exit status. Must not return.
-  void (*endProcess)(int status);
+  void (*endProcess)(void* context, int status);
 };
 
 // The console form's host, installed unless another host is.
 const Host& consoleHost();
 
+// The host must outlive the run.
 void installHost(const Host& host);
 const Host& currentHost();
 
 // Ends the process through the current host.
 [[noreturn]] void endProcess(int status);
+
+}  // namespace vibcnt

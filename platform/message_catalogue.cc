@@ -1,5 +1,7 @@
 #include "platform/message_catalogue.h"
 
+namespace vibcnt {
+
 namespace {
 
 // Keyed by message number: the severity class travels in the code beside it.
@@ -27,3 +29,5 @@ const char* messageText(StatusCode code) {
   }
   return "unexpected condition, unit %d, file %s\r\n";
 }
+
+}  // namespace vibcnt

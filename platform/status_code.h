@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vibcnt {
+
 // A condition raised by console or file input and output: the severity class
 // in bits 31-30 and the message number in bits 15-0; bits 29-16 are zero in
 // every code this program raises.
@@ -35,3 +37,5 @@ constexpr int messageNumberOf(StatusCode code) {
 // The exit status of a run ended by this code. Linux passes on the low 8 bits
 // only, so the parent sees the message number modulo 256.
 constexpr int exitStatusOf(StatusCode code) { return static_cast<int>(code & 0xFFu); }
+
+}  // namespace vibcnt

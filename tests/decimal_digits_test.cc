@@ -8,6 +8,7 @@
 
 #include "output/decimal_digits.h"
 
+namespace vibcnt {
 namespace {
 
 std::string digitsOf(const DecimalDigits& d) { return {d.digits, static_cast<std::size_t>(d.count)}; }
@@ -97,3 +98,4 @@ TEST(RoundToDecimalPlaces, ExpandsTheSmallestSubnormalExactly) {
 }
 
 }  // namespace
+}  // namespace vibcnt

@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/direct_count.h"
-#include "engine/energy_grid.h"
 #include "engine/mode_table.h"
+#include "grid/energy_grid.h"
 #include "output/progress_record.h"
 #include "plain_count.h"
 #include "state_enumeration.h"
 
+namespace vibcnt {
 namespace {
 
 struct Counted {
@@ -83,7 +84,7 @@ TEST(DirectCount, BuiltInRecordsInPassOrder) {
   for (std::size_t i = 0; i < modes.size(); ++i) {
     const std::vector<VibrationalMode> prefix(modes.begin(), modes.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     const std::vector<std::uint64_t> reference = enumeratedBins(prefix, EnergyGrid::binCount);
-    for (std::int32_t j = 500; j <= EnergyGrid::topBin; j += 500) {
+    for (std::int32_t j = EnergyGrid::progressInterval; j <= EnergyGrid::topBin; j += EnergyGrid::progressInterval) {
       if (j < modes[i].frequency) continue;
       SCOPED_TRACE(testing::Message() << "mode " << i + 1 << " bin " << j);
       ASSERT_LT(at, c.records.size());
@@ -222,3 +223,4 @@ TEST(DirectCount, BinSizesAtTheEdgesOfTheGrid) {
 }
 
 }  // namespace
+}  // namespace vibcnt

@@ -1,11 +1,14 @@
+#include <array>
 #include <cfenv>
 #include <cstdint>
 
 #include <gtest/gtest.h>
 
-#include "engine/energy_grid.h"
 #include "engine/mode_table.h"
+#include "engine/run_data.h"
+#include "grid/energy_grid.h"
 
+namespace vibcnt {
 namespace {
 
 TEST(ModeTable, BuiltInTableIsAscendingPositiveAndNonDegenerate) {
@@ -19,17 +22,29 @@ TEST(ModeTable, BuiltInTableIsAscendingPositiveAndNonDegenerate) {
   }
 }
 
+// A table of its own, so the run's table is left as the program starts with it.
 TEST(ModeTable, ConversionLeavesBinSizesInPlace) {
-  convertModeTable();
-  convertStartEnergy();
+  ModeTable table{builtInWavenumbers, builtInDegeneracies};
+  convertToBins(table);
   const std::int16_t expectedBins[modeCount] = {55,  204, 425,  533,  549,  647,  763, 794,
                                                 809, 812, 1561, 1596, 1614, 1634, 1686};
   for (std::size_t i = 0; i < modeCount; ++i) {
     SCOPED_TRACE(i + 1);
-    EXPECT_EQ(modeTable.frequency[i], expectedBins[i]);
-    EXPECT_EQ(modeTable.degeneracy[i], 1);
+    EXPECT_EQ(table.frequency[i], expectedBins[i]);
+    EXPECT_EQ(table.degeneracy[i], 1);
   }
-  EXPECT_EQ(startBin, 0);
+  EXPECT_EQ(EnergyGrid::wavenumberToBins(startEnergy), 0);
+}
+
+TEST(ModeTable, ConversionKeepsDegeneraciesAndTakesAnyTable) {
+  ModeTable table{};
+  table.frequency = {0, 1, 2, 10001, 10002, -3, 111, 3373, 5, 6, 7, 8, 9, 32767, -32768};
+  table.degeneracy = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  convertToBins(table);
+  const std::array<std::int16_t, modeCount> expectedBins = {0, 0, 1, 5000, 5001, -1,    55,    1686,
+                                                            2, 3, 3, 4,    4,    16383, -16384};
+  EXPECT_EQ(table.frequency, expectedBins);
+  EXPECT_EQ(table.degeneracy, (std::array<std::int16_t, modeCount>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 }
 
 struct Conversion {
@@ -46,7 +61,7 @@ TEST(WavenumberToBins, TruncatesOddWavenumbers) {
                               {32767, 16383}, {-1, 0},      {-3, -1},      {-32768, -16384}};
   for (const Conversion& c : cases) {
     SCOPED_TRACE(c.wavenumber);
-    EXPECT_EQ(wavenumberToBins(c.wavenumber), c.bins);
+    EXPECT_EQ(EnergyGrid::wavenumberToBins(c.wavenumber), c.bins);
   }
 }
 
@@ -55,12 +70,13 @@ TEST(WavenumberToBins, IgnoresAndKeepsTheRoundingMode) {
   for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TONEAREST, FE_TOWARDZERO}) {
     SCOPED_TRACE(mode);
     ASSERT_EQ(std::fesetround(mode), 0);
-    EXPECT_EQ(wavenumberToBins(111), 55);
-    EXPECT_EQ(wavenumberToBins(-111), -55);
-    EXPECT_EQ(wavenumberToBins(3373), 1686);
+    EXPECT_EQ(EnergyGrid::wavenumberToBins(111), 55);
+    EXPECT_EQ(EnergyGrid::wavenumberToBins(-111), -55);
+    EXPECT_EQ(EnergyGrid::wavenumberToBins(3373), 1686);
     EXPECT_EQ(std::fegetround(), mode);
   }
   std::fesetround(original);
 }
 
 }  // namespace
+}  // namespace vibcnt

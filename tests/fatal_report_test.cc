@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/status_code.h"
 
+namespace vibcnt {
 namespace {
 
 std::string text(const ReportLine& line) { return {line.text, line.length}; }
@@ -92,20 +93,20 @@ TEST(OpenFailureMessage, FollowsTheCauseOfTheError) {
 std::string captured;
 int consoleCloses = 0;
 
-int captureRecord(const char* record, std::size_t length) {
+int captureRecord(void*, const char* record, std::size_t length) {
   captured.append(record, length);
   return 0;
 }
-void captureBreak() { captured += "<break>"; }
-void captureReport(const char* line, std::size_t length) { captured.append(line, length); }
-int countClose() {
+void captureBreak(void*) { captured += "<break>"; }
+void captureReport(void*, const char* line, std::size_t length) { captured.append(line, length); }
+int countClose(void*) {
   ++consoleCloses;
   return 0;
 }
 // Reports the number of console closes as the exit status, so a death test can see it.
-void exitWithCloseCount(int) { ::_exit(consoleCloses); }
+void exitWithCloseCount(void*, int) { ::_exit(consoleCloses); }
 
-constexpr Host captureHost{captureRecord, captureBreak, captureReport, countClose, exitWithCloseCount};
+constexpr Host captureHost{nullptr, captureRecord, captureBreak, captureReport, countClose, exitWithCloseCount};
 
 TEST(FatalErrorReport, ErrorClassReportsAndReturns) {
   installHost(captureHost);
@@ -146,3 +147,4 @@ TEST(ExitHandlerDeathTest, ConsoleNeverConnectedIsNotClosed) {
 }
 
 }  // namespace
+}  // namespace vibcnt

@@ -6,6 +6,7 @@
 
 #include "output/field_renderers.h"
 
+namespace vibcnt {
 namespace {
 
 std::string fixed(double value, int width, int decimals) {
@@ -105,3 +106,4 @@ TEST(RenderInteger, RightJustifiesOrFillsWithAsterisks) {
 }
 
 }  // namespace
+}  // namespace vibcnt

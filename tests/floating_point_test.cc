@@ -5,6 +5,7 @@
 
 #include "platform/floating_point.h"
 
+namespace vibcnt {
 namespace {
 
 volatile double zero = 0.0;
@@ -29,3 +30,4 @@ TEST(FloatingPointDeathTest, MaskedExceptionsNeverInterrupt) {
 }
 
 }  // namespace
+}  // namespace vibcnt

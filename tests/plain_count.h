@@ -5,6 +5,9 @@
 
 #include "engine/direct_count.h"
 #include "engine/mode_table.h"
+#include "grid/energy_grid.h"
+
+namespace vibcnt {
 
 // The direct count written the obvious way, a remainder test on every bin:
 // the yardstick the count is held to for speed and, bit for bit, for values.
@@ -26,8 +29,10 @@ inline void plainCountStates(std::span<const VibrationalMode> modes, CountArrays
     for (std::int32_t j = f; j <= top; ++j) {
       bins[j] = bins[j - f] * g + bins[j];
       sums[j] = sums[j - f] * g + sums[j];
-      if (j % progressInterval == 0) writeRecord(j, bins[j]);
+      if (j % EnergyGrid::progressInterval == 0) writeRecord(j, bins[j]);
     }
   }
   bins[0] = 0.0;
 }
+
+}  // namespace vibcnt

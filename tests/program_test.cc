@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "engine/energy_grid.h"
+#include "grid/energy_grid.h"
 #include "program_runner.h"
 #include "state_enumeration.h"
 
+namespace vibcnt {
 namespace {
 
 class Program : public ::testing::Test {
@@ -48,7 +49,7 @@ std::string expectedConsole() {
   for (std::size_t i = 0; i < modes.size(); ++i) {
     const std::vector<VibrationalMode> prefix(modes.begin(), modes.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     const std::vector<std::uint64_t> bins = enumeratedBins(prefix, EnergyGrid::binCount);
-    for (int j = 500; j <= EnergyGrid::topBin; j += 500) {
+    for (int j = EnergyGrid::progressInterval; j <= EnergyGrid::topBin; j += EnergyGrid::progressInterval) {
       if (j < modes[i].frequency) continue;
       const std::uint64_t count = bins[static_cast<std::size_t>(j)];
       char line[64];
@@ -89,10 +90,10 @@ std::string expectedResults() {
   const std::vector<std::uint64_t> bins = enumeratedBins(builtInModesInBins(), EnergyGrid::binCount);
   std::string file = "'E', 'E','N(E)','G(E)'\r\n'cm-1/molecule','kcal/mole','/cm-1','dimensionless'\r\n";
   std::uint64_t sum = 0;
-  for (std::size_t j = 0; j <= 5000; ++j) {
+  for (std::size_t j = 0; j <= EnergyGrid::topBin; ++j) {
     if (j > 0) sum += bins[j];
-    if (j % 100 != 0) continue;
-    const double energy = 2.0 * static_cast<double>(j);
+    if (j % EnergyGrid::binsPerResultsRow != 0) continue;
+    const double energy = EnergyGrid::wavenumbersPerBin * static_cast<double>(j);
     char row[96];
     std::snprintf(row, sizeof row, "%9.1f, %9.3f,  %s, %s\r\n", energy, energy * double{0.002859F},
                   exponentField(j == 0 ? 0 : bins[j]).c_str(), exponentField(2 * sum).c_str());
@@ -271,10 +272,6 @@ TEST_F(Program, ConsoleFileThatRunsOutOfRoomKeepsWholeRecords) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Reports of the results file: the system's description, then the message
 // for unit 8 with the name the file was opened under.
 std::string resultsReport(const char* systemError, const char* message, const std::string& path) {
@@ -360,3 +357,4 @@ TEST_F(Program, WriteFailurePartWayLeavesOnlyCompleteRecords) {
 }
 
 }  // namespace
+}  // namespace vibcnt

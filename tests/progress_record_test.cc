@@ -6,6 +6,7 @@
 
 #include "output/progress_record.h"
 
+namespace vibcnt {
 namespace {
 
 std::string countField(double value) {
@@ -68,3 +69,4 @@ TEST(ProgressRecord, IsThirtySixColumnsAndALineEnd) {
 }
 
 }  // namespace
+}  // namespace vibcnt

@@ -16,6 +16,7 @@
 #include "output/field_renderers.h"
 #include "output/progress_record.h"
 
+namespace vibcnt {
 namespace {
 
 // |value| = 0.digits... shifted so that digits[0] stands at place topPlace
@@ -256,3 +257,4 @@ TEST(RendererOracle, TiesBoundariesAndSwitchPoints) {
 }
 
 }  // namespace
+}  // namespace vibcnt

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "output/results_file.h"
 
+namespace vibcnt {
 namespace {
 
 std::string row(double energy, double density, double sum) {
@@ -19,8 +21,21 @@ TEST(ResultsFile, ConversionFactorIsTheWidenedSinglePrecisionValue) {
 }
 
 TEST(ResultsFile, HeaderRecordsKeepTheirApostrophesAndBlanks) {
-  EXPECT_EQ(std::string(headerRecord1).size(), 22U);
-  EXPECT_EQ(std::string(headerRecord2).size(), 51U);
+  const std::string names = columnNamesRecord;
+  const std::string units = columnUnitsRecord;
+  EXPECT_EQ(names.size(), 22U);
+  EXPECT_EQ(units.size(), 51U);
+  // Every name and unit stands between apostrophes that belong to the record.
+  EXPECT_EQ(std::count(names.begin(), names.end(), '\''), 8);
+  EXPECT_EQ(std::count(units.begin(), units.end(), '\''), 8);
+  EXPECT_EQ(names.front(), '\'');
+  EXPECT_EQ(units.back(), '\'');
+  // One blank, after the first comma only; none in the units.
+  EXPECT_EQ(names.find(' '), names.find(',') + 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), ' '), 1);
+  EXPECT_EQ(std::count(units.begin(), units.end(), ' '), 0);
+  EXPECT_EQ(names, "'E', 'E','N(E)','G(E)'");
+  EXPECT_EQ(units, "'cm-1/molecule','kcal/mole','/cm-1','dimensionless'");
 }
 
 TEST(ResultsFile, RowsInTheirFixedColumns) {
@@ -60,3 +75,4 @@ TEST(ResultsFile, RowCountFollowsTheStartBin) {
 }
 
 }  // namespace
+}  // namespace vibcnt

@@ -1,7 +1,6 @@
 #include "state_enumeration.h"
 
-#include "engine/energy_grid.h"
-
+namespace vibcnt {
 namespace {
 
 void enumerate(const std::vector<VibrationalMode>& modes, std::size_t mode, std::int64_t energy, std::uint64_t weight,
@@ -35,3 +34,5 @@ std::vector<VibrationalMode> builtInModesInBins() {
   }
   return modes;
 }
+
+}  // namespace vibcnt

@@ -6,6 +6,8 @@
 
 #include "engine/mode_table.h"
 
+namespace vibcnt {
+
 // An exact reference for the direct count: walks every state whose energy
 // lies at or below the top bin and adds its weight (the product of each
 // mode's degeneracy to the power of its quanta) to its bin. The ground state
@@ -14,3 +16,5 @@ std::vector<std::uint64_t> enumeratedBins(const std::vector<VibrationalMode>& mo
 
 // The built-in table in bins, as the mode conversion leaves it.
 std::vector<VibrationalMode> builtInModesInBins();
+
+}  // namespace vibcnt

@@ -23,6 +23,7 @@
 #include "window/console_window.h"
 #include "window/windowed_host.h"
 
+namespace vibcnt {
 namespace {
 
 // What a scenario has of the window, and where it writes what it sees.
@@ -276,3 +277,4 @@ TEST(Window, FatalReportLinesEachGetAStopBox) {
 }
 
 }  // namespace
+}  // namespace vibcnt

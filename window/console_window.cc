@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
+namespace vibcnt {
 namespace {
 
 // A menu command that calls `slot` on `receiver` when chosen.
@@ -91,3 +92,5 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   emit closeRequested();
 }
+
+}  // namespace vibcnt

@@ -9,6 +9,8 @@ class QMdiArea;
 class QMdiSubWindow;
 class QPlainTextEdit;
 
+namespace vibcnt {
+
 // The title of the frame window: the executable's file name without folder
 // and extension ("/usr/bin/vibcntw" -> "vibcntw").
 QString windowTitleFor(const QString& executablePath);
@@ -25,7 +27,6 @@ class ConsoleWindow : public QMainWindow {
   explicit ConsoleWindow(const QString& title);
 
   QPlainTextEdit* console() const { return console_; }
-  QMdiArea* mdiArea() const { return mdiArea_; }
   QMdiSubWindow* graphicWindow() const { return graphicWindow_; }
   QLabel* stateLabel() const { return stateLabel_; }
   QAction* exitAction() const { return exitAction_; }
@@ -53,3 +54,5 @@ class ConsoleWindow : public QMainWindow {
   QAction* pauseAction_;
   QAction* resumeAction_;
 };
+
+}  // namespace vibcnt

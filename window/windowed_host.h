@@ -1,9 +1,19 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <semaphore>
+
+#include <pthread.h>
 #include <QObject>
+#include <QString>
+
+#include "platform/host.h"
+
+namespace vibcnt {
 
 class ConsoleWindow;
-class QMessageBox;
 
 // Runs the program's logic under a ConsoleWindow. It installs a host that
 // carries the logic's console records and report lines to the window and its
@@ -26,18 +36,33 @@ class WindowedHost : public QObject {
   // Starts the logic thread. Call once, when the window is up.
   void start();
 
-  // The box shown at the stop, while it is open (for tests and the window).
-  QMessageBox* endBox() const { return endBox_; }
+ private:
+  // The host table's functions, called with this object as their context.
+  static int writeConsoleRecord(void* context, const char* record, std::size_t length);
+  static void breakUnfinishedConsoleLine(void* context);
+  static void writeReportLine(void* context, const char* line, std::size_t length);
+  static int closeConsole(void* context);
+  static void endProcess(void* context, int status);
 
- private slots:
+  // Only the logic thread may wait on the window. A report or an end coming
+  // from elsewhere, a signal handler above all, must not.
+  bool mayWaitOnWindow() const;
+  void runLogic();
   void showReportLine(const QString& line);
   void logicEnded(int status);
   void closeRequested();
   void pause();
   void resume();
 
- private:
   ConsoleWindow& window_;
-  QMessageBox* endBox_;
-  bool logicStopped_;
+  Host host_;
+  std::atomic<bool> logicThreadKnown_{false};
+  pthread_t logicThread_{};
+  std::mutex pauseMutex_;
+  std::condition_variable pauseChanged_;
+  bool paused_ = false;
+  std::binary_semaphore reportDismissed_{0};
+  bool logicStopped_ = false;
 };
+
+}  // namespace vibcnt

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <csignal>
+
+namespace vibcnt {
+
+// The signals that stand for the console's interrupt events: control-C,
+// control-BREAK and the closing of the console window (a hangup or a request
+// to stop).
+inline constexpr int interruptSignalNumbers[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
+sigset_t interruptSignals();
+
+// Holds the interrupt signals back on this thread from this point on. The end
+// of a run calls it so that a late interrupt cannot race the exit or break
+// into a report.
+void blockInterruptSignals();
+
+}  // namespace vibcnt
