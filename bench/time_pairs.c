@@ -1,6 +1,7 @@
 /* Times two programs against each other: N alternated pairs of runs, each
  * from spawn to exit, in a given folder with standard output to /dev/null.
- * Prints the median time of each and the median of the per-pair ratios. */
+ * Prints the median time of each and the median of the per-pair ratios with
+ * their quartiles, the spread of the ratio. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
@@ -40,10 +41,16 @@ static int compare(const void* a, const void* b) {
   return (x > y) - (x < y);
 }
 
-static double median(double* values, int n) {
+/* The value at fraction q (0 to 1) of the sorted values. */
+static double quantile(double* values, int n, double q) {
   qsort(values, (size_t)n, sizeof *values, compare);
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  const double at = q * (n - 1);
+  const int below = (int)at;
+  const double above = below + 1 < n ? values[below + 1] : values[below];
+  return values[below] + (at - below) * (above - values[below]);
 }
+
+static double median(double* values, int n) { return quantile(values, n, 0.5); }
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -72,7 +79,8 @@ int main(int argc, char** argv) {
     }
     ratio[i] = a[i] / b[i];
   }
-  printf("pairs %d  program %.1f us  baseline %.1f us  median ratio %.3f\n", pairs, median(a, pairs), median(b, pairs),
-         median(ratio, pairs));
+  printf("pairs %d  program %.1f us  baseline %.1f us  median ratio %.3f  (quartiles %.3f to %.3f)\n", pairs,
+         median(a, pairs), median(b, pairs), median(ratio, pairs), quantile(ratio, pairs, 0.25),
+         quantile(ratio, pairs, 0.75));
   return 0;
 }

@@ -2,7 +2,10 @@
 # Measures a whole run of vibcnt against a minimal C program that makes the
 # same system calls with precomputed bytes: the console records, the directory
 # lookup, the open, the truncation and the file records. Prints the median
-# wall-time ratio over alternated pairs and callgrind's instruction counts.
+# wall-time ratio over alternated pairs, with its quartiles, and callgrind's
+# instruction counts. Every executable is copied before it is timed, so that
+# none runs straight from the linker's output (measurably slower), and all
+# of them and the working folder are on one file system.
 #
 #   bench/whole_run.sh [PAIRS]      (default 201; builds the default preset)
 set -euo pipefail
@@ -11,10 +14,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 cmake --preset default >/dev/null
 cmake --build --preset default --target vibcnt >/dev/null
-program=$root/build/app/vibcnt
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cp "$root/build/app/vibcnt" "$work/vibcnt"
+program=$work/vibcnt
 mkdir "$work/run"
 (cd "$work/run" && "$program" >"$work/console.bin")
 
@@ -56,8 +60,10 @@ int main(void) {{
 """
 open(f"{work}/baseline.c", "w").write(src)
 PY
-cc -O2 -o "$work/baseline" "$work/baseline.c"
-cc -O2 -static -o "$work/baseline-static" "$work/baseline.c"
+cc -O2 -o "$work/baseline.built" "$work/baseline.c"
+cc -O2 -static -o "$work/baseline-static.built" "$work/baseline.c"
+cp "$work/baseline.built" "$work/baseline"
+cp "$work/baseline-static.built" "$work/baseline-static"
 cc -O2 -o "$work/time_pairs" "$root/bench/time_pairs.c"
 
 # The baseline must write the very same bytes.

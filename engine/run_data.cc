@@ -4,7 +4,6 @@ namespace vibcnt {
 
 ModeTable modeTable{builtInWavenumbers, builtInDegeneracies};
 std::int16_t startBin = 0;
-double sumCounts[EnergyGrid::binCount];
-double binCounts[EnergyGrid::binCount];
+alignas(32) std::uint32_t binCounts[EnergyGrid::binCount];
 
 }  // namespace vibcnt

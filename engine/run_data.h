@@ -18,9 +18,11 @@ extern ModeTable modeTable;
 inline constexpr std::int16_t startEnergy = 0;
 extern std::int16_t startBin;
 
-// The state counts by bin, filled by the direct count and modified at the
-// results rows by the results writer.
-extern double sumCounts[EnergyGrid::binCount];
-extern double binCounts[EnergyGrid::binCount];
+// The number of states in each bin, filled by the direct count and read by
+// the results writer. Every count of the built-in table is a whole number
+// below 2^32, so 32-bit integers hold them exactly; the sums of states are
+// their running total, derived where the results need them. Aligned for the
+// count's vector stores; zero until the count, as static storage starts.
+alignas(32) extern std::uint32_t binCounts[EnergyGrid::binCount];
 
 }  // namespace vibcnt

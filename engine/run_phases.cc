@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/direct_count.h"
 #include "engine/mode_table.h"
@@ -11,6 +12,22 @@
 #include "output/results_file.h"
 
 namespace vibcnt {
+namespace {
+
+// The built-in table as the mode conversion leaves it, for the proof below
+// only: the run converts its own table at run time.
+constexpr std::array<VibrationalMode, modeCount> builtInModesInBins() {
+  std::array<VibrationalMode, modeCount> modes{};
+  for (std::size_t i = 0; i < modeCount; ++i) {
+    modes[i] = {EnergyGrid::wavenumberToBins(builtInWavenumbers[i]), builtInDegeneracies[i]};
+  }
+  return modes;
+}
+
+static_assert(stateCountBound(builtInModesInBins(), EnergyGrid::topBin) < (std::uint64_t{1} << 32),
+              "every count of the built-in table must be a whole number below 2^32");
+
+}  // namespace
 
 void convertModeTable() { convertToBins(modeTable); }
 
@@ -19,9 +36,9 @@ void convertStartEnergy() { startBin = EnergyGrid::wavenumberToBins(startEnergy)
 void countModeTableStates() {
   std::array<VibrationalMode, modeCount> modes{};
   for (std::size_t i = 0; i < modeCount; ++i) modes[i] = modeAt(modeTable, i);
-  countStates(modes, {sumCounts, binCounts}, writeProgressRecord);
+  countWholeStates(modes, binCounts, writeProgressRecord);
 }
 
-void writeResultsFile() { writeResultsTable(startBin, binCounts, sumCounts); }
+void writeResultsFile() { writeResultsTable(startBin, binCounts); }
 
 }  // namespace vibcnt

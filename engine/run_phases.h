@@ -12,12 +12,10 @@ void convertModeTable();
 void convertStartEnergy();
 
 // Counts the states of the converted mode table on the energy grid into
-// sumCounts and binCounts, writing each progress record to the console as it
-// goes.
+// binCounts, writing each progress record to the console as it goes.
 void countModeTableStates();
 
 // Writes the results table of the counts, from startBin, to statedens.csv.
-// The arrays are modified at the row bins and not read again.
 void writeResultsFile();
 
 }  // namespace vibcnt

@@ -34,7 +34,7 @@ static_assert(binsPerWavenumber * static_cast<float>(wavenumbersPerBin) == 1.0F,
 // reciprocal of the grain, exactly, and truncated toward zero, which C++
 // does whatever the floating-point rounding mode, leaving that mode as found.
 // 111 -> 55, 1618 -> 809, 1 -> 0, 10001 -> 5000, -3 -> -1.
-inline std::int16_t wavenumberToBins(std::int16_t wavenumber) {
+constexpr std::int16_t wavenumberToBins(std::int16_t wavenumber) {
   return static_cast<std::int16_t>(static_cast<double>(wavenumber) * static_cast<double>(binsPerWavenumber));
 }
 

@@ -33,7 +33,55 @@ void layOutBody(const char* body, int bodyLength, bool negative, bool leadingZer
   if (leadingZero) signAndZero[negative ? 1 : 0] = '0';
 }
 
+// The digits of a value whose magnitude is a whole number or a half below
+// 2^52: such a value's decimal expansion is exact and short, so no digit
+// generator is needed and nothing is rounded. Every count of the program is
+// one, and every N(E). The digits have no leading zeros, a half adds a
+// final 5, and the value is 0.d1 d2 ... dcount times 10 to the power
+// pointPosition, as in DecimalDigits: 1094 -> "1094", point 4;
+// 2.5 -> "25", point 1; 0.5 -> "5", point 0; 0 -> "", point 0.
+struct HalfStepDigits {
+  char digits[21];
+  int count;
+  int pointPosition;
+};
+
+bool halfStepDigits(double value, HalfStepDigits& out) {
+  // Doubling is exact, and a double below 2^53 that equals its conversion
+  // to an integer is that integer.
+  const double twice = std::fabs(value) * 2.0;
+  if (!(twice < 9007199254740992.0)) return false;
+  const auto halves = static_cast<std::uint64_t>(twice);
+  if (static_cast<double>(halves) != twice) return false;
+  out.pointPosition = wholeNumberDigits(halves >> 1, out.digits);
+  out.count = out.pointPosition;
+  if ((halves & 1) != 0) out.digits[out.count++] = '5';
+  return true;
+}
+
+// Writes count zeros and returns the place after them.
+char* writeZeros(char* out, int count) {
+  std::memset(out, '0', static_cast<std::size_t>(count));
+  return out + count;
+}
+
 }  // namespace
+
+bool renderHalfStepCountText(double count, int fixedDigits, char* text, int& length) {
+  HalfStepDigits exact{};
+  if (count == 0.0 || !halfStepDigits(count, exact) || exact.count > fixedDigits) return false;
+  char* out = text;
+  if (count < 0) *out++ = '-';
+  if (exact.pointPosition == 0) *out++ = '0';
+  std::memcpy(out, exact.digits, static_cast<std::size_t>(exact.pointPosition));
+  out += exact.pointPosition;
+  *out++ = '.';
+  const int decimals = exact.count - exact.pointPosition;
+  std::memcpy(out, exact.digits + exact.pointPosition, static_cast<std::size_t>(decimals));
+  out = writeZeros(out + decimals, fixedDigits - exact.pointPosition - decimals);
+  length = static_cast<int>(out - text);
+  return true;
+}
 
 void rightJustify(const char* text, int length, int width, char* field) {
   assert(0 <= length && length <= width);
@@ -89,6 +137,19 @@ void renderFixed(double value, int width, int decimals, char* field) {
     fillWithAsterisks(field, width);
     return;
   }
+  HalfStepDigits exact{};
+  if (decimals >= 1 && decimals <= DecimalDigits::maxDigits && halfStepDigits(value, exact)) {
+    char body[DecimalDigits::maxDigits + 24];
+    std::memcpy(body, exact.digits, static_cast<std::size_t>(exact.pointPosition));
+    char* out = body + exact.pointPosition;
+    *out++ = '.';
+    const int halfDigit = exact.count - exact.pointPosition;
+    std::memcpy(out, exact.digits + exact.pointPosition, static_cast<std::size_t>(halfDigit));
+    out = writeZeros(out + halfDigit, decimals - halfDigit);
+    layOutBody(body, static_cast<int>(out - body), value < 0 && exact.count > 0, exact.pointPosition == 0, width,
+               field);
+    return;
+  }
   const DecimalDigits rounded = roundToDecimalPlaces(value, decimals);
   const bool negative = rounded.negative && !allZero(rounded);
   // The body is the integer digits, the point and the decimals.
@@ -106,8 +167,18 @@ void renderExponent(double value, int width, int digits, char* field) {
     fillWithAsterisks(field, width);
     return;
   }
-  const DecimalDigits rounded = roundToSignificantDigits(value, digits);
   const bool zero = value == 0.0;
+  HalfStepDigits exact{};
+  if (digits <= DecimalDigits::maxDigits && halfStepDigits(value, exact) && exact.count <= digits) {
+    char body[DecimalDigits::maxDigits + 8];
+    body[0] = '.';
+    std::memcpy(body + 1, exact.digits, static_cast<std::size_t>(exact.count));
+    char* out = writeZeros(body + 1 + exact.count, digits - exact.count);
+    out += writeExponentPart(zero ? 0 : exact.pointPosition, 2, out);
+    layOutBody(body, static_cast<int>(out - body), value < 0 && !zero, true, width, field);
+    return;
+  }
+  const DecimalDigits rounded = roundToSignificantDigits(value, digits);
   char body[DecimalDigits::capacity + 8];
   int length = 0;
   body[length++] = '.';

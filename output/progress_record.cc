@@ -30,6 +30,12 @@ void renderCountField(double count, char* field) {
     fillWithAsterisks(field, countFieldWidth);
     return;
   }
+  // The program's own counts are whole numbers: their digits are exact.
+  if (renderHalfStepCountText(count, fixedDigits, text, length)) {
+    rightJustify(text, length, fixedColumns, field);
+    std::memset(field + fixedColumns, ' ', countFieldWidth - fixedColumns);
+    return;
+  }
   const DecimalDigits fixed = roundToSignificantDigits(count, fixedDigits);
   if (fixed.negative) text[length++] = '-';
   // The form is chosen on the rounded value: 0.1 <= r < 10^15.

@@ -40,10 +40,10 @@ void renderResultsRow(double energyInWavenumbers, double energyInKcal, double de
   assert(value == std::end(values));
 }
 
-void writeResultsTable(std::int16_t startBin, std::span<double> binCounts, std::span<double> sumCounts) {
-  // requires a start inside the grid: below bin 0 the rows would leave the arrays
+void writeResultsTable(std::int16_t startBin, std::span<const std::uint32_t> binCounts) {
+  // requires a start inside the grid: below bin 0 the rows would leave the array
   assert(startBin >= 0);
-  assert(binCounts.size() == sumCounts.size() && !binCounts.empty());
+  assert(!binCounts.empty());
   const auto topBin = static_cast<std::int32_t>(binCounts.size()) - 1;
 
   FileUnit& file = openFileUnit(resultsFileUnitNumber, resultsFileName);
@@ -51,16 +51,19 @@ void writeResultsTable(std::int16_t startBin, std::span<double> binCounts, std::
   writeRecord(file, columnUnitsRecord, sizeof columnUnitsRecord - 1);
 
   const std::int32_t rowCount = resultsRowCount(startBin, topBin);
+  // The sum of states up to the row bin, carried from row to row.
+  std::uint64_t sumOfStates = 0;
+  std::size_t summedTo = 0;
   for (std::int32_t rowNumber = 1; rowNumber <= rowCount; ++rowNumber) {
     const std::int32_t rowBin = startBin + EnergyGrid::binsPerResultsRow * (rowNumber - 1);
     const auto bin = static_cast<std::size_t>(rowBin);
+    for (; summedTo <= bin; ++summedTo) sumOfStates += binCounts[summedTo];
     const double energyInWavenumbers = static_cast<double>(bin) * EnergyGrid::wavenumbersPerBin;
     const double energyInKcal = energyInWavenumbers * kcalPerWavenumber;
-    // A density is per cm-1, not per bin; G(E) leaves the ground state out.
-    binCounts[bin] = binCounts[bin] * static_cast<double>(EnergyGrid::binsPerWavenumber);
-    sumCounts[bin] = sumCounts[bin] - 1.0;
+    // A density is per cm-1, not per bin.
+    const double density = static_cast<double>(binCounts[bin]) * static_cast<double>(EnergyGrid::binsPerWavenumber);
     char row[resultsRowLength];
-    renderResultsRow(energyInWavenumbers, energyInKcal, binCounts[bin], sumCounts[bin], row);
+    renderResultsRow(energyInWavenumbers, energyInKcal, density, static_cast<double>(sumOfStates), row);
     writeRecord(file, row, sizeof row);
   }
 }

@@ -63,11 +63,12 @@ void renderResultsRow(double energyInWavenumbers, double energyInKcal, double de
 
 // Writes the whole table to a new or emptied "statedens.csv": the two header
 // records, then one row for every 100th bin from startBin, each record one
-// write with CR LF. N(E) = binCounts[j] * 0.5 and G(E) = sumCounts[j] - 1 are
-// stored back into the arrays at the row bins. The file is left open for the
-// end of the run to close. A file that cannot be opened or written ends the
-// run through the fatal error report.
-// requires startBin >= 0 and binCounts.size() == sumCounts.size() >= 1
-void writeResultsTable(std::int16_t startBin, std::span<double> binCounts, std::span<double> sumCounts);
+// write with CR LF. The counts are the numbers of states by bin, the ground
+// state taken out of bin 0: N(E) at bin j is binCounts[j] * 0.5 and G(E) the
+// running total binCounts[0..j], the sum of states without the ground state.
+// The file is left open for the end of the run to close. A file that cannot
+// be opened or written ends the run through the fatal error report.
+// requires startBin >= 0 and binCounts.size() >= 1
+void writeResultsTable(std::int16_t startBin, std::span<const std::uint32_t> binCounts);
 
 }  // namespace vibcnt

@@ -222,5 +222,77 @@ TEST(DirectCount, BinSizesAtTheEdgesOfTheGrid) {
   }
 }
 
+// The whole-number count against the general one: the same bins and
+// records, and sums that are the running total of its bins.
+void expectSameAsTheGeneralCount(const std::vector<VibrationalMode>& modes, std::size_t binCount) {
+  const Counted general = count(modes, binCount);
+  std::vector<std::uint32_t> bins(binCount, 0);
+  std::vector<ProgressRecord> records;
+  countWholeStates(modes, bins, [&](std::int32_t j, double value) { records.push_back({j, value}); });
+  ASSERT_EQ(records.size(), general.records.size());
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    EXPECT_EQ(records[k].binIndex, general.records[k].binIndex) << k;
+    EXPECT_EQ(records[k].count, general.records[k].count) << k;
+  }
+  std::uint64_t running = 1;
+  for (std::size_t j = 0; j < binCount; ++j) {
+    ASSERT_EQ(static_cast<double>(bins[j]), general.bins[j]) << j;
+    running += bins[j];
+    ASSERT_EQ(static_cast<double>(running), general.sums[j]) << j;
+  }
+}
+
+TEST(WholeCount, BuiltInTableGivesTheGeneralCountsAndRecords) {
+  expectSameAsTheGeneralCount(builtInModesInBins(), EnergyGrid::binCount);
+}
+
+// Short and long modes, degeneracies 0 to 3, grids from one bin to past a
+// record interval: wherever the bound admits the table.
+TEST(WholeCount, RandomTablesWithinTheBoundGiveTheGeneralCounts) {
+  std::mt19937 random(1222);
+  int counted = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    std::uniform_int_distribution<int> modeCountDist(1, 8), binCountDist(1, 3000), sizeDist(-2, 400), gDist(0, 3);
+    std::vector<VibrationalMode> modes(static_cast<std::size_t>(modeCountDist(random)));
+    for (VibrationalMode& m : modes) {
+      m = {static_cast<std::int16_t>(sizeDist(random)), static_cast<std::int16_t>(gDist(random))};
+    }
+    const auto binCount = static_cast<std::size_t>(binCountDist(random));
+    if (stateCountBound(modes, static_cast<std::int32_t>(binCount) - 1) >= (std::uint64_t{1} << 32)) continue;
+    SCOPED_TRACE(trial);
+    expectSameAsTheGeneralCount(modes, binCount);
+    ++counted;
+  }
+  EXPECT_GT(counted, 100) << "too few tables within the bound to say much";
+}
+
+// The bound holds every count it admits, and refuses the tables it cannot
+// bound.
+TEST(WholeCount, BoundIsAtLeastEveryCountOfTheTable) {
+  EXPECT_EQ(stateCountBound(builtInModesInBins(), EnergyGrid::topBin), 1196418U);
+  std::mt19937 random(53);
+  int checked = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    std::uniform_int_distribution<int> modeCountDist(1, 6), binCountDist(1, 400), sizeDist(3, 60), gDist(1, 2);
+    std::vector<VibrationalMode> modes(static_cast<std::size_t>(modeCountDist(random)));
+    for (VibrationalMode& m : modes) {
+      m = {static_cast<std::int16_t>(sizeDist(random)), static_cast<std::int16_t>(gDist(random))};
+    }
+    const auto binCount = static_cast<std::size_t>(binCountDist(random));
+    const Counted c = count(modes, binCount);
+    const std::uint64_t bound = stateCountBound(modes, static_cast<std::int32_t>(binCount) - 1);
+    if (c.sums.back() >= 0x1p60) continue;  // past what the bound's integers hold
+    SCOPED_TRACE(trial);
+    ASSERT_LE(c.sums.back(), static_cast<double>(bound));
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+  constexpr std::uint64_t unbounded = ~std::uint64_t{0};
+  EXPECT_EQ(stateCountBound(std::vector<VibrationalMode>{{0, 1}}, 100), unbounded);
+  EXPECT_EQ(stateCountBound(std::vector<VibrationalMode>{{5, -1}}, 100), unbounded);
+  EXPECT_EQ(stateCountBound(std::vector<VibrationalMode>{{1, 3}}, 100), unbounded) << "3^101 saturates";
+  EXPECT_EQ(stateCountBound(std::vector<VibrationalMode>{{101, 1}, {-4, 2}}, 100), 1U) << "modes the count skips";
+}
+
 }  // namespace
 }  // namespace vibcnt
