@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/saturating_pass.h"
 #include "grid/energy_grid.h"
 
 namespace vibcnt {
@@ -60,36 +61,72 @@ using UInt32x8 = std::uint32_t __attribute__((vector_size(32), may_alias));
 
 // One mode's update of bins [from, to): bins[j] += bins[j - binSize] * degeneracy,
 // in ascending order, in whole numbers that the caller has shown cannot
-// overflow. Eight bins at a time for a bin size of 8 and more, with stores
-// aligned to 32 bytes (measurably faster than unaligned ones).
+// overflow. Eight bins at a time for a bin size of 8 and more, so that the
+// bins a vector reads lie before it and are final for the pass. The stores
+// of the middle are aligned to 32 bytes (measurably faster); the first and
+// the last vector of the segment overlap them, and take from their sums only
+// the lanes that no other vector updates, so no bin is added twice.
 // requires 0 <= binSize <= from <= to <= size of the array
 __attribute__((target_clones("avx2", "default"))) void addPassSegment(std::uint32_t* bins, std::int32_t from,
                                                                       std::int32_t to, std::int32_t binSize,
                                                                       std::uint32_t degeneracy) {
-  std::int32_t j = from;
-  if (binSize >= 8) {
-    for (; j < to && reinterpret_cast<std::uintptr_t>(bins + j) % sizeof(UInt32x8) != 0; ++j) {
-      bins[j] += bins[j - binSize] * degeneracy;
-    }
-    if (degeneracy == 1) {
-#pragma GCC unroll 4
-      for (; j + 8 <= to; j += 8) {
-        UInt32x8 below;
-        std::memcpy(&below, bins + j - binSize, sizeof below);
-        *reinterpret_cast<UInt32x8*>(bins + j) += below;
-      }
-    } else {
-      const UInt32x8 weight = {degeneracy, degeneracy, degeneracy, degeneracy,
-                               degeneracy, degeneracy, degeneracy, degeneracy};
-#pragma GCC unroll 4
-      for (; j + 8 <= to; j += 8) {
-        UInt32x8 below;
-        std::memcpy(&below, bins + j - binSize, sizeof below);
-        *reinterpret_cast<UInt32x8*>(bins + j) += below * weight;
-      }
-    }
+  constexpr auto lanes = static_cast<std::int32_t>(sizeof(UInt32x8) / sizeof(std::uint32_t));
+  if (binSize < lanes || to - from < lanes) {
+    for (std::int32_t j = from; j < to; ++j) bins[j] += bins[j - binSize] * degeneracy;
+    return;
   }
-  for (; j < to; ++j) bins[j] += bins[j - binSize] * degeneracy;
+  const UInt32x8 weight = {degeneracy, degeneracy, degeneracy, degeneracy,
+                           degeneracy, degeneracy, degeneracy, degeneracy};
+  const bool plain = degeneracy == 1;
+  // Updates lanes [first, end) of the eight bins from `at` and keeps the others.
+  const auto updateLanes = [&](std::int32_t at, std::int32_t first, std::int32_t end) {
+    constexpr UInt32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    UInt32x8 below, here;
+    std::memcpy(&below, bins + at - binSize, sizeof below);
+    std::memcpy(&here, bins + at, sizeof here);
+    const UInt32x8 sum = here + (plain ? below : below * weight);
+    const auto updated =
+        reinterpret_cast<UInt32x8>(lane >= static_cast<std::uint32_t>(first) && lane < static_cast<std::uint32_t>(end));
+    here = (sum & updated) | (here & ~updated);
+    std::memcpy(bins + at, &here, sizeof here);
+  };
+
+  std::int32_t j = from;
+  const auto misalignment = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(bins + from) % sizeof(UInt32x8) /
+                                                      sizeof(std::uint32_t));
+  if (misalignment != 0) {
+    // The bins before the first aligned one, and none beyond.
+    const std::int32_t aligned = from + lanes - misalignment;
+    updateLanes(from, 0, aligned - from);
+    j = aligned;
+  }
+#pragma GCC unroll 4
+  for (; j + lanes <= to; j += lanes) {
+    UInt32x8 below;
+    std::memcpy(&below, bins + j - binSize, sizeof below);
+    *reinterpret_cast<UInt32x8*>(bins + j) += plain ? below : below * weight;
+  }
+  // The last bins, in a vector that ends with the segment.
+  if (j < to) updateLanes(to - lanes, j - (to - lanes), lanes);
+}
+
+// Sixteen 16-bit counts.
+using UInt16x16 = std::uint16_t __attribute__((vector_size(32)));
+
+// Whether any of counts[0, size) is 65535.
+__attribute__((target_clones("avx2", "default"))) bool anySaturated(const std::uint16_t* counts, std::int32_t size) {
+  constexpr auto lanes = static_cast<std::int32_t>(sizeof(UInt16x16) / sizeof(std::uint16_t));
+  UInt16x16 found = {};
+  std::int32_t j = 0;
+  for (; j + lanes <= size; j += lanes) {
+    UInt16x16 sixteen;
+    std::memcpy(&sixteen, counts + j, sizeof sixteen);
+    found |= reinterpret_cast<UInt16x16>(sixteen == 0xFFFF);
+  }
+  bool any = false;
+  for (std::int32_t lane = 0; lane < lanes; ++lane) any = any || found[lane] != 0;
+  for (; j < size; ++j) any = any || counts[j] == 0xFFFF;
+  return any;
 }
 
 // One mode's pass over bins binSize to top, as segments that each end at a
@@ -127,6 +164,65 @@ void countWholeStates(std::span<const VibrationalMode> modes, std::span<std::uin
         [&](std::int32_t recordBin) { sink.write(sink.context, recordBin, static_cast<double>(bins[recordBin])); });
   }
   bins[0] = 0;
+}
+
+NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std::span<std::uint16_t> binCounts,
+                                     RecordSink sink) {
+  assert(!binCounts.empty());
+  constexpr std::uint16_t saturated = 0xFFFF;
+  std::uint16_t* const bins = binCounts.data();
+  const auto top = static_cast<std::int32_t>(binCounts.size()) - 1;
+  NarrowCountOutcome outcome{true, 0};
+  for (const VibrationalMode& mode : modes) {
+    const bool counted = mode.frequency >= 0 && mode.frequency <= top;
+    if (counted && mode.degeneracy != 0 && mode.degeneracy != 1) return {false, 0};
+  }
+  const bool wideVectors = detail::processorHasWideVectors();
+  // Every other bin is 0 already: no state but the ground state yet.
+  bins[0] = 1;
+  for (const VibrationalMode& mode : modes) {
+    const std::int32_t binSize = mode.frequency;
+    if (binSize < 0 || binSize > top) continue;
+    // A degeneracy of 0 adds nothing, but its pass writes its records all the same.
+    const bool adds = mode.degeneracy != 0;
+    walkPass(
+        binSize, top,
+        [&](std::int32_t from, std::int32_t to) {
+          if (adds) detail::saturatingPass(bins, from, to, binSize, wideVectors);
+        },
+        [&](std::int32_t recordBin) {
+          if (!outcome.exact) return;
+          if (bins[recordBin] == saturated) {
+            outcome.exact = false;
+            return;
+          }
+          sink.write(sink.context, recordBin, static_cast<double>(bins[recordBin]));
+          ++outcome.recordsWritten;
+        });
+    if (!outcome.exact) return outcome;
+  }
+  bins[0] = 0;
+  // A value that saturated stays saturated: one look at the end finds it.
+  if (anySaturated(bins, top + 1)) outcome.exact = false;
+  return outcome;
+}
+
+bool countNarrowStatesFirst(std::span<const VibrationalMode> modes, std::span<std::uint16_t> narrow,
+                            std::span<std::uint32_t> wide, RecordSink sink) {
+  const NarrowCountOutcome outcome = countNarrowStates(modes, narrow, sink);
+  if (outcome.exact) return true;
+  struct SkippingSink {
+    RecordSink sink;
+    std::int32_t alreadyWritten;
+  } skipping{sink, outcome.recordsWritten};
+  countWholeStates(modes, wide, [&skipping](std::int32_t binIndex, double count) {
+    if (skipping.alreadyWritten > 0) {
+      --skipping.alreadyWritten;
+    } else {
+      skipping.sink.write(skipping.sink.context, binIndex, count);
+    }
+  });
+  return false;
 }
 
 void countStates(std::span<const VibrationalMode> modes, CountArrays arrays, RecordSink sink) {

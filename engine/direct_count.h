@@ -114,6 +114,34 @@ constexpr std::uint64_t stateCountBound(std::span<const VibrationalMode> modes, 
 //          and stateCountBound(modes, binCounts.size() - 1) < 2^32
 void countWholeStates(std::span<const VibrationalMode> modes, std::span<std::uint32_t> binCounts, RecordSink sink);
 
+// How a count in 16-bit integers ended.
+struct NarrowCountOutcome {
+  // Every value stayed below 65535: the counts and every record are exact.
+  bool exact;
+  // The records handed to the sink, all of them when exact.
+  std::int32_t recordsWritten;
+};
+
+// The whole-number count in 16-bit integers, sixteen bins to a 256-bit
+// vector, for a table whose degeneracies are 0 or 1. Its sums saturate: one
+// that would pass 65535 stays there, so every value is the smaller of its
+// true value and 65535, and any value below 65535 is exact. The count stops
+// at the first record whose value is 65535, without handing it on, and a bin
+// that reaches 65535 at the end makes the outcome inexact too; a table with
+// another degeneracy is not counted at all (no record). When exact, the bins
+// and records are those of countWholeStates.
+// requires binCounts.size() >= 1, every entry 0 (as fresh static storage is)
+NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std::span<std::uint16_t> binCounts,
+                                     RecordSink sink);
+
+// The whole-number count in 16 bits where they hold it, in 32 otherwise:
+// countNarrowStates into `narrow`, and when that is not exact,
+// countWholeStates into `wide`, without handing on again the records the
+// first count handed on. Returns whether the counts are in `narrow`.
+// requires the preconditions of both counts, for `narrow` and for `wide`
+bool countNarrowStatesFirst(std::span<const VibrationalMode> modes, std::span<std::uint16_t> narrow,
+                            std::span<std::uint32_t> wide, RecordSink sink);
+
 // The same, its records handed to any callable as writeRecord(j, count).
 template <class WriteRecord>
 requires std::invocable<WriteRecord&, std::int32_t, double>

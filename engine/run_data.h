@@ -19,10 +19,14 @@ inline constexpr std::int16_t startEnergy = 0;
 extern std::int16_t startBin;
 
 // The number of states in each bin, filled by the direct count and read by
-// the results writer. Every count of the built-in table is a whole number
-// below 2^32, so 32-bit integers hold them exactly; the sums of states are
-// their running total, derived where the results need them. Aligned for the
+// the results writer; the sums of states are their running total, derived
+// where the results need them. Every count of the built-in table is a whole
+// number below 2^32, so 32-bit integers hold them exactly. The count tries
+// 16 bits first, which hold them too as long as none reaches 65535, and
+// says in countsAreNarrow which array it left them in. Aligned for the
 // count's vector stores; zero until the count, as static storage starts.
+alignas(32) extern std::uint16_t narrowBinCounts[EnergyGrid::binCount];
 alignas(32) extern std::uint32_t binCounts[EnergyGrid::binCount];
+extern bool countsAreNarrow;
 
 }  // namespace vibcnt

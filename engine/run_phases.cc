@@ -36,9 +36,16 @@ void convertStartEnergy() { startBin = EnergyGrid::wavenumberToBins(startEnergy)
 void countModeTableStates() {
   std::array<VibrationalMode, modeCount> modes{};
   for (std::size_t i = 0; i < modeCount; ++i) modes[i] = modeAt(modeTable, i);
-  countWholeStates(modes, binCounts, writeProgressRecord);
+  auto* writeRecord = &writeProgressRecord;
+  countsAreNarrow = countNarrowStatesFirst(modes, narrowBinCounts, binCounts, recordSinkFor(writeRecord));
 }
 
-void writeResultsFile() { writeResultsTable(startBin, binCounts); }
+void writeResultsFile() {
+  if (countsAreNarrow) {
+    writeResultsTable(startBin, narrowBinCounts);
+  } else {
+    writeResultsTable(startBin, binCounts);
+  }
+}
 
 }  // namespace vibcnt

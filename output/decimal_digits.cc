@@ -222,22 +222,52 @@ int digitCount(std::uint64_t n) {
 
 }  // namespace
 
-int wholeNumberDigits(std::uint64_t n, char* out) {
+int decimalDigitCount(std::uint64_t n) { return digitCount(n); }
+
+bool asHalfStep(double value, HalfStep& step) {
+  // Doubling is exact, and a double below 2^53 that equals its conversion
+  // to an integer is that integer.
+  const double twice = std::fabs(value) * 2.0;
+  if (!(twice < 9007199254740992.0)) return false;
+  const auto halves = static_cast<std::uint64_t>(twice);
+  if (static_cast<double>(halves) != twice) return false;
+  step = {halves >> 1, (halves & 1) != 0};
+  return true;
+}
+
+void writeDigits(std::uint64_t n, int count, char* out) {
   static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  const int length = digitCount(n);
-  int at = length;
-  while (at >= 2) {
-    const auto pair = static_cast<std::size_t>(n % 100) * 2;
+  assert(count == digitCount(n));
+  char* end = out + count;
+  const auto putPair = [&end](std::uint32_t pair) {
+    end -= 2;
+    end[0] = pairs[2 * pair];
+    end[1] = pairs[2 * pair + 1];
+  };
+  while (n > 0xFFFFFFFFU) {
+    putPair(static_cast<std::uint32_t>(n % 100));
     n /= 100;
-    at -= 2;
-    out[at] = pairs[pair];
-    out[at + 1] = pairs[pair + 1];
   }
-  if (at == 1) out[0] = static_cast<char>('0' + n);
-  return length;
+  // Below 2^32, as every count of the program is, 32-bit division is cheaper.
+  auto rest = static_cast<std::uint32_t>(n);
+  while (rest >= 100) {
+    putPair(rest % 100);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    putPair(rest);
+  } else if (rest > 0) {
+    *--end = static_cast<char>('0' + rest);
+  }
+}
+
+int wholeNumberDigits(std::uint64_t n, char* out) {
+  const int count = digitCount(n);
+  writeDigits(n, count, out);
+  return count;
 }
 
 namespace {

@@ -36,6 +36,27 @@ DecimalDigits roundToSignificantDigits(double value, int significant);
 // and their number: 1094 -> "1094", 4.
 int wholeNumberDigits(std::uint64_t n, char* out);
 
+// How many digits wholeNumberDigits writes: 1094 -> 4, 0 -> 0.
+int decimalDigitCount(std::uint64_t n);
+
+// The same digits when their number is known already.
+// requires count == decimalDigitCount(n)
+void writeDigits(std::uint64_t n, int count, char* out);
+
+// The magnitude of a value that is a whole number or a half below 2^52, as
+// every count of the program and every N(E) is. Such a value's decimal
+// expansion is exact and short: the digits of `whole`, then a 5 for a half,
+// with nothing to round.
+struct HalfStep {
+  std::uint64_t whole;
+  bool half;
+};
+
+// True, with the magnitude in `step`, for such a value (both zeros
+// included); false for any other, infinities and NaNs among them.
+//   1094.0 -> {1094, false}    -2.5 -> {2, true}    0.25 -> false
+bool asHalfStep(double value, HalfStep& step);
+
 // Rounded to `decimals` places after the point: the integer part's digits
 // without leading zeros (none when it rounds to 0), then exactly `decimals`
 // digits. pointPosition is the number of integer digits. For example:

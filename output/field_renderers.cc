@@ -33,55 +33,30 @@ void layOutBody(const char* body, int bodyLength, bool negative, bool leadingZer
   if (leadingZero) signAndZero[negative ? 1 : 0] = '0';
 }
 
-// The digits of a value whose magnitude is a whole number or a half below
-// 2^52: such a value's decimal expansion is exact and short, so no digit
-// generator is needed and nothing is rounded. Every count of the program is
-// one, and every N(E). The digits have no leading zeros, a half adds a
-// final 5, and the value is 0.d1 d2 ... dcount times 10 to the power
-// pointPosition, as in DecimalDigits: 1094 -> "1094", point 4;
-// 2.5 -> "25", point 1; 0.5 -> "5", point 0; 0 -> "", point 0.
-struct HalfStepDigits {
-  char digits[21];
-  int count;
-  int pointPosition;
-};
-
-bool halfStepDigits(double value, HalfStepDigits& out) {
-  // Doubling is exact, and a double below 2^53 that equals its conversion
-  // to an integer is that integer.
-  const double twice = std::fabs(value) * 2.0;
-  if (!(twice < 9007199254740992.0)) return false;
-  const auto halves = static_cast<std::uint64_t>(twice);
-  if (static_cast<double>(halves) != twice) return false;
-  out.pointPosition = wholeNumberDigits(halves >> 1, out.digits);
-  out.count = out.pointPosition;
-  if ((halves & 1) != 0) out.digits[out.count++] = '5';
-  return true;
-}
-
-// Writes count zeros and returns the place after them.
-char* writeZeros(char* out, int count) {
-  std::memset(out, '0', static_cast<std::size_t>(count));
+// Fills `count` columns with c and returns the place after them.
+char* fill(char* out, int count, char c) {
+  std::memset(out, c, static_cast<std::size_t>(count));
   return out + count;
 }
 
-}  // namespace
-
-bool renderHalfStepCountText(double count, int fixedDigits, char* text, int& length) {
-  HalfStepDigits exact{};
-  if (count == 0.0 || !halfStepDigits(count, exact) || exact.count > fixedDigits) return false;
-  char* out = text;
-  if (count < 0) *out++ = '-';
-  if (exact.pointPosition == 0) *out++ = '0';
-  std::memcpy(out, exact.digits, static_cast<std::size_t>(exact.pointPosition));
-  out += exact.pointPosition;
-  *out++ = '.';
-  const int decimals = exact.count - exact.pointPosition;
-  std::memcpy(out, exact.digits + exact.pointPosition, static_cast<std::size_t>(decimals));
-  out = writeZeros(out + decimals, fixedDigits - exact.pointPosition - decimals);
-  length = static_cast<int>(out - text);
-  return true;
+// Lays out a body of `bodyLength` columns that `writeBody` writes, as
+// layOutBody does, for a body whose length is known before it is written.
+template <class WriteBody>
+void layOutKnownBody(int bodyLength, bool negative, bool leadingZeroAllowed, int width, char* field,
+                     WriteBody writeBody) {
+  const int room = bodyLength + (negative ? 1 : 0);
+  if (room > width) {
+    fillWithAsterisks(field, width);
+    return;
+  }
+  const bool leadingZero = leadingZeroAllowed && room < width;
+  char* out = fill(field, width - room - (leadingZero ? 1 : 0), ' ');
+  if (negative) *out++ = '-';
+  if (leadingZero) *out++ = '0';
+  writeBody(out);
 }
+
+}  // namespace
 
 void rightJustify(const char* text, int length, int width, char* field) {
   assert(0 <= length && length <= width);
@@ -104,31 +79,42 @@ int writeWholeNumber(std::int64_t value, char* out) {
 int writeExponentPart(int exponent, int digits, char* out) {
   assert(digits >= 1);
   const int magnitude = exponent < 0 ? -exponent : exponent;
-  int limit = 1;
-  for (int i = 0; i < digits; ++i) limit *= 10;
-  const bool letter = magnitude < limit;
-  const int shown = letter ? digits : digits + 1;
+  int limit = 10;
+  for (int i = 1; i < digits; ++i) limit *= 10;
   assert(magnitude < limit * 10);
-  int length = 0;
-  if (letter) out[length++] = 'E';
-  out[length++] = exponent < 0 ? '-' : '+';
-  int rest = magnitude;
-  for (int i = shown; i > 0; --i) {
-    out[length + i - 1] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+  const bool letter = magnitude < limit;
+  char* at = out;
+  if (letter) *at++ = 'E';
+  *at++ = exponent < 0 ? '-' : '+';
+  const int shown = letter ? digits : digits + 1;
+  // Leading zeros, then the magnitude's own digits.
+  const int own = magnitude == 0 ? 1 : decimalDigitCount(static_cast<std::uint64_t>(magnitude));
+  at = fill(at, shown - own, '0');
+  if (magnitude == 0) {
+    *at++ = '0';
+  } else {
+    writeDigits(static_cast<std::uint64_t>(magnitude), own, at);
+    at += own;
   }
-  return length + shown;
+  return static_cast<int>(at - out);
 }
 
 void renderInteger(std::int64_t value, int width, char* field) {
   assert(width >= 1);
-  char text[20];
-  const int length = writeWholeNumber(value, text);
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const int digits = magnitude == 0 ? 1 : decimalDigitCount(magnitude);
+  const int length = digits + (value < 0 ? 1 : 0);
   if (length > width) {
     fillWithAsterisks(field, width);
     return;
   }
-  rightJustify(text, length, width, field);
+  char* out = fill(field, width - length, ' ');
+  if (value < 0) *out++ = '-';
+  if (magnitude == 0) {
+    *out = '0';
+  } else {
+    writeDigits(magnitude, digits, out);
+  }
 }
 
 void renderFixed(double value, int width, int decimals, char* field) {
@@ -137,17 +123,18 @@ void renderFixed(double value, int width, int decimals, char* field) {
     fillWithAsterisks(field, width);
     return;
   }
-  HalfStepDigits exact{};
-  if (decimals >= 1 && decimals <= DecimalDigits::maxDigits && halfStepDigits(value, exact)) {
-    char body[DecimalDigits::maxDigits + 24];
-    std::memcpy(body, exact.digits, static_cast<std::size_t>(exact.pointPosition));
-    char* out = body + exact.pointPosition;
-    *out++ = '.';
-    const int halfDigit = exact.count - exact.pointPosition;
-    std::memcpy(out, exact.digits + exact.pointPosition, static_cast<std::size_t>(halfDigit));
-    out = writeZeros(out + halfDigit, decimals - halfDigit);
-    layOutBody(body, static_cast<int>(out - body), value < 0 && exact.count > 0, exact.pointPosition == 0, width,
-               field);
+  // A whole number or a half needs no rounding at one decimal or more.
+  HalfStep exact{};
+  if (decimals >= 1 && asHalfStep(value, exact)) {
+    const int integerDigits = decimalDigitCount(exact.whole);
+    const bool negative = value < 0 && (exact.whole != 0 || exact.half);
+    layOutKnownBody(integerDigits + 1 + decimals, negative, integerDigits == 0, width, field, [&](char* out) {
+      writeDigits(exact.whole, integerDigits, out);
+      out += integerDigits;
+      *out++ = '.';
+      if (exact.half) *out++ = '5';
+      fill(out, exact.half ? decimals - 1 : decimals, '0');
+    });
     return;
   }
   const DecimalDigits rounded = roundToDecimalPlaces(value, decimals);
@@ -168,15 +155,25 @@ void renderExponent(double value, int width, int digits, char* field) {
     return;
   }
   const bool zero = value == 0.0;
-  HalfStepDigits exact{};
-  if (digits <= DecimalDigits::maxDigits && halfStepDigits(value, exact) && exact.count <= digits) {
-    char body[DecimalDigits::maxDigits + 8];
-    body[0] = '.';
-    std::memcpy(body + 1, exact.digits, static_cast<std::size_t>(exact.count));
-    char* out = writeZeros(body + 1 + exact.count, digits - exact.count);
-    out += writeExponentPart(zero ? 0 : exact.pointPosition, 2, out);
-    layOutBody(body, static_cast<int>(out - body), value < 0 && !zero, true, width, field);
-    return;
+  // A whole number or a half that has no more digits than the field shows
+  // needs no rounding either.
+  HalfStep exact{};
+  if (asHalfStep(value, exact)) {
+    const int wholeDigits = decimalDigitCount(exact.whole);
+    const int significant = wholeDigits + (exact.half ? 1 : 0);
+    if (significant <= digits) {
+      char exponentPart[8];
+      const int exponentLength = writeExponentPart(wholeDigits, 2, exponentPart);
+      layOutKnownBody(1 + digits + exponentLength, value < 0 && !zero, true, width, field, [&](char* out) {
+        *out++ = '.';
+        writeDigits(exact.whole, wholeDigits, out);
+        out += wholeDigits;
+        if (exact.half) *out++ = '5';
+        out = fill(out, digits - significant, '0');
+        std::memcpy(out, exponentPart, static_cast<std::size_t>(exponentLength));
+      });
+      return;
+    }
   }
   const DecimalDigits rounded = roundToSignificantDigits(value, digits);
   char body[DecimalDigits::capacity + 8];

@@ -60,13 +60,4 @@ int writeWholeNumber(std::int64_t value, char* out);
 // requires digits >= 1 and a magnitude below 10 to the power (digits + 1)
 int writeExponentPart(int exponent, int digits, char* out);
 
-// The text of a count in a fixed form of `fixedDigits` significant digits
-// when the count is a non-zero whole number or half with at most that many
-// digits, as then nothing needs rounding: the digits, the point and zeros up
-// to `fixedDigits` digits, "0" before the point below 1 and "-" before a
-// negative count. Returns false, writing nothing, for any other value.
-//   (1094, 15) -> "1094.00000000000"   (0.5, 15) -> "0.500000000000000"
-//   (-2.5, 3)  -> "-2.50"              (0.25, 15) and (0, 15) -> false
-bool renderHalfStepCountText(double count, int fixedDigits, char* text, int& length);
-
 }  // namespace vibcnt

@@ -30,10 +30,21 @@ void renderCountField(double count, char* field) {
     fillWithAsterisks(field, countFieldWidth);
     return;
   }
-  // The program's own counts are whole numbers: their digits are exact.
-  if (renderHalfStepCountText(count, fixedDigits, text, length)) {
-    rightJustify(text, length, fixedColumns, field);
-    std::memset(field + fixedColumns, ' ', countFieldWidth - fixedColumns);
+  // The program's own counts are whole numbers: their digits are exact, and
+  // a positive one of at most 15 digits has its point at a known column.
+  HalfStep exact{};
+  int wholeDigits = 0;
+  if (count > 0 && asHalfStep(count, exact) &&
+      (wholeDigits = decimalDigitCount(exact.whole)) + (exact.half ? 1 : 0) <= fixedDigits) {
+    if (exact.whole == 0) {
+      std::memcpy(field, "  0.500000000000000     ", countFieldWidth);
+      return;
+    }
+    // 3 blanks, the digits, the point and zeros to 15 digits in all, 5 blanks.
+    std::memcpy(field, "   0000000000000000     ", countFieldWidth);
+    writeDigits(exact.whole, wholeDigits, field + 3);
+    field[3 + wholeDigits] = '.';
+    if (exact.half) field[4 + wholeDigits] = '5';
     return;
   }
   const DecimalDigits fixed = roundToSignificantDigits(count, fixedDigits);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "grid/energy_grid.h"
 #include "output/field_renderers.h"
@@ -18,6 +19,70 @@ void writeRecord(FileUnit& file, const char* text, std::size_t length) {
   record[length] = '\r';
   record[length + 1] = '\n';
   writeFileRecord(file, record, length + 2);
+}
+
+using UInt32x8 = std::uint32_t __attribute__((vector_size(32)));
+
+// The total of counts[from, to), a vector of them at a time, in lanes of
+// 32 bits.
+// requires the total below 2^32, as every partial total then is
+__attribute__((target_clones("avx2", "default"))) std::uint32_t totalOf(const std::uint32_t* counts, std::size_t from,
+                                                                        std::size_t to) {
+  UInt32x8 partial = {};
+  for (; from + 8 <= to; from += 8) {
+    UInt32x8 eight;
+    std::memcpy(&eight, counts + from, sizeof eight);
+    partial += eight;
+  }
+  std::uint32_t total = 0;
+  for (int lane = 0; lane < 8; ++lane) total += partial[lane];
+  for (; from < to; ++from) total += counts[from];
+  return total;
+}
+
+__attribute__((target_clones("avx2", "default"))) std::uint32_t totalOf(const std::uint16_t* counts, std::size_t from,
+                                                                        std::size_t to) {
+  UInt32x8 partial = {};
+  for (; from + 16 <= to; from += 16) {
+    // Sixteen counts read as eight pairs: each pair's low and high half.
+    UInt32x8 pairs;
+    std::memcpy(&pairs, counts + from, sizeof pairs);
+    partial += (pairs & 0xFFFFU) + (pairs >> 16);
+  }
+  std::uint32_t total = 0;
+  for (int lane = 0; lane < 8; ++lane) total += partial[lane];
+  for (; from < to; ++from) total += counts[from];
+  return total;
+}
+
+template <class Count>
+void writeTable(std::int16_t startBin, std::span<const Count> binCounts) {
+  // requires a start inside the grid: below bin 0 the rows would leave the array
+  assert(startBin >= 0);
+  assert(!binCounts.empty());
+  const auto topBin = static_cast<std::int32_t>(binCounts.size()) - 1;
+
+  FileUnit& file = openFileUnit(resultsFileUnitNumber, resultsFileName);
+  writeRecord(file, columnNamesRecord, sizeof columnNamesRecord - 1);
+  writeRecord(file, columnUnitsRecord, sizeof columnUnitsRecord - 1);
+
+  const std::int32_t rowCount = resultsRowCount(startBin, topBin);
+  // The sum of states up to the row bin, carried from row to row.
+  std::uint32_t sumOfStates = 0;
+  std::size_t summedTo = 0;  // the bins below this one are in sumOfStates
+  for (std::int32_t rowNumber = 1; rowNumber <= rowCount; ++rowNumber) {
+    const std::int32_t rowBin = startBin + EnergyGrid::binsPerResultsRow * (rowNumber - 1);
+    const auto bin = static_cast<std::size_t>(rowBin);
+    sumOfStates += totalOf(binCounts.data(), summedTo, bin + 1);
+    summedTo = bin + 1;
+    const double energyInWavenumbers = static_cast<double>(bin) * EnergyGrid::wavenumbersPerBin;
+    const double energyInKcal = energyInWavenumbers * kcalPerWavenumber;
+    // A density is per cm-1, not per bin.
+    const double density = static_cast<double>(binCounts[bin]) * static_cast<double>(EnergyGrid::binsPerWavenumber);
+    char row[resultsRowLength];
+    renderResultsRow(energyInWavenumbers, energyInKcal, density, static_cast<double>(sumOfStates), row);
+    writeRecord(file, row, sizeof row);
+  }
 }
 
 }  // namespace
@@ -41,31 +106,11 @@ void renderResultsRow(double energyInWavenumbers, double energyInKcal, double de
 }
 
 void writeResultsTable(std::int16_t startBin, std::span<const std::uint32_t> binCounts) {
-  // requires a start inside the grid: below bin 0 the rows would leave the array
-  assert(startBin >= 0);
-  assert(!binCounts.empty());
-  const auto topBin = static_cast<std::int32_t>(binCounts.size()) - 1;
+  writeTable(startBin, binCounts);
+}
 
-  FileUnit& file = openFileUnit(resultsFileUnitNumber, resultsFileName);
-  writeRecord(file, columnNamesRecord, sizeof columnNamesRecord - 1);
-  writeRecord(file, columnUnitsRecord, sizeof columnUnitsRecord - 1);
-
-  const std::int32_t rowCount = resultsRowCount(startBin, topBin);
-  // The sum of states up to the row bin, carried from row to row.
-  std::uint64_t sumOfStates = 0;
-  std::size_t summedTo = 0;
-  for (std::int32_t rowNumber = 1; rowNumber <= rowCount; ++rowNumber) {
-    const std::int32_t rowBin = startBin + EnergyGrid::binsPerResultsRow * (rowNumber - 1);
-    const auto bin = static_cast<std::size_t>(rowBin);
-    for (; summedTo <= bin; ++summedTo) sumOfStates += binCounts[summedTo];
-    const double energyInWavenumbers = static_cast<double>(bin) * EnergyGrid::wavenumbersPerBin;
-    const double energyInKcal = energyInWavenumbers * kcalPerWavenumber;
-    // A density is per cm-1, not per bin.
-    const double density = static_cast<double>(binCounts[bin]) * static_cast<double>(EnergyGrid::binsPerWavenumber);
-    char row[resultsRowLength];
-    renderResultsRow(energyInWavenumbers, energyInKcal, density, static_cast<double>(sumOfStates), row);
-    writeRecord(file, row, sizeof row);
-  }
+void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> binCounts) {
+  writeTable(startBin, binCounts);
 }
 
 }  // namespace vibcnt

@@ -68,7 +68,9 @@ void renderResultsRow(double energyInWavenumbers, double energyInKcal, double de
 // running total binCounts[0..j], the sum of states without the ground state.
 // The file is left open for the end of the run to close. A file that cannot
 // be opened or written ends the run through the fatal error report.
-// requires startBin >= 0 and binCounts.size() >= 1
+// requires startBin >= 0, binCounts.size() >= 1 and the total of binCounts
+//          below 2^32, as that of every table the whole-number count takes is
 void writeResultsTable(std::int16_t startBin, std::span<const std::uint32_t> binCounts);
+void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> binCounts);
 
 }  // namespace vibcnt

@@ -9,6 +9,7 @@
 
 #include "engine/direct_count.h"
 #include "engine/mode_table.h"
+#include "engine/saturating_pass.h"
 #include "grid/energy_grid.h"
 #include "output/progress_record.h"
 #include "plain_count.h"
@@ -292,6 +293,129 @@ TEST(WholeCount, BoundIsAtLeastEveryCountOfTheTable) {
   EXPECT_EQ(stateCountBound(std::vector<VibrationalMode>{{5, -1}}, 100), unbounded);
   EXPECT_EQ(stateCountBound(std::vector<VibrationalMode>{{1, 3}}, 100), unbounded) << "3^101 saturates";
   EXPECT_EQ(stateCountBound(std::vector<VibrationalMode>{{101, 1}, {-4, 2}}, 100), 1U) << "modes the count skips";
+}
+
+struct NarrowCounted {
+  NarrowCountOutcome outcome;
+  std::vector<std::uint16_t> bins;
+  std::vector<ProgressRecord> records;
+};
+
+NarrowCounted countNarrow(const std::vector<VibrationalMode>& modes, std::size_t binCount) {
+  NarrowCounted c{{}, std::vector<std::uint16_t>(binCount, 0), {}};
+  auto keep = [&c](std::int32_t j, double value) { c.records.push_back({j, value}); };
+  c.outcome = countNarrowStates(modes, c.bins, recordSinkFor(keep));
+  return c;
+}
+
+// Exact exactly when no count reaches 65535; the records handed on are the
+// general count's, up to the first that would carry 65535 or more, and an
+// exact count has the general count's every bin.
+void expectNarrowCountAgreesWithTheGeneralOne(const std::vector<VibrationalMode>& modes, std::size_t binCount) {
+  const Counted general = count(modes, binCount);
+  const NarrowCounted narrow = countNarrow(modes, binCount);
+  const bool fits = *std::max_element(general.bins.begin(), general.bins.end()) < 65535.0;
+  EXPECT_EQ(narrow.outcome.exact, fits);
+  std::size_t due = 0;
+  while (due < general.records.size() && general.records[due].count < 65535.0) ++due;
+  ASSERT_EQ(narrow.records.size(), due);
+  EXPECT_EQ(narrow.outcome.recordsWritten, static_cast<std::int32_t>(due));
+  for (std::size_t k = 0; k < due; ++k) {
+    EXPECT_EQ(narrow.records[k].binIndex, general.records[k].binIndex) << k;
+    EXPECT_EQ(narrow.records[k].count, general.records[k].count) << k;
+  }
+  if (!narrow.outcome.exact) return;
+  for (std::size_t j = 0; j < binCount; ++j) ASSERT_EQ(static_cast<double>(narrow.bins[j]), general.bins[j]) << j;
+}
+
+TEST(NarrowCount, BuiltInTableIsExactWithTheGeneralCountsAndRecords) {
+  const NarrowCounted narrow = countNarrow(builtInModesInBins(), EnergyGrid::binCount);
+  EXPECT_TRUE(narrow.outcome.exact);
+  EXPECT_EQ(narrow.outcome.recordsWritten, 128);
+  expectNarrowCountAgreesWithTheGeneralOne(builtInModesInBins(), EnergyGrid::binCount);
+}
+
+// Tables below, at and far past 16 bits, short modes (the one-by-one path)
+// and long ones (the vectors, their first and last lanes), degeneracies of
+// 0 and 1, grids of any length.
+TEST(NarrowCount, SaturatesExactlyWhereSixteenBitsEnd) {
+  std::mt19937 random(65535);
+  int saturated = 0;
+  int exact = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    std::uniform_int_distribution<int> modeCountDist(1, 12), binCountDist(1, 2600), sizeDist(-2, 300), gDist(0, 1);
+    std::vector<VibrationalMode> modes(static_cast<std::size_t>(modeCountDist(random)));
+    for (VibrationalMode& m : modes) {
+      m = {static_cast<std::int16_t>(sizeDist(random)),
+           static_cast<std::int16_t>(gDist(random) == 0 && trial % 4 == 0 ? 0 : 1)};
+    }
+    const auto binCount = static_cast<std::size_t>(binCountDist(random));
+    if (stateCountBound(modes, static_cast<std::int32_t>(binCount) - 1) >= (std::uint64_t{1} << 32)) continue;
+    SCOPED_TRACE(trial);
+    expectNarrowCountAgreesWithTheGeneralOne(modes, binCount);
+    (countNarrow(modes, binCount).outcome.exact ? exact : saturated) += 1;
+  }
+  EXPECT_GT(exact, 30);
+  EXPECT_GT(saturated, 10);
+}
+
+TEST(NarrowCount, OtherDegeneraciesAreNotCounted) {
+  const NarrowCounted narrow = countNarrow({{55, 1}, {204, 2}}, EnergyGrid::binCount);
+  EXPECT_FALSE(narrow.outcome.exact);
+  EXPECT_EQ(narrow.outcome.recordsWritten, 0);
+  EXPECT_TRUE(narrow.records.empty());
+}
+
+// Where 16 bits do not hold the counts, the 32-bit count takes over and
+// every record is handed on once, in order.
+TEST(NarrowCount, ThirtyTwoBitsTakeOverWithEveryRecordOnce) {
+  const std::vector<VibrationalMode> modes = {{16, 1}, {24, 1}, {40, 1}, {56, 1}, {72, 1}, {88, 1}};
+  const std::size_t binCount = 3001;
+  ASSERT_LT(stateCountBound(modes, 3000), std::uint64_t{1} << 32);
+  const Counted general = count(modes, binCount);
+  ASSERT_GT(general.records.back().count, 65535.0) << "the table should pass 16 bits";
+  std::vector<std::uint16_t> narrow(binCount, 0);
+  std::vector<std::uint32_t> wide(binCount, 0);
+  std::vector<ProgressRecord> records;
+  auto keep = [&records](std::int32_t j, double value) { records.push_back({j, value}); };
+  EXPECT_FALSE(countNarrowStatesFirst(modes, narrow, wide, recordSinkFor(keep)));
+  ASSERT_EQ(records.size(), general.records.size());
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    EXPECT_EQ(records[k].binIndex, general.records[k].binIndex) << k;
+    EXPECT_EQ(records[k].count, general.records[k].count) << k;
+  }
+  for (std::size_t j = 0; j < binCount; ++j) ASSERT_EQ(static_cast<double>(wide[j]), general.bins[j]) << j;
+
+  std::vector<std::uint16_t> builtInNarrow(EnergyGrid::binCount, 0);
+  std::vector<std::uint32_t> unused(EnergyGrid::binCount, 0);
+  auto ignore = [](std::int32_t, double) {};
+  EXPECT_TRUE(countNarrowStatesFirst(builtInModesInBins(), builtInNarrow, unused, recordSinkFor(ignore)));
+  EXPECT_TRUE(std::all_of(unused.begin(), unused.end(), [](std::uint32_t v) { return v == 0; }));
+}
+
+// Every way of the saturating pass gives the one-by-one pass's every value,
+// near the top of 16 bits and far below it, whatever the alignment of the
+// segment, its length and the bin size.
+TEST(SaturatingPass, VectorsGiveTheOneByOneValues) {
+  std::mt19937 random(16);
+  std::vector<bool> widths = {false};
+  if (detail::processorHasWideVectors()) widths.push_back(true);
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::uniform_int_distribution<int> sizeDist(0, 40), lengthDist(0, 120), valueDist(0, trial % 2 == 0 ? 40000 : 300);
+    const int binSize = sizeDist(random);
+    const int from = binSize + std::uniform_int_distribution<int>(0, 40)(random);
+    const int to = from + lengthDist(random);
+    std::vector<std::uint16_t> start(static_cast<std::size_t>(to) + 3);
+    for (std::uint16_t& v : start) v = static_cast<std::uint16_t>(valueDist(random));
+    std::vector<std::uint16_t> expected = start;
+    detail::saturatingPassOneByOne(expected.data(), from, to, binSize);
+    for (const bool wide : widths) {
+      SCOPED_TRACE(testing::Message() << "trial " << trial << (wide ? " wide" : " narrow"));
+      std::vector<std::uint16_t> actual = start;
+      detail::saturatingPass(actual.data(), from, to, binSize, wide);
+      ASSERT_EQ(actual, expected);
+    }
+  }
 }
 
 }  // namespace
