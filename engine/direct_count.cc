@@ -6,6 +6,7 @@
 
 #include "engine/saturating_pass.h"
 #include "grid/energy_grid.h"
+#include "platform/vector_unit.h"
 
 namespace vibcnt {
 namespace {
@@ -19,12 +20,9 @@ using Double4 = double __attribute__((vector_size(32)));
 // Bins at least binSize apart do not depend on each other, so for a bin size
 // of 4 and more the bins go four at a time; the arithmetic per bin is the
 // same product and sum, so the results match a bin-by-bin loop bit for bit.
-// The wider vector unit is taken where the processor has one; the choice is
-// made once, when the program is loaded.
 // requires 0 <= binSize <= from <= to <= size of both arrays
-__attribute__((target_clones("avx2", "default"))) void updatePassSegment(double* sums, double* bins, std::int32_t from,
-                                                                         std::int32_t to, std::int32_t binSize,
-                                                                         double degeneracy) {
+[[gnu::always_inline]] inline void updatePassSegment(double* sums, double* bins, std::int32_t from, std::int32_t to,
+                                                     std::int32_t binSize, double degeneracy) {
   std::int32_t j = from;
   if (binSize >= 4) {
     const Double4 weight = {degeneracy, degeneracy, degeneracy, degeneracy};
@@ -48,8 +46,7 @@ __attribute__((target_clones("avx2", "default"))) void updatePassSegment(double*
 }
 
 // Sets counts[from, to) to value.
-__attribute__((target_clones("avx2", "default"))) void fillCounts(double* counts, std::int32_t from, std::int32_t to,
-                                                                  double value) {
+[[gnu::always_inline]] inline void fillCounts(double* counts, std::int32_t from, std::int32_t to, double value) {
   std::int32_t j = from;
   const Double4 four = {value, value, value, value};
   for (; j + 4 <= to; j += 4) std::memcpy(counts + j, &four, sizeof four);
@@ -67,9 +64,8 @@ using UInt32x8 = std::uint32_t __attribute__((vector_size(32), may_alias));
 // the last vector of the segment overlap them, and take from their sums only
 // the lanes that no other vector updates, so no bin is added twice.
 // requires 0 <= binSize <= from <= to <= size of the array
-__attribute__((target_clones("avx2", "default"))) void addPassSegment(std::uint32_t* bins, std::int32_t from,
-                                                                      std::int32_t to, std::int32_t binSize,
-                                                                      std::uint32_t degeneracy) {
+[[gnu::always_inline]] inline void addPassSegment(std::uint32_t* bins, std::int32_t from, std::int32_t to,
+                                                  std::int32_t binSize, std::uint32_t degeneracy) {
   constexpr auto lanes = static_cast<std::int32_t>(sizeof(UInt32x8) / sizeof(std::uint32_t));
   if (binSize < lanes || to - from < lanes) {
     for (std::int32_t j = from; j < to; ++j) bins[j] += bins[j - binSize] * degeneracy;
@@ -114,7 +110,7 @@ __attribute__((target_clones("avx2", "default"))) void addPassSegment(std::uint3
 using UInt16x16 = std::uint16_t __attribute__((vector_size(32)));
 
 // Whether any of counts[0, size) is 65535.
-__attribute__((target_clones("avx2", "default"))) bool anySaturated(const std::uint16_t* counts, std::int32_t size) {
+[[gnu::always_inline]] inline bool anySaturated(const std::uint16_t* counts, std::int32_t size) {
   constexpr auto lanes = static_cast<std::int32_t>(sizeof(UInt16x16) / sizeof(std::uint16_t));
   UInt16x16 found = {};
   std::int32_t j = 0;
@@ -128,6 +124,43 @@ __attribute__((target_clones("avx2", "default"))) bool anySaturated(const std::u
   for (; j < size; ++j) any = any || counts[j] == 0xFFFF;
   return any;
 }
+
+// Each kernel compiled twice: for 256-bit vectors, taken where the
+// processor has them, and for the baseline every x86-64 processor has.
+#if defined(__x86_64__)
+#define VIBCNT_WIDE_VECTORS __attribute__((target("avx2")))
+#else
+#define VIBCNT_WIDE_VECTORS
+#endif
+
+VIBCNT_WIDE_VECTORS void updatePassSegmentWide(double* sums, double* bins, std::int32_t from, std::int32_t to,
+                                               std::int32_t binSize, double degeneracy) {
+  updatePassSegment(sums, bins, from, to, binSize, degeneracy);
+}
+void updatePassSegmentBaseline(double* sums, double* bins, std::int32_t from, std::int32_t to, std::int32_t binSize,
+                               double degeneracy) {
+  updatePassSegment(sums, bins, from, to, binSize, degeneracy);
+}
+VIBCNT_WIDE_VECTORS void fillCountsWide(double* counts, std::int32_t from, std::int32_t to, double value) {
+  fillCounts(counts, from, to, value);
+}
+void fillCountsBaseline(double* counts, std::int32_t from, std::int32_t to, double value) {
+  fillCounts(counts, from, to, value);
+}
+VIBCNT_WIDE_VECTORS void addPassSegmentWide(std::uint32_t* bins, std::int32_t from, std::int32_t to,
+                                            std::int32_t binSize, std::uint32_t degeneracy) {
+  addPassSegment(bins, from, to, binSize, degeneracy);
+}
+void addPassSegmentBaseline(std::uint32_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize,
+                            std::uint32_t degeneracy) {
+  addPassSegment(bins, from, to, binSize, degeneracy);
+}
+VIBCNT_WIDE_VECTORS bool anySaturatedWide(const std::uint16_t* counts, std::int32_t size) {
+  return anySaturated(counts, size);
+}
+bool anySaturatedBaseline(const std::uint16_t* counts, std::int32_t size) { return anySaturated(counts, size); }
+
+#undef VIBCNT_WIDE_VECTORS
 
 // One mode's pass over bins binSize to top, as segments that each end at a
 // record bin: update(from, to) for bins [from, to), then record(j) once bin
@@ -153,6 +186,7 @@ void countWholeStates(std::span<const VibrationalMode> modes, std::span<std::uin
   assert(stateCountBound(modes, static_cast<std::int32_t>(binCounts.size()) - 1) < (std::uint64_t{1} << 32));
   std::uint32_t* const bins = binCounts.data();
   const auto top = static_cast<std::int32_t>(binCounts.size()) - 1;
+  const auto addPass = hasWideVectorUnit() ? addPassSegmentWide : addPassSegmentBaseline;
   // Every other bin is 0 already: no state but the ground state yet.
   bins[0] = 1;
   for (const VibrationalMode& mode : modes) {
@@ -160,7 +194,7 @@ void countWholeStates(std::span<const VibrationalMode> modes, std::span<std::uin
     const auto degeneracy = static_cast<std::uint32_t>(mode.degeneracy);
     if (binSize < 0 || binSize > top) continue;
     walkPass(
-        binSize, top, [&](std::int32_t from, std::int32_t to) { addPassSegment(bins, from, to, binSize, degeneracy); },
+        binSize, top, [&](std::int32_t from, std::int32_t to) { addPass(bins, from, to, binSize, degeneracy); },
         [&](std::int32_t recordBin) { sink.write(sink.context, recordBin, static_cast<double>(bins[recordBin])); });
   }
   bins[0] = 0;
@@ -177,7 +211,7 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
     const bool counted = mode.frequency >= 0 && mode.frequency <= top;
     if (counted && mode.degeneracy != 0 && mode.degeneracy != 1) return {false, 0};
   }
-  const bool wideVectors = detail::processorHasWideVectors();
+  const bool wideVectors = hasWideVectorUnit();
   // Every other bin is 0 already: no state but the ground state yet.
   bins[0] = 1;
   for (const VibrationalMode& mode : modes) {
@@ -203,7 +237,7 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
   }
   bins[0] = 0;
   // A value that saturated stays saturated: one look at the end finds it.
-  if (anySaturated(bins, top + 1)) outcome.exact = false;
+  if ((wideVectors ? anySaturatedWide : anySaturatedBaseline)(bins, top + 1)) outcome.exact = false;
   return outcome;
 }
 
@@ -230,8 +264,11 @@ void countStates(std::span<const VibrationalMode> modes, CountArrays arrays, Rec
   double* const sums = arrays.sumCounts.data();
   double* const bins = arrays.binCounts.data();
   const auto top = static_cast<std::int32_t>(arrays.binCounts.size()) - 1;
-  fillCounts(sums, 1, top + 1, 1.0);
-  fillCounts(bins, 1, top + 1, 0.0);
+  const bool wideVectors = hasWideVectorUnit();
+  const auto fill = wideVectors ? fillCountsWide : fillCountsBaseline;
+  const auto updatePass = wideVectors ? updatePassSegmentWide : updatePassSegmentBaseline;
+  fill(sums, 1, top + 1, 1.0);
+  fill(bins, 1, top + 1, 0.0);
   bins[0] = 1.0;
   sums[0] = 1.0;
 
@@ -241,7 +278,7 @@ void countStates(std::span<const VibrationalMode> modes, CountArrays arrays, Rec
     if (binSize < 0 || top + 1 - binSize <= 0) continue;
     walkPass(
         binSize, top,
-        [&](std::int32_t from, std::int32_t to) { updatePassSegment(sums, bins, from, to, binSize, degeneracy); },
+        [&](std::int32_t from, std::int32_t to) { updatePass(sums, bins, from, to, binSize, degeneracy); },
         [&](std::int32_t recordBin) { sink.write(sink.context, recordBin, bins[recordBin]); });
   }
   bins[0] = 0.0;

@@ -98,13 +98,4 @@ void saturatingPass(std::uint16_t* bins, std::int32_t from, std::int32_t to, std
 #endif
 }
 
-bool processorHasWideVectors() {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-#else
-  return false;
-#endif
-}
-
 }  // namespace vibcnt::detail

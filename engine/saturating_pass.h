@@ -16,11 +16,9 @@ void saturatingPassOneByOne(std::uint16_t* bins, std::int32_t from, std::int32_t
 // The same with the processor's saturating add, for a bin size of a whole
 // vector and more (a vector then reads only bins before it, final for the
 // pass): sixteen bins at a time with 256-bit vectors where `wideVectors`
-// (which the processor must have), eight with 128-bit ones otherwise.
+// (which the processor must have: hasWideVectorUnit), eight with 128-bit
+// ones otherwise.
 // Shorter bin sizes and segments go one bin at a time.
 void saturatingPass(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize, bool wideVectors);
-
-// Whether the processor has the 256-bit vectors of saturatingPass.
-bool processorHasWideVectors();
 
 }  // namespace vibcnt::detail

@@ -177,27 +177,6 @@ bool roundUpIfHalfOrMore(char* digits, int count, char firstDropped) {
 // the multiplication and the shift lose nothing the floor keeps.
 __extension__ typedef unsigned __int128 UInt128;
 
-constexpr std::uint64_t powersOfTen[20] = {1ULL,
-                                           10ULL,
-                                           100ULL,
-                                           1000ULL,
-                                           10000ULL,
-                                           100000ULL,
-                                           1000000ULL,
-                                           10000000ULL,
-                                           100000000ULL,
-                                           1000000000ULL,
-                                           10000000000ULL,
-                                           100000000000ULL,
-                                           1000000000000ULL,
-                                           10000000000000ULL,
-                                           100000000000000ULL,
-                                           1000000000000000ULL,
-                                           10000000000000000ULL,
-                                           100000000000000000ULL,
-                                           1000000000000000000ULL,
-                                           10000000000000000000ULL};
-
 bool truncatedStream(BinaryValue v, int fractionDigits, std::uint64_t& stream) {
   if (fractionDigits < 0 || fractionDigits > 19) return false;
   UInt128 scaled = static_cast<UInt128>(v.mantissa) * powersOfTen[fractionDigits];
@@ -212,62 +191,16 @@ bool truncatedStream(BinaryValue v, int fractionDigits, std::uint64_t& stream) {
   return true;
 }
 
-int digitCount(std::uint64_t n) {
-  if (n == 0) return 0;
-  // log10(2) is about 1233 / 4096: a first guess from the bit length, then
-  // one comparison to settle it.
-  const int guess = (64 - std::countl_zero(n)) * 1233 >> 12;
-  return guess + (guess < 20 && n >= powersOfTen[guess] ? 1 : 0);
-}
-
 }  // namespace
 
-int decimalDigitCount(std::uint64_t n) { return digitCount(n); }
-
-bool asHalfStep(double value, HalfStep& step) {
-  // Doubling is exact, and a double below 2^53 that equals its conversion
-  // to an integer is that integer.
-  const double twice = std::fabs(value) * 2.0;
-  if (!(twice < 9007199254740992.0)) return false;
-  const auto halves = static_cast<std::uint64_t>(twice);
-  if (static_cast<double>(halves) != twice) return false;
-  step = {halves >> 1, (halves & 1) != 0};
+bool scaledToDecimalPlaces(double value, int decimals, std::uint64_t& rounded) {
+  assert(std::isfinite(value) && decimals >= 0);
+  std::uint64_t stream = 0;
+  if (!truncatedStream(decompose(std::fabs(value)), decimals + 1, stream)) return false;
+  // The digit after the last kept one decides; a 5 rounds up whatever
+  // follows it, which makes an exact tie go away from zero.
+  rounded = stream / 10 + (stream % 10 >= 5 ? 1 : 0);
   return true;
-}
-
-void writeDigits(std::uint64_t n, int count, char* out) {
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  assert(count == digitCount(n));
-  char* end = out + count;
-  const auto putPair = [&end](std::uint32_t pair) {
-    end -= 2;
-    end[0] = pairs[2 * pair];
-    end[1] = pairs[2 * pair + 1];
-  };
-  while (n > 0xFFFFFFFFU) {
-    putPair(static_cast<std::uint32_t>(n % 100));
-    n /= 100;
-  }
-  // Below 2^32, as every count of the program is, 32-bit division is cheaper.
-  auto rest = static_cast<std::uint32_t>(n);
-  while (rest >= 100) {
-    putPair(rest % 100);
-    rest /= 100;
-  }
-  if (rest >= 10) {
-    putPair(rest);
-  } else if (rest > 0) {
-    *--end = static_cast<char>('0' + rest);
-  }
-}
-
-int wholeNumberDigits(std::uint64_t n, char* out) {
-  const int count = digitCount(n);
-  writeDigits(n, count, out);
-  return count;
 }
 
 namespace {
@@ -283,11 +216,11 @@ bool fastSignificantDigits(double magnitude, int significant, DecimalDigits& res
   if (magnitude < 1.0) {
     fractionDigits = wanted;
     if (!truncatedStream(v, fractionDigits, stream)) return false;
-    fractionDigits += wanted - digitCount(stream);
+    fractionDigits += wanted - decimalDigitCount(stream);
   } else {
     const auto wholePart = magnitude < 18446744073709551616.0 ? static_cast<std::uint64_t>(magnitude) : 0;
     if (wholePart == 0) return false;
-    fractionDigits = wanted > digitCount(wholePart) ? wanted - digitCount(wholePart) : 0;
+    fractionDigits = wanted > decimalDigitCount(wholePart) ? wanted - decimalDigitCount(wholePart) : 0;
   }
   if (!truncatedStream(v, fractionDigits, stream)) return false;
   char digits[20];
@@ -303,10 +236,8 @@ bool fastSignificantDigits(double magnitude, int significant, DecimalDigits& res
 }
 
 bool fastDecimalPlaces(double magnitude, int decimals, DecimalDigits& result) {
-  std::uint64_t stream = 0;
-  if (!truncatedStream(decompose(magnitude), decimals + 1, stream)) return false;
-  const std::uint64_t dropped = stream % 10;
-  std::uint64_t kept = stream / 10 + (dropped >= 5 ? 1 : 0);
+  std::uint64_t kept = 0;
+  if (!scaledToDecimalPlaces(magnitude, decimals, kept)) return false;
   // At least the decimals themselves, with zeros in front as needed.
   char digits[20];
   const int length = wholeNumberDigits(kept, digits);

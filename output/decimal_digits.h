@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,16 +34,77 @@ struct DecimalDigits {
 // requires 1 <= significant <= maxDigits
 DecimalDigits roundToSignificantDigits(double value, int significant);
 
+// 10 to the power i, for every power a 64-bit integer holds.
+inline constexpr std::uint64_t powersOfTen[20] = {1ULL,
+                                                  10ULL,
+                                                  100ULL,
+                                                  1000ULL,
+                                                  10000ULL,
+                                                  100000ULL,
+                                                  1000000ULL,
+                                                  10000000ULL,
+                                                  100000000ULL,
+                                                  1000000000ULL,
+                                                  10000000000ULL,
+                                                  100000000000ULL,
+                                                  1000000000000ULL,
+                                                  10000000000000ULL,
+                                                  100000000000000ULL,
+                                                  1000000000000000ULL,
+                                                  10000000000000000ULL,
+                                                  100000000000000000ULL,
+                                                  1000000000000000000ULL,
+                                                  10000000000000000000ULL};
+
+// The number of decimal digits of a whole number without leading zeros:
+// 1094 -> 4, 0 -> 0.
+inline int decimalDigitCount(std::uint64_t n) {
+  if (n == 0) return 0;
+  // log10(2) is about 1233 / 4096: a first guess from the bit length, then
+  // one comparison to settle it.
+  const int guess = (64 - std::countl_zero(n)) * 1233 >> 12;
+  return guess + (guess < 20 && n >= powersOfTen[guess] ? 1 : 0);
+}
+
+// Writes the decimal digits of a whole number, `count` of them, the number
+// decimalDigitCount gives (none for 0). Written in the header, as every
+// field of every record calls it.
+// requires count == decimalDigitCount(n)
+inline void writeDigits(std::uint64_t n, int count, char* out) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* end = out + count;
+  const auto putPair = [&end](std::uint32_t pair) {
+    end -= 2;
+    end[0] = pairs[2 * pair];
+    end[1] = pairs[2 * pair + 1];
+  };
+  while (n > 0xFFFFFFFFU) {
+    putPair(static_cast<std::uint32_t>(n % 100));
+    n /= 100;
+  }
+  // Below 2^32, as every count of the program is, 32-bit division is cheaper.
+  auto rest = static_cast<std::uint32_t>(n);
+  while (rest >= 100) {
+    putPair(rest % 100);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    putPair(rest);
+  } else if (rest > 0) {
+    *--end = static_cast<char>('0' + rest);
+  }
+}
+
 // The decimal digits of a whole number, without leading zeros (none for 0),
 // and their number: 1094 -> "1094", 4.
-int wholeNumberDigits(std::uint64_t n, char* out);
-
-// How many digits wholeNumberDigits writes: 1094 -> 4, 0 -> 0.
-int decimalDigitCount(std::uint64_t n);
-
-// The same digits when their number is known already.
-// requires count == decimalDigitCount(n)
-void writeDigits(std::uint64_t n, int count, char* out);
+inline int wholeNumberDigits(std::uint64_t n, char* out) {
+  const int count = decimalDigitCount(n);
+  writeDigits(n, count, out);
+  return count;
+}
 
 // The magnitude of a value that is a whole number or a half below 2^52, as
 // every count of the program and every N(E) is. Such a value's decimal
@@ -55,7 +118,25 @@ struct HalfStep {
 // True, with the magnitude in `step`, for such a value (both zeros
 // included); false for any other, infinities and NaNs among them.
 //   1094.0 -> {1094, false}    -2.5 -> {2, true}    0.25 -> false
-bool asHalfStep(double value, HalfStep& step);
+inline bool asHalfStep(double value, HalfStep& step) {
+  // Doubling is exact, and a double below 2^53 that equals its conversion
+  // to an integer is that integer.
+  const double twice = std::fabs(value) * 2.0;
+  if (!(twice < 9007199254740992.0)) return false;
+  const auto halves = static_cast<std::int64_t>(twice);
+  if (static_cast<double>(halves) != twice) return false;
+  step = {static_cast<std::uint64_t>(halves) >> 1, (halves & 1) != 0};
+  return true;
+}
+
+// |value| times 10 to the power `decimals`, rounded to a whole number at
+// the exact binary value, ties away from zero, when that number (and one
+// digit more) fits 64 bits: the digits roundToDecimalPlaces gives, as one
+// number. Otherwise false.
+//   (200 * 0.002859f, 3) -> 572    (2.5, 0) -> 3    (-0.125, 2) -> 13
+//   (1e300, 1) -> false
+// requires a finite value and decimals >= 0
+bool scaledToDecimalPlaces(double value, int decimals, std::uint64_t& rounded);
 
 // Rounded to `decimals` places after the point: the integer part's digits
 // without leading zeros (none when it rounds to 0), then exactly `decimals`

@@ -33,10 +33,28 @@ void layOutBody(const char* body, int bodyLength, bool negative, bool leadingZer
   if (leadingZero) signAndZero[negative ? 1 : 0] = '0';
 }
 
-// Fills `count` columns with c and returns the place after them.
+// Fills `count` columns with c and returns the place after them. The fills
+// of a field are a few columns: two overlapping stores of the width that
+// fits cover them, cheaper than a call of the library's memset.
 char* fill(char* out, int count, char c) {
-  std::memset(out, c, static_cast<std::size_t>(count));
-  return out + count;
+  const auto byte = static_cast<unsigned char>(c);
+  char* const end = out + count;
+  if (count >= 8) {
+    const std::uint64_t eight = 0x0101010101010101ULL * byte;
+    for (char* at = out; at < end - 8; at += 8) std::memcpy(at, &eight, sizeof eight);
+    std::memcpy(end - 8, &eight, sizeof eight);
+  } else if (count >= 4) {
+    const std::uint32_t four = 0x01010101U * byte;
+    std::memcpy(out, &four, sizeof four);
+    std::memcpy(end - 4, &four, sizeof four);
+  } else if (count >= 2) {
+    const auto two = static_cast<std::uint16_t>(0x0101U * byte);
+    std::memcpy(out, &two, sizeof two);
+    std::memcpy(end - 2, &two, sizeof two);
+  } else if (count == 1) {
+    *out = c;
+  }
+  return end;
 }
 
 // Lays out a body of `bodyLength` columns that `writeBody` writes, as
@@ -77,26 +95,20 @@ int writeWholeNumber(std::int64_t value, char* out) {
 }
 
 int writeExponentPart(int exponent, int digits, char* out) {
-  assert(digits >= 1);
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  int limit = 10;
-  for (int i = 1; i < digits; ++i) limit *= 10;
-  assert(magnitude < limit * 10);
-  const bool letter = magnitude < limit;
+  assert(digits >= 1 && digits <= 18);
+  auto magnitude = static_cast<std::uint64_t>(exponent < 0 ? -static_cast<std::int64_t>(exponent) : exponent);
+  assert(magnitude < powersOfTen[digits + 1]);
+  const bool letter = magnitude < powersOfTen[digits];
   char* at = out;
   if (letter) *at++ = 'E';
   *at++ = exponent < 0 ? '-' : '+';
+  // The magnitude's digits from the right, leading zeros included.
   const int shown = letter ? digits : digits + 1;
-  // Leading zeros, then the magnitude's own digits.
-  const int own = magnitude == 0 ? 1 : decimalDigitCount(static_cast<std::uint64_t>(magnitude));
-  at = fill(at, shown - own, '0');
-  if (magnitude == 0) {
-    *at++ = '0';
-  } else {
-    writeDigits(static_cast<std::uint64_t>(magnitude), own, at);
-    at += own;
+  for (int place = shown - 1; place >= 0; --place) {
+    at[place] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
   }
-  return static_cast<int>(at - out);
+  return static_cast<int>(at + shown - out);
 }
 
 void renderInteger(std::int64_t value, int width, char* field) {
@@ -123,18 +135,21 @@ void renderFixed(double value, int width, int decimals, char* field) {
     fillWithAsterisks(field, width);
     return;
   }
-  // A whole number or a half needs no rounding at one decimal or more.
-  HalfStep exact{};
-  if (decimals >= 1 && asHalfStep(value, exact)) {
-    const int integerDigits = decimalDigitCount(exact.whole);
-    const bool negative = value < 0 && (exact.whole != 0 || exact.half);
-    layOutKnownBody(integerDigits + 1 + decimals, negative, integerDigits == 0, width, field, [&](char* out) {
-      writeDigits(exact.whole, integerDigits, out);
-      out += integerDigits;
-      *out++ = '.';
-      if (exact.half) *out++ = '5';
-      fill(out, exact.half ? decimals - 1 : decimals, '0');
-    });
+  // Most values, every one of the program's, have their rounded digits in
+  // one 64-bit number: the integer part, then the decimals.
+  std::uint64_t scaled = 0;
+  if (decimals <= 18 && scaledToDecimalPlaces(value, decimals, scaled)) {
+    const std::uint64_t integerPart = scaled / powersOfTen[decimals];
+    const std::uint64_t fraction = scaled % powersOfTen[decimals];
+    const int integerDigits = decimalDigitCount(integerPart);
+    const int fractionDigits = decimalDigitCount(fraction);
+    layOutKnownBody(integerDigits + 1 + decimals, value < 0 && scaled != 0, integerDigits == 0, width, field,
+                    [&](char* out) {
+                      writeDigits(integerPart, integerDigits, out);
+                      out += integerDigits;
+                      *out++ = '.';
+                      writeDigits(fraction, fractionDigits, fill(out, decimals - fractionDigits, '0'));
+                    });
     return;
   }
   const DecimalDigits rounded = roundToDecimalPlaces(value, decimals);

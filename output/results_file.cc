@@ -7,6 +7,7 @@
 #include "grid/energy_grid.h"
 #include "output/field_renderers.h"
 #include "platform/file_unit.h"
+#include "platform/vector_unit.h"
 
 namespace vibcnt {
 namespace {
@@ -26,8 +27,7 @@ using UInt32x8 = std::uint32_t __attribute__((vector_size(32)));
 // The total of counts[from, to), a vector of them at a time, in lanes of
 // 32 bits.
 // requires the total below 2^32, as every partial total then is
-__attribute__((target_clones("avx2", "default"))) std::uint32_t totalOf(const std::uint32_t* counts, std::size_t from,
-                                                                        std::size_t to) {
+[[gnu::always_inline]] inline std::uint32_t totalOf(const std::uint32_t* counts, std::size_t from, std::size_t to) {
   UInt32x8 partial = {};
   for (; from + 8 <= to; from += 8) {
     UInt32x8 eight;
@@ -40,8 +40,7 @@ __attribute__((target_clones("avx2", "default"))) std::uint32_t totalOf(const st
   return total;
 }
 
-__attribute__((target_clones("avx2", "default"))) std::uint32_t totalOf(const std::uint16_t* counts, std::size_t from,
-                                                                        std::size_t to) {
+[[gnu::always_inline]] inline std::uint32_t totalOf(const std::uint16_t* counts, std::size_t from, std::size_t to) {
   UInt32x8 partial = {};
   for (; from + 16 <= to; from += 16) {
     // Sixteen counts read as eight pairs: each pair's low and high half.
@@ -55,6 +54,25 @@ __attribute__((target_clones("avx2", "default"))) std::uint32_t totalOf(const st
   return total;
 }
 
+// Each compiled twice: for 256-bit vectors, taken where the processor has
+// them, and for the baseline every x86-64 processor has.
+#if defined(__x86_64__)
+#define VIBCNT_WIDE_VECTORS __attribute__((target("avx2")))
+#else
+#define VIBCNT_WIDE_VECTORS
+#endif
+
+template <class Count>
+VIBCNT_WIDE_VECTORS std::uint32_t totalOfWide(const Count* counts, std::size_t from, std::size_t to) {
+  return totalOf(counts, from, to);
+}
+template <class Count>
+std::uint32_t totalOfBaseline(const Count* counts, std::size_t from, std::size_t to) {
+  return totalOf(counts, from, to);
+}
+
+#undef VIBCNT_WIDE_VECTORS
+
 template <class Count>
 void writeTable(std::int16_t startBin, std::span<const Count> binCounts) {
   // requires a start inside the grid: below bin 0 the rows would leave the array
@@ -67,13 +85,14 @@ void writeTable(std::int16_t startBin, std::span<const Count> binCounts) {
   writeRecord(file, columnUnitsRecord, sizeof columnUnitsRecord - 1);
 
   const std::int32_t rowCount = resultsRowCount(startBin, topBin);
+  const auto total = hasWideVectorUnit() ? totalOfWide<Count> : totalOfBaseline<Count>;
   // The sum of states up to the row bin, carried from row to row.
   std::uint32_t sumOfStates = 0;
   std::size_t summedTo = 0;  // the bins below this one are in sumOfStates
   for (std::int32_t rowNumber = 1; rowNumber <= rowCount; ++rowNumber) {
     const std::int32_t rowBin = startBin + EnergyGrid::binsPerResultsRow * (rowNumber - 1);
     const auto bin = static_cast<std::size_t>(rowBin);
-    sumOfStates += totalOf(binCounts.data(), summedTo, bin + 1);
+    sumOfStates += total(binCounts.data(), summedTo, bin + 1);
     summedTo = bin + 1;
     const double energyInWavenumbers = static_cast<double>(bin) * EnergyGrid::wavenumbersPerBin;
     const double energyInKcal = energyInWavenumbers * kcalPerWavenumber;

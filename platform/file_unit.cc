@@ -48,11 +48,14 @@ void resolveUnitPath(const char* bareName, char (&path)[FileUnit::pathCapacity])
 // complete ones, or those and the record in flight, all of it.
 void closeFileUnit(void* opened) {
   const FileUnit& unit = *static_cast<const FileUnit*>(opened);
-  struct stat info {};
+  // Between records the file holds just the complete ones: a record that
+  // fails is cut back before its report. Only one that an interrupt caught
+  // on its way out needs a look.
   const off_t complete = unit.completeLength;
   const off_t inFlight = unit.recordLength;
-  if (::fstat(unit.descriptor, &info) == 0 && info.st_size != complete &&
-      !(inFlight != 0 && info.st_size == complete + inFlight)) {
+  struct stat info {};
+  if (inFlight != 0 && ::fstat(unit.descriptor, &info) == 0 && info.st_size != complete &&
+      info.st_size != complete + inFlight) {
     ::ftruncate(unit.descriptor, complete);
   }
   if (::close(unit.descriptor) != 0 && errno != EINTR) {

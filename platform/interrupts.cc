@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include <pthread.h>
+
 #include "platform/exit_handler.h"
 #include "platform/fatal_report.h"
 #include "platform/signal_mask.h"
@@ -57,13 +59,21 @@ void installInterruptHandlers() {
   // One event at a time: a second signal waits until the first has ended the run.
   action.sa_mask = interruptSignals();
   action.sa_flags = 0;
+  // A signal ignored at start was ignored on purpose: nohup ignores SIGHUP,
+  // a shell ignores SIGINT and SIGQUIT for its background jobs. Each handler
+  // is installed in the same call that reads the disposition at start, and
+  // taken back at once where that was not the default; the signals are held
+  // meanwhile, so an ignored one arriving then is still ignored.
+  const sigset_t interrupts = interruptSignals();
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &interrupts, &before);
   for (const int signalNumber : interruptSignalNumbers) {
-    // A signal ignored at start was ignored on purpose: nohup ignores SIGHUP,
-    // a shell ignores SIGINT and SIGQUIT for its background jobs.
     struct sigaction atStart {};
-    if (sigaction(signalNumber, nullptr, &atStart) == 0 && atStart.sa_handler != SIG_DFL) continue;
-    sigaction(signalNumber, &action, nullptr);
+    if (sigaction(signalNumber, &action, &atStart) == 0 && atStart.sa_handler != SIG_DFL) {
+      sigaction(signalNumber, &atStart, nullptr);
+    }
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -13,6 +13,7 @@
 #include "grid/energy_grid.h"
 #include "output/progress_record.h"
 #include "plain_count.h"
+#include "platform/vector_unit.h"
 #include "state_enumeration.h"
 
 namespace vibcnt {
@@ -399,7 +400,7 @@ TEST(NarrowCount, ThirtyTwoBitsTakeOverWithEveryRecordOnce) {
 TEST(SaturatingPass, VectorsGiveTheOneByOneValues) {
   std::mt19937 random(16);
   std::vector<bool> widths = {false};
-  if (detail::processorHasWideVectors()) widths.push_back(true);
+  if (hasWideVectorUnit()) widths.push_back(true);
   for (int trial = 0; trial < 2000; ++trial) {
     std::uniform_int_distribution<int> sizeDist(0, 40), lengthDist(0, 120), valueDist(0, trial % 2 == 0 ? 40000 : 300);
     const int binSize = sizeDist(random);
