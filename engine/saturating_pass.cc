@@ -56,12 +56,20 @@ __attribute__((target("avx2"))) void saturatingPassAvx2(std::uint16_t* bins, std
     updateLanesAvx2(bins, binSize, from, lanes - misalignment, false);
     j = from + lanes - misalignment;
   }
-#pragma GCC unroll 4
-  for (; j + lanes <= to; j += lanes) {
-    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + j - binSize));
-    auto* here = reinterpret_cast<__m256i*>(bins + j);
+  // Four vectors a step while they last, so the loop's own count and test
+  // are a small share of the work.
+  const auto addVector = [ bins, binSize ](std::int32_t at) __attribute__((always_inline, target("avx2"))) {
+    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
+    auto* here = reinterpret_cast<__m256i*>(bins + at);
     _mm256_store_si256(here, _mm256_adds_epu16(_mm256_load_si256(here), below));
+  };
+  for (; j + 4 * lanes <= to; j += 4 * lanes) {
+    addVector(j);
+    addVector(j + lanes);
+    addVector(j + 2 * lanes);
+    addVector(j + 3 * lanes);
   }
+  for (; j + lanes <= to; j += lanes) addVector(j);
   if (j < to) updateLanesAvx2(bins, binSize, to - lanes, to - j, true);
 }
 

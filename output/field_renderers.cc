@@ -74,6 +74,33 @@ void layOutKnownBody(int bodyLength, bool negative, bool leadingZeroAllowed, int
   writeBody(out);
 }
 
+// The exact paths of renderFixed and renderExponent, through the general
+// digit generator: out of line, so that their large buffers stay off the
+// fast paths' frames.
+[[gnu::noinline]] void renderFixedFromDigits(double value, int width, int decimals, char* field) {
+  const DecimalDigits rounded = roundToDecimalPlaces(value, decimals);
+  const bool negative = rounded.negative && !allZero(rounded);
+  // The body is the integer digits, the point and the decimals.
+  char body[DecimalDigits::capacity + 1];
+  const int integerLength = rounded.pointPosition;
+  std::memcpy(body, rounded.digits, static_cast<std::size_t>(integerLength));
+  body[integerLength] = '.';
+  std::memcpy(body + integerLength + 1, rounded.digits + integerLength, static_cast<std::size_t>(decimals));
+  layOutBody(body, integerLength + 1 + decimals, negative, integerLength == 0, width, field);
+}
+
+[[gnu::noinline]] void renderExponentFromDigits(double value, int width, int digits, char* field) {
+  const bool zero = value == 0.0;
+  const DecimalDigits rounded = roundToSignificantDigits(value, digits);
+  char body[DecimalDigits::capacity + 8];
+  int length = 0;
+  body[length++] = '.';
+  std::memcpy(body + length, rounded.digits, static_cast<std::size_t>(digits));
+  length += digits;
+  length += writeExponentPart(zero ? 0 : rounded.pointPosition, 2, body + length);
+  layOutBody(body, length, rounded.negative && !zero, true, width, field);
+}
+
 }  // namespace
 
 void rightJustify(const char* text, int length, int width, char* field) {
@@ -138,29 +165,28 @@ void renderFixed(double value, int width, int decimals, char* field) {
   // Most values, every one of the program's, have their rounded digits in
   // one 64-bit number: the integer part, then the decimals.
   std::uint64_t scaled = 0;
-  if (decimals <= 18 && scaledToDecimalPlaces(value, decimals, scaled)) {
-    const std::uint64_t integerPart = scaled / powersOfTen[decimals];
-    const std::uint64_t fraction = scaled % powersOfTen[decimals];
-    const int integerDigits = decimalDigitCount(integerPart);
-    const int fractionDigits = decimalDigitCount(fraction);
+  HalfStep exact{};
+  // A whole number or a half at one decimal or more needs no rounding at
+  // all: its scaled digits come from integer arithmetic.
+  const bool halfStep =
+      decimals >= 1 && decimals <= 15 && asHalfStep(value, exact) && exact.whole < powersOfTen[18 - decimals];
+  if (halfStep) scaled = exact.whole * powersOfTen[decimals] + (exact.half ? 5 * powersOfTen[decimals - 1] : 0);
+  if (halfStep || (decimals <= 18 && scaledToDecimalPlaces(value, decimals, scaled))) {
+    const int scaledDigits = decimalDigitCount(scaled);
+    const int integerDigits = scaledDigits > decimals ? scaledDigits - decimals : 0;
     layOutKnownBody(integerDigits + 1 + decimals, value < 0 && scaled != 0, integerDigits == 0, width, field,
                     [&](char* out) {
-                      writeDigits(integerPart, integerDigits, out);
-                      out += integerDigits;
-                      *out++ = '.';
-                      writeDigits(fraction, fractionDigits, fill(out, decimals - fractionDigits, '0'));
+                      // The digits in one run, the decimals' leading zeros first; then the
+                      // decimals move one column right to make room for the point.
+                      char* const digits = fill(out, integerDigits + decimals - scaledDigits, '0');
+                      writeDigits(scaled, scaledDigits, digits);
+                      char* const point = out + integerDigits;
+                      for (int place = decimals; place > 0; --place) point[place] = point[place - 1];
+                      *point = '.';
                     });
     return;
   }
-  const DecimalDigits rounded = roundToDecimalPlaces(value, decimals);
-  const bool negative = rounded.negative && !allZero(rounded);
-  // The body is the integer digits, the point and the decimals.
-  char body[DecimalDigits::capacity + 1];
-  const int integerLength = rounded.pointPosition;
-  std::memcpy(body, rounded.digits, static_cast<std::size_t>(integerLength));
-  body[integerLength] = '.';
-  std::memcpy(body + integerLength + 1, rounded.digits + integerLength, static_cast<std::size_t>(decimals));
-  layOutBody(body, integerLength + 1 + decimals, negative, integerLength == 0, width, field);
+  renderFixedFromDigits(value, width, decimals, field);
 }
 
 void renderExponent(double value, int width, int digits, char* field) {
@@ -177,27 +203,20 @@ void renderExponent(double value, int width, int digits, char* field) {
     const int wholeDigits = decimalDigitCount(exact.whole);
     const int significant = wholeDigits + (exact.half ? 1 : 0);
     if (significant <= digits) {
-      char exponentPart[8];
-      const int exponentLength = writeExponentPart(wholeDigits, 2, exponentPart);
+      // "E", the sign and two digits, or the sign and three: four columns either way.
+      constexpr int exponentLength = 4;
       layOutKnownBody(1 + digits + exponentLength, value < 0 && !zero, true, width, field, [&](char* out) {
         *out++ = '.';
         writeDigits(exact.whole, wholeDigits, out);
         out += wholeDigits;
         if (exact.half) *out++ = '5';
         out = fill(out, digits - significant, '0');
-        std::memcpy(out, exponentPart, static_cast<std::size_t>(exponentLength));
+        writeExponentPart(wholeDigits, 2, out);
       });
       return;
     }
   }
-  const DecimalDigits rounded = roundToSignificantDigits(value, digits);
-  char body[DecimalDigits::capacity + 8];
-  int length = 0;
-  body[length++] = '.';
-  std::memcpy(body + length, rounded.digits, static_cast<std::size_t>(digits));
-  length += digits;
-  length += writeExponentPart(zero ? 0 : rounded.pointPosition, 2, body + length);
-  layOutBody(body, length, rounded.negative && !zero, true, width, field);
+  renderExponentFromDigits(value, width, digits, field);
 }
 
 }  // namespace vibcnt

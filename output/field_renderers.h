@@ -55,7 +55,8 @@ int writeWholeNumber(std::int64_t value, char* out);
 
 // An exponent part: "E", the sign ("+" for 0 and above) and the magnitude in
 // `digits` digits with leading zeros; a magnitude that needs one digit more
-// takes the place of the letter. Returns how many characters were written.
+// takes the place of the letter. Returns how many characters were written,
+// digits + 2 either way.
 //   (6, 2) -> "E+06"    (-119, 2) -> "-119"    (-2, 3) -> "E-002"
 // requires digits >= 1 and a magnitude below 10 to the power (digits + 1)
 int writeExponentPart(int exponent, int digits, char* out);

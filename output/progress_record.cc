@@ -16,14 +16,41 @@ constexpr int fixedDigits = 15;
 constexpr int exponentDigits = 16;
 constexpr int exponentPartDigits = 3;
 
+// The count's field through the general digit generator, for any value the
+// whole-number layout does not take: out of line, so that its buffers stay
+// off the fast path's frame.
+[[gnu::noinline]] void renderCountFieldFromDigits(double count, char* field) {
+  char text[countFieldWidth];
+  int length = 0;
+  const DecimalDigits fixed = roundToSignificantDigits(count, fixedDigits);
+  if (fixed.negative) text[length++] = '-';
+  // The form is chosen on the rounded value: 0.1 <= r < 10^15.
+  if (fixed.pointPosition >= 0 && fixed.pointPosition <= fixedDigits) {
+    const int integerDigits = fixed.pointPosition;
+    if (integerDigits == 0) text[length++] = '0';
+    std::memcpy(text + length, fixed.digits, static_cast<std::size_t>(integerDigits));
+    length += integerDigits;
+    text[length++] = '.';
+    std::memcpy(text + length, fixed.digits + integerDigits, static_cast<std::size_t>(fixedDigits - integerDigits));
+    length += fixedDigits - integerDigits;
+    rightJustify(text, length, fixedColumns, field);
+    std::memset(field + fixedColumns, ' ', countFieldWidth - fixedColumns);
+    return;
+  }
+  const DecimalDigits scientific = roundToSignificantDigits(count, exponentDigits);
+  text[length++] = scientific.digits[0];
+  text[length++] = '.';
+  std::memcpy(text + length, scientific.digits + 1, exponentDigits - 1);
+  length += exponentDigits - 1;
+  length += writeExponentPart(scientific.pointPosition - 1, exponentPartDigits, text + length);
+  rightJustify(text, length, countFieldWidth, field);
+}
+
 }  // namespace
 
 void renderCountField(double count, char* field) {
-  char text[countFieldWidth];
-  int length = 0;
   if (count == 0.0) {
-    constexpr char zero[] = "0.000000000000000E+000";
-    rightJustify(zero, sizeof zero - 1, countFieldWidth, field);
+    std::memcpy(field, "  0.000000000000000E+000", countFieldWidth);
     return;
   }
   if (!std::isfinite(count)) {
@@ -47,28 +74,7 @@ void renderCountField(double count, char* field) {
     if (exact.half) field[4 + wholeDigits] = '5';
     return;
   }
-  const DecimalDigits fixed = roundToSignificantDigits(count, fixedDigits);
-  if (fixed.negative) text[length++] = '-';
-  // The form is chosen on the rounded value: 0.1 <= r < 10^15.
-  if (fixed.pointPosition >= 0 && fixed.pointPosition <= fixedDigits) {
-    const int integerDigits = fixed.pointPosition;
-    if (integerDigits == 0) text[length++] = '0';
-    std::memcpy(text + length, fixed.digits, static_cast<std::size_t>(integerDigits));
-    length += integerDigits;
-    text[length++] = '.';
-    std::memcpy(text + length, fixed.digits + integerDigits, static_cast<std::size_t>(fixedDigits - integerDigits));
-    length += fixedDigits - integerDigits;
-    rightJustify(text, length, fixedColumns, field);
-    std::memset(field + fixedColumns, ' ', countFieldWidth - fixedColumns);
-    return;
-  }
-  const DecimalDigits scientific = roundToSignificantDigits(count, exponentDigits);
-  text[length++] = scientific.digits[0];
-  text[length++] = '.';
-  std::memcpy(text + length, scientific.digits + 1, exponentDigits - 1);
-  length += exponentDigits - 1;
-  length += writeExponentPart(scientific.pointPosition - 1, exponentPartDigits, text + length);
-  rightJustify(text, length, countFieldWidth, field);
+  renderCountFieldFromDigits(count, field);
 }
 
 void renderProgressRecord(const ProgressRecord& record, char* out) {

@@ -17,7 +17,7 @@ namespace {
 
 // This program opens one file; the table leaves room for a few.
 constexpr std::size_t maxFileUnits = 4;
-FileUnit fileUnits[maxFileUnits];
+constinit FileUnit fileUnits[maxFileUnits]{};
 std::size_t openFileUnitCount = 0;
 
 // The name under which a file of the current directory is opened and

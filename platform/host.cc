@@ -49,22 +49,26 @@ void noteRecordStart(int fd, std::size_t bytesJustWritten) {
 
 // Writes all of [data, data + length) to fd, retrying EINTR, continuing after
 // short writes and waiting out EAGAIN (for at most timeoutMs, -1: no limit).
-// Returns 0 or the error number.
+// Returns 0 or the error number. The first write almost always takes the
+// whole record; everything else is the slow path.
 int writeAll(int fd, const char* data, std::size_t length, bool trackRecord, int timeoutMs) {
+  ssize_t written = ::write(fd, data, length);
+  if (written == static_cast<ssize_t>(length)) return 0;
   std::size_t done = 0;
-  while (done < length) {
-    const ssize_t written = ::write(fd, data + done, length - done);
+  for (;;) {
     if (written < 0) {
-      if (errno == EINTR) continue;
-      if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitForRoom(fd, timeoutMs)) continue;
-      return errno;
+      if (errno != EINTR && !((errno == EAGAIN || errno == EWOULDBLOCK) && waitForRoom(fd, timeoutMs))) return errno;
+    } else if (written == 0) {
+      return EIO;
+    } else {
+      if (trackRecord && done == 0 && static_cast<std::size_t>(written) < length) {
+        noteRecordStart(fd, static_cast<std::size_t>(written));
+      }
+      done += static_cast<std::size_t>(written);
+      if (trackRecord) consoleBytesOfRecordOut = done < length ? static_cast<std::sig_atomic_t>(done) : 0;
+      if (done == length) break;
     }
-    if (written == 0) return EIO;
-    if (trackRecord && done == 0 && static_cast<std::size_t>(written) < length) {
-      noteRecordStart(fd, static_cast<std::size_t>(written));
-    }
-    done += static_cast<std::size_t>(written);
-    if (trackRecord) consoleBytesOfRecordOut = done < length ? static_cast<std::sig_atomic_t>(done) : 0;
+    written = ::write(fd, data + done, length - done);
   }
   if (trackRecord) consoleRecordStart = -1;
   return 0;
