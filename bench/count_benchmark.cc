@@ -8,7 +8,7 @@
 #include "engine/direct_count.h"
 #include "engine/mode_table.h"
 #include "grid/energy_grid.h"
-#include "plain_count.h"
+#include "plain_loop.h"
 
 namespace vibcnt {
 namespace {
@@ -42,13 +42,14 @@ struct Workload {
 
 Workload workload(int which) {
   if (which == 0) return {builtInModes(), EnergyGrid::binCount};
-  return {largeTable(), 100000};
+  if (which == 1) return {largeTable(), 100000};
+  return {largeTable(), 1000000};
 }
 
 // The plain loop and the count must agree bit for bit before either is timed.
 void checkIdentical(const Workload& w) {
   std::vector<double> plainSums(w.binCount), plainBins(w.binCount), sums(w.binCount), bins(w.binCount);
-  plainCountStates(w.modes, {plainSums, plainBins}, ignoreRecord);
+  plainLoopCount(w.modes, {plainSums, plainBins}, ignoreRecord);
   countStates(w.modes, {sums, bins}, ignoreRecord);
   if (plainSums != sums || plainBins != bins) {
     std::abort();
@@ -60,7 +61,7 @@ void plainLoop(benchmark::State& state) {
   checkIdentical(w);
   std::vector<double> sums(w.binCount), bins(w.binCount);
   for (auto _ : state) {
-    plainCountStates(w.modes, {sums, bins}, ignoreRecord);
+    plainLoopCount(w.modes, {sums, bins}, ignoreRecord);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.modes.size() * w.binCount));
@@ -77,9 +78,10 @@ void directCount(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.modes.size() * w.binCount));
 }
 
-// Argument 0: the built-in table on 5001 bins; 1: 100 modes on 100,000 bins.
-BENCHMARK(plainLoop)->Arg(0)->Arg(1);
-BENCHMARK(directCount)->Arg(0)->Arg(1);
+// Argument 0: the built-in table on 5001 bins; 1: 100 modes on 100,000 bins;
+// 2: the same modes on 1,000,000 bins.
+BENCHMARK(plainLoop)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(directCount)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vibcnt

@@ -212,6 +212,7 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
     if (counted && mode.degeneracy != 0 && mode.degeneracy != 1) return {false, 0};
   }
   const bool wideVectors = hasWideVectorUnit();
+  const detail::SaturatingPass pass = detail::saturatingPassFor(wideVectors);
   // Every other bin is 0 already: no state but the ground state yet.
   bins[0] = 1;
   for (const VibrationalMode& mode : modes) {
@@ -222,7 +223,7 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
     walkPass(
         binSize, top,
         [&](std::int32_t from, std::int32_t to) {
-          if (adds) detail::saturatingPass(bins, from, to, binSize, wideVectors);
+          if (adds) pass(bins, from, to, binSize);
         },
         [&](std::int32_t recordBin) {
           if (!outcome.exact) return;

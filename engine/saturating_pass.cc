@@ -93,17 +93,17 @@ void saturatingPassSse2(std::uint16_t* bins, std::int32_t from, std::int32_t to,
 
 }  // namespace
 
-void saturatingPass(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize, bool wideVectors) {
+SaturatingPass saturatingPassFor(bool wideVectors) {
 #if defined(__x86_64__)
-  if (wideVectors) {
-    saturatingPassAvx2(bins, from, to, binSize);
-  } else {
-    saturatingPassSse2(bins, from, to, binSize);
-  }
+  return wideVectors ? saturatingPassAvx2 : saturatingPassSse2;
 #else
   (void)wideVectors;
-  saturatingPassOneByOne(bins, from, to, binSize);
+  return saturatingPassOneByOne;
 #endif
+}
+
+void saturatingPass(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize, bool wideVectors) {
+  saturatingPassFor(wideVectors)(bins, from, to, binSize);
 }
 
 }  // namespace vibcnt::detail

@@ -21,4 +21,8 @@ void saturatingPassOneByOne(std::uint16_t* bins, std::int32_t from, std::int32_t
 // Shorter bin sizes and segments go one bin at a time.
 void saturatingPass(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize, bool wideVectors);
 
+// The same pass, chosen once for many segments.
+using SaturatingPass = void (*)(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize);
+SaturatingPass saturatingPassFor(bool wideVectors);
+
 }  // namespace vibcnt::detail

@@ -121,18 +121,16 @@ void consoleEndProcess(void* /*context*/, int status) { ::_exit(status); }
 constexpr Host consoleForm{nullptr,      consoleWriteRecord, consoleBreakUnfinishedLine, consoleWriteReportLine,
                            consoleClose, consoleEndProcess};
 
-const Host* installed = &consoleForm;
-
 }  // namespace
+
+const Host* installedHost = &consoleForm;
 
 const Host& consoleHost() { return consoleForm; }
 
-void installHost(const Host& host) { installed = &host; }
-
-const Host& currentHost() { return *installed; }
+void installHost(const Host& host) { installedHost = &host; }
 
 void endProcess(int status) {
-  installed->endProcess(installed->context, status);
+  installedHost->endProcess(installedHost->context, status);
   // A host that returns here has broken its contract; do not run on.
   ::_exit(status);
 }

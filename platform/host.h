@@ -34,7 +34,10 @@ const Host& consoleHost();
 
 // The host must outlive the run.
 void installHost(const Host& host);
-const Host& currentHost();
+
+// The installed host; read on every console record, so inline.
+extern const Host* installedHost;
+inline const Host& currentHost() { return *installedHost; }
 
 // Ends the process through the current host.
 [[noreturn]] void endProcess(int status);
