@@ -77,8 +77,13 @@ echo "wall time, dynamically linked C baseline:"
 echo "wall time, statically linked C baseline:"
 "$work/time_pairs" "$pairs" "$work/run" "$program" "$work/baseline-static"
 
+# The C library's start-up reads every environment variable, so the counts
+# are given twice: in this environment and in an empty one.
 instructions() {
-  (cd "$work/run" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$1" 2>&1 >/dev/null) |
+  (cd "$work/run" && $2 valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$1" 2>&1 >/dev/null) |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
-echo "instructions (callgrind): vibcnt $(instructions "$program"), dynamic baseline $(instructions "$work/baseline"), static baseline $(instructions "$work/baseline-static")"
+for environment in "" "env -i"; do
+  echo "instructions (callgrind, ${environment:-this environment}): vibcnt $(instructions "$program" "$environment")," \
+    "dynamic baseline $(instructions "$work/baseline" "$environment"), static baseline $(instructions "$work/baseline-static" "$environment")"
+done
