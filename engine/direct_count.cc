@@ -66,7 +66,8 @@ using UInt32x8 = std::uint32_t __attribute__((vector_size(32), may_alias));
 // requires 0 <= binSize <= from <= to <= size of the array
 [[gnu::always_inline]] inline void addPassSegment(std::uint32_t* bins, std::int32_t from, std::int32_t to,
                                                   std::int32_t binSize, std::uint32_t degeneracy) {
-  constexpr auto lanes = static_cast<std::int32_t>(sizeof(UInt32x8) / sizeof(std::uint32_t));
+  constexpr std::int32_t lanes = 8;
+  static_assert(sizeof(UInt32x8) == lanes * sizeof(std::uint32_t));
   if (binSize < lanes || to - from < lanes) {
     for (std::int32_t j = from; j < to; ++j) bins[j] += bins[j - binSize] * degeneracy;
     return;
@@ -111,7 +112,8 @@ using UInt16x16 = std::uint16_t __attribute__((vector_size(32)));
 
 // Whether any of counts[0, size) is 65535.
 [[gnu::always_inline]] inline bool anySaturated(const std::uint16_t* counts, std::int32_t size) {
-  constexpr auto lanes = static_cast<std::int32_t>(sizeof(UInt16x16) / sizeof(std::uint16_t));
+  constexpr std::int32_t lanes = 16;
+  static_assert(sizeof(UInt16x16) == lanes * sizeof(std::uint16_t));
   UInt16x16 found = {};
   std::int32_t j = 0;
   for (; j + lanes <= size; j += lanes) {

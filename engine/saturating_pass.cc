@@ -1,5 +1,6 @@
 #include "engine/saturating_pass.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -31,8 +32,8 @@ __attribute__((target("avx2"))) void updateLanesAvx2(std::uint16_t* bins, std::i
   constexpr std::int32_t lanes = 16;
   const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
   const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at));
-  const __m256i first =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(laneMarks + 32 - 2 * (fromEnd ? lanes - count : count)));
+  const std::ptrdiff_t markedBytes = std::ptrdiff_t{2} * (fromEnd ? lanes - count : count);
+  const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(laneMarks + 32 - markedBytes));
   const __m256i updated = fromEnd ? _mm256_xor_si256(first, _mm256_set1_epi8(-1)) : first;
   const __m256i sum = _mm256_adds_epu16(here, below);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(bins + at), _mm256_blendv_epi8(here, sum, updated));

@@ -77,9 +77,10 @@ inline void writeDigits(std::uint64_t n, int count, char* out) {
       "8081828384858687888990919293949596979899";
   char* end = out + count;
   const auto putPair = [&end](std::uint32_t pair) {
+    const std::size_t at = std::size_t{2} * pair;
     end -= 2;
-    end[0] = pairs[2 * pair];
-    end[1] = pairs[2 * pair + 1];
+    end[0] = pairs[at];
+    end[1] = pairs[at + 1];
   };
   while (n > 0xFFFFFFFFU) {
     putPair(static_cast<std::uint32_t>(n % 100));

@@ -1,17 +1,20 @@
 #include "platform/vector_unit.h"
 
-#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// The C library's header is written for C compilers and GCC; another
+// compiler (clang, and the analysers built on it) asks the processor.
+#if defined(__x86_64__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#define VIBCNT_FEATURES_FROM_THE_C_LIBRARY 1
 #include <sys/platform/x86.h>
 #endif
 
 namespace vibcnt {
 
 bool hasWideVectorUnit() {
-#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#if defined(VIBCNT_FEATURES_FROM_THE_C_LIBRARY)
   return CPU_FEATURE_ACTIVE(AVX2);
 #elif defined(__x86_64__)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return static_cast<bool>(__builtin_cpu_supports("avx2"));
 #else
   return false;
 #endif
