@@ -1,13 +1,30 @@
+#include <unistd.h>
 #include <QApplication>
 
 #include "window/console_window.h"
 #include "window/windowed_host.h"
 
+namespace {
+
+// Until the window system is reached, the toolkit's own messages are not
+// the user's business; the one that ends the start-up is answered by a line
+// of this program's own and exit status 1, instead of an abort and a core.
+void answerStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/, const QString& /*message*/) {
+  if (type != QtFatalMsg) return;
+  constexpr char line[] = "vibcntw: no display could be opened; vibcnt is the console form of this program\r\n";
+  (void)::write(STDERR_FILENO, line, sizeof line - 1);
+  ::_exit(1);
+}
+
+}  // namespace
+
 // The windowed form: the same logic, its console shown in a window. The run
 // ends the process itself, through the window's host.
 int main(int argc, char** argv) {
   using namespace vibcnt;
+  qInstallMessageHandler(answerStartUpMessage);
   QApplication application(argc, argv);
+  qInstallMessageHandler(nullptr);
   ConsoleWindow window(windowTitleFor(QCoreApplication::applicationFilePath()));
   WindowedHost host(window);
   window.show();

@@ -89,6 +89,8 @@ void copyFile(const std::string& from, const std::string& to, mode_t mode) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const std::string& name : options.unsetEnvironment) ::unsetenv(name.c_str());
+  for (const auto& [name, value] : options.setEnvironment) ::setenv(name.c_str(), value.c_str(), 1);
   if (options.withoutPrivileges && !dropRootPrivileges()) ::_exit(125);
   if (::chdir(options.workingDirectory.c_str()) != 0) ::_exit(126);
   if (options.removeWorkingDirectory && ::rmdir(options.workingDirectory.c_str()) != 0) ::_exit(126);

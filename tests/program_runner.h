@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the built vibcnt as a child process and collects what it wrote.
@@ -37,6 +38,9 @@ struct RunOptions {
   // appending (kept) or emptied first.
   std::string consoleFile;
   bool appendToConsoleFile = false;
+  // Variables taken out of the program's environment, and put into it.
+  std::vector<std::string> unsetEnvironment;
+  std::vector<std::pair<std::string, std::string>> setEnvironment;
 };
 
 struct ProgramRun {

@@ -1,7 +1,9 @@
 // Drives the windowed form's real window with Qt Test on the offscreen
 // platform. A run ends its process, so every scenario runs in a child of
 // its own and reports what it saw, line by line, through a pipe.
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -11,16 +13,24 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include "program_runner.h"
 #include "window/console_window.h"
+#if VIBCNT_WITH_PLOT
+#include <QLineSeries>
+
+#include "window/results_plot.h"
+#endif
 #include "window/windowed_host.h"
 
 namespace vibcnt {
@@ -42,18 +52,28 @@ struct Scenario {
     struct stat info {};
     return ::stat("statedens.csv", &info) == 0;
   }
-  // The next message box the window shows, waited for.
-  QMessageBox* waitForBox() const {
+  // The next message box the window shows, other than `previous`, waited for.
+  QMessageBox* waitForBox(const QMessageBox* previous = nullptr) const {
     QMessageBox* found = nullptr;
     (void)QTest::qWaitFor(
         [&] {
           for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
-            if (box->isVisible()) found = box;
+            if (box->isVisible() && box != previous) found = box;
           }
           return found != nullptr;
         },
         10000);
     return found;
+  }
+  // Waits until `done` holds, for at most ten seconds, and says whether it did.
+  bool waitFor(const std::function<bool()>& done) const { return QTest::qWaitFor(done, 10000); }
+  // Waits for the process to end, which the scenario's last step makes it do.
+  void waitForTheEnd() const {
+    (void)QTest::qWaitFor([] { return false; }, 10000);
+  }
+  // Waits until the logic is held at a console record by State > Pause.
+  bool waitUntilHeld() const {
+    return waitFor([this] { return host.heldAtPause(); });
   }
   void noteBox(const std::string& key, QMessageBox* box) const {
     if (box == nullptr) {
@@ -171,8 +191,9 @@ TEST(Window, FinishedRunShowsTheConsoleRecordsAndAsksBeforeClosing) {
     s.note("status.end", s.state());
     s.note("lines", s.window.console()->toPlainText().replace('\n', "|"));
     // No leaves the output on screen; the window then closes as usual.
+    const QPointer<QMessageBox> endBox = end;
     s.click(end, QMessageBox::No);
-    QTest::qWait(100);
+    s.waitFor([&] { return endBox.isNull() || !endBox->isVisible(); });
     s.note("after-no.lines", QString::number(s.lines()));
     s.window.close();
   });
@@ -197,7 +218,7 @@ TEST(Window, YesAtTheEndClosesWithStatusZero) {
   TemporaryDirectory directory;
   const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
     s.click(s.waitForBox(), QMessageBox::Yes);
-    QTest::qWait(1000);
+    s.waitForTheEnd();
   });
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), 2984U);
@@ -209,7 +230,7 @@ TEST(Window, PauseHoldsTheCountUntilResume) {
   const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
     s.window.pauseAction()->trigger();
     s.host.start();
-    QTest::qWait(300);
+    s.note("held", s.waitUntilHeld() ? "yes" : "no");
     s.note("paused.status", s.state());
     s.note("paused.lines", QString::number(s.lines()));
     s.note("paused.results", s.resultsExist() ? "yes" : "no");
@@ -219,9 +240,10 @@ TEST(Window, PauseHoldsTheCountUntilResume) {
     s.note("end.lines", QString::number(s.lines()));
     s.note("end.status", s.state());
     s.click(end, QMessageBox::Yes);
-    QTest::qWait(1000);
+    s.waitForTheEnd();
   });
   EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["held"], "yes");
   EXPECT_EQ(run["paused.status"], "Paused");
   EXPECT_EQ(run["paused.lines"], "0");
   EXPECT_EQ(run["paused.results"], "no");
@@ -240,13 +262,13 @@ TEST(Window, ClosingDuringTheCountEndsWithStatusTwo) {
     const WindowRun run = runScenario(directory.path, false, false, [fileExit](Scenario& s) {
       s.window.pauseAction()->trigger();
       s.host.start();
-      QTest::qWait(200);
+      s.waitUntilHeld();
       if (fileExit) {
         s.window.exitAction()->trigger();
       } else {
         s.window.close();
       }
-      QTest::qWait(1000);
+      s.waitForTheEnd();
     });
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(readFile(directory.path + "/statedens.csv"), "earlier results\n");
@@ -260,12 +282,13 @@ TEST(Window, FatalReportLinesEachGetAStopBox) {
   const WindowRun run = runScenario(directory.path, true, true, [](Scenario& s) {
     QMessageBox* first = s.waitForBox();
     s.noteBox("first", first);
+    const QPointer<QMessageBox> firstBox = first;
     s.click(first, QMessageBox::Ok);
-    QTest::qWait(50);
-    QMessageBox* second = s.waitForBox();
+    s.waitFor([&] { return firstBox.isNull() || !firstBox->isVisible(); });
+    QMessageBox* second = s.waitForBox(firstBox.data());
     s.noteBox("second", second);
     s.click(second, QMessageBox::Ok);
-    QTest::qWait(1000);
+    s.waitForTheEnd();
   });
   EXPECT_EQ(run.exitStatus, 9);
   EXPECT_EQ(run["first.text"], "vibcnt: Permission denied");
@@ -274,6 +297,171 @@ TEST(Window, FatalReportLinesEachGetAStopBox) {
   EXPECT_EQ(run["second.text"],
             "vibcnt: severe (9): permission to access file denied, unit 8, file " + directory.path + "/statedens.csv");
   EXPECT_EQ(run["second.icon"], std::to_string(QMessageBox::Critical));
+}
+
+// Closing "Graphic1" with its own close button, during the count and after
+// it, hides it with every line; the Window menu brings it back.
+TEST(Window, ClosedGraphic1KeepsEveryLineAndComesBack) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.window.pauseAction()->trigger();
+    s.host.start();
+    s.waitUntilHeld();
+    s.window.graphicWindow()->close();
+    s.note("closed.visible", s.window.graphicWindow()->isVisible() ? "yes" : "no");
+    s.window.resumeAction()->trigger();
+    QMessageBox* end = s.waitForBox();
+    s.note("end.lines", QString::number(s.lines()));
+    s.window.showGraphicAction()->trigger();
+    s.note("back.visible", s.window.graphicWindow()->isVisible() ? "yes" : "no");
+    s.window.graphicWindow()->close();
+    s.window.showGraphicAction()->trigger();
+    s.note("again.visible", s.window.graphicWindow()->isVisible() ? "yes" : "no");
+    s.note("lines", s.window.console()->toPlainText().replace('\n', "|"));
+    s.click(end, QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["closed.visible"], "no");
+  EXPECT_EQ(run["end.lines"], "128");
+  EXPECT_EQ(run["back.visible"], "yes");
+  EXPECT_EQ(run["again.visible"], "yes");
+  EXPECT_EQ(run["lines"], consoleForm().lines);
+}
+
+// The frame opens wide enough for whole records: no horizontal scroll bar.
+TEST(Window, RecordsFitTheirWindowWhole) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
+    QMessageBox* end = s.waitForBox();
+    s.note("scroll", QString::number(s.window.console()->horizontalScrollBar()->maximum()));
+    s.window.findChild<QMdiArea*>()->cascadeSubWindows();
+    s.note("cascaded.scroll", QString::number(s.window.console()->horizontalScrollBar()->maximum()));
+    s.window.findChild<QMdiArea*>()->tileSubWindows();
+    s.note("tiled.scroll", QString::number(s.window.console()->horizontalScrollBar()->maximum()));
+    s.click(end, QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["scroll"], "0");
+  EXPECT_EQ(run["cascaded.scroll"], "0");
+  EXPECT_EQ(run["tiled.scroll"], "0");
+}
+
+#if VIBCNT_WITH_PLOT
+
+// The rows of a results file, read independently of the window's own reading.
+std::vector<std::array<double, 3>> resultsRows(const std::string& file) {
+  std::vector<std::array<double, 3>> rows;
+  std::size_t at = file.find("\r\n", file.find("\r\n") + 2) + 2;
+  while (at < file.size()) {
+    const std::size_t end = file.find("\r\n", at);
+    double energy = 0, kcal = 0, density = 0, sum = 0;
+    if (std::sscanf(file.substr(at, end - at).c_str(), "%lf, %lf, %lf, %lf", &energy, &kcal, &density, &sum) == 4) {
+      rows.push_back({energy, density, sum});
+    }
+    at = end + 2;
+  }
+  return rows;
+}
+
+std::string points(const QLineSeries* series) {
+  std::string text;
+  for (const QPointF& point : series->points()) {
+    text += std::to_string(point.x()) + ":" + std::to_string(point.y()) + " ";
+  }
+  return text;
+}
+
+// While the count runs the plot holds every record, one curve a mode pass;
+// once the results are written, N(E) and G(E) as the file holds them.
+TEST(Window, PlotHoldsTheRecordsThenTheResults) {
+  TemporaryDirectory directory;
+  const ConsoleForm console = consoleForm();
+  const WindowRun run = runScenario(directory.path, false, false, [&console](Scenario& s) {
+    for (std::size_t at = 0; at < console.lines.size(); at += 37) {
+      s.window.showRecord(QString::fromStdString(console.lines.substr(at, 36)));
+    }
+    const QList<QLineSeries*> passes = s.window.plot()->series();
+    s.note("passes", QString::number(passes.size()));
+    QString records;
+    for (const QLineSeries* pass : passes) records += QString::fromStdString(points(pass)) + "|";
+    s.note("records", records);
+    s.window.showResults(QString::fromStdString(console.results));
+    const QList<QLineSeries*> results = s.window.plot()->series();
+    s.note("results", QString::number(results.size()));
+    if (results.size() == 2) {
+      s.note("density.name", results[0]->name());
+      s.note("density", QString::fromStdString(points(results[0])));
+      s.note("sum.name", results[1]->name());
+      s.note("sum", QString::fromStdString(points(results[1])));
+    }
+    s.note("saved", s.window.plot()->saveAsPng("plot.png") ? "yes" : "no");
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["passes"], "15");
+  // The records by pass, as the console form wrote them.
+  std::string expectedRecords;
+  int lastBin = -1;
+  for (std::size_t at = 0; at < console.lines.size(); at += 37) {
+    const std::string line = console.lines.substr(at, 36);
+    const int bin = std::stoi(line.substr(0, 12));
+    if (lastBin >= 0 && bin <= lastBin) expectedRecords += "|";
+    expectedRecords += std::to_string(2.0 * bin) + ":" + std::to_string(std::stod(line.substr(12))) + " ";
+    lastBin = bin;
+  }
+  EXPECT_EQ(run["records"], expectedRecords + "|");
+  EXPECT_EQ(run["results"], "2");
+  std::string density;
+  std::string sum;
+  for (const auto& [energy, n, g] : resultsRows(console.results)) {
+    if (n > 0) density += std::to_string(energy) + ":" + std::to_string(n) + " ";
+    if (g > 0) sum += std::to_string(energy) + ":" + std::to_string(g) + " ";
+  }
+  EXPECT_EQ(run["density.name"], "N(E) (/cm-1)");
+  EXPECT_EQ(run["density"], density);
+  EXPECT_EQ(run["sum.name"], "G(E) (dimensionless)");
+  EXPECT_EQ(run["sum"], sum);
+  EXPECT_EQ(run["saved"], "yes");
+  EXPECT_EQ(readFile(directory.path + "/plot.png").substr(1, 3), "PNG");
+}
+
+// A finished run draws the results file it wrote.
+TEST(Window, FinishedRunPlotsItsOwnResultsFile) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
+    QMessageBox* end = s.waitForBox();
+    const QList<QLineSeries*> results = s.window.plot()->series();
+    s.note("results", QString::number(results.size()));
+    if (results.size() == 2) s.note("sum.last", QString::number(results[1]->points().constLast().y(), 'f', 1));
+    s.click(end, QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["results"], "2");
+  EXPECT_EQ(run["sum.last"], "730271.0");
+}
+
+#endif
+
+// Where no display can be opened: one line and status 1, no abort.
+TEST(WindowedProgram, WithoutADisplaySaysSoAndEndsWithStatusOne) {
+  const std::vector<std::pair<std::string, std::string>> displays = {{"", ""}, {"DISPLAY", ":97"}};
+  for (const auto& display : displays) {
+    SCOPED_TRACE(display.second.empty() ? "no DISPLAY" : display.second);
+    TemporaryDirectory directory;
+    RunOptions options;
+    options.program = VIBCNTW_BINARY;
+    options.workingDirectory = directory.path;
+    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    if (!display.first.empty()) options.setEnvironment = {display};
+    const ProgramRun r = runProgram(options);
+    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.errors, "vibcntw: no display could be opened; vibcnt is the console form of this program\r\n");
+    EXPECT_EQ(r.console, "");
+  }
 }
 
 }  // namespace

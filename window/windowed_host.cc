@@ -5,9 +5,11 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <QFile>
 #include <QMessageBox>
 
 #include "engine/run_sequence.h"
+#include "output/results_file.h"
 #include "platform/exit_handler.h"
 #include "platform/interrupts.h"
 #include "window/console_window.h"
@@ -58,7 +60,9 @@ int WindowedHost::writeConsoleRecord(void* context, const char* record, std::siz
   auto& self = *static_cast<WindowedHost*>(context);
   {
     std::unique_lock<std::mutex> lock(self.pauseMutex_);
+    self.heldAtPause_.store(self.paused_);
     self.pauseChanged_.wait(lock, [&self] { return !self.paused_; });
+    self.heldAtPause_.store(false);
   }
   QMetaObject::invokeMethod(
       &self.window_, [&self, line = withoutLineEnd(record, length)] { self.window_.showRecord(line); },
@@ -100,7 +104,7 @@ void WindowedHost::showReportLine(const QString& line) {
   auto* box = new QMessageBox(QMessageBox::Critical, window_.windowTitle(), line, QMessageBox::Ok, &window_);
   box->setAttribute(Qt::WA_DeleteOnClose);
   connect(box, &QMessageBox::finished, this, [this] { reportDismissed_.release(); });
-  box->open();
+  window_.openCentred(box);
 }
 
 void WindowedHost::logicEnded(int status) {
@@ -108,6 +112,9 @@ void WindowedHost::logicEnded(int status) {
   window_.showState(QStringLiteral("Finished"));
   // A failed run has shown its report; it ends with the report's status.
   if (status != 0) endRun(status);
+  // The results as the file holds them, so that the plot shows its numbers.
+  QFile results(QString::fromLatin1(resultsFileName));
+  if (results.open(QIODevice::ReadOnly)) window_.showResults(QString::fromLatin1(results.readAll()));
   auto* endBox = new QMessageBox(QMessageBox::Warning, window_.windowTitle(),
                                  QStringLiteral("Program Terminated with exit code %1\nExit Window?").arg(status),
                                  QMessageBox::Yes | QMessageBox::No, &window_);
@@ -116,7 +123,7 @@ void WindowedHost::logicEnded(int status) {
   connect(endBox, &QMessageBox::finished, this, [](int answer) {
     if (answer == QMessageBox::Yes) endRun(0);
   });
-  endBox->open();
+  window_.openCentred(endBox);
 }
 
 void WindowedHost::closeRequested() { endRun(logicStopped_ ? 0 : 2); }

@@ -36,6 +36,9 @@ class WindowedHost : public QObject {
   // Starts the logic thread. Call once, when the window is up.
   void start();
 
+  // True while State > Pause holds the logic at a console record.
+  bool heldAtPause() const { return heldAtPause_.load(); }
+
  private:
   // The host table's functions, called with this object as their context.
   static int writeConsoleRecord(void* context, const char* record, std::size_t length);
@@ -61,6 +64,7 @@ class WindowedHost : public QObject {
   std::mutex pauseMutex_;
   std::condition_variable pauseChanged_;
   bool paused_ = false;
+  std::atomic<bool> heldAtPause_{false};
   std::binary_semaphore reportDismissed_{0};
   bool logicStopped_ = false;
 };
