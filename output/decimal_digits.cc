@@ -32,36 +32,36 @@ struct BigNumber {
   int used;
 };
 
-bool isZero(const BigNumber& n) { return n.used == 0; }
+bool isZero(const BigNumber& number) { return number.used == 0; }
 
-void trim(BigNumber& n) {
-  while (n.used > 0 && n.limb[n.used - 1] == 0) --n.used;
+void trim(BigNumber& number) {
+  while (number.used > 0 && number.limb[number.used - 1] == 0) --number.used;
 }
 
-// n = mantissa * 2^shift
+// number = mantissa * 2^shift
 BigNumber shiftedMantissa(std::uint64_t mantissa, int shift) {
-  BigNumber n{};
+  BigNumber number{};
   const int limbShift = shift / 32;
   const int bitShift = shift % 32;
   const std::uint64_t low = mantissa << bitShift;
   const std::uint64_t high = bitShift == 0 ? 0 : mantissa >> (64 - bitShift);
-  n.limb[limbShift] = static_cast<std::uint32_t>(low);
-  n.limb[limbShift + 1] = static_cast<std::uint32_t>(low >> 32);
-  n.limb[limbShift + 2] = static_cast<std::uint32_t>(high);
-  n.used = limbShift + 3;
-  trim(n);
-  return n;
+  number.limb[limbShift] = static_cast<std::uint32_t>(low);
+  number.limb[limbShift + 1] = static_cast<std::uint32_t>(low >> 32);
+  number.limb[limbShift + 2] = static_cast<std::uint32_t>(high);
+  number.used = limbShift + 3;
+  trim(number);
+  return number;
 }
 
-// n /= divisor; returns the remainder.
-std::uint32_t divideInPlace(BigNumber& n, std::uint32_t divisor) {
+// number /= divisor; returns the remainder.
+std::uint32_t divideInPlace(BigNumber& number, std::uint32_t divisor) {
   std::uint64_t remainder = 0;
-  for (int i = n.used - 1; i >= 0; --i) {
-    const std::uint64_t current = (remainder << 32) | n.limb[i];
-    n.limb[i] = static_cast<std::uint32_t>(current / divisor);
+  for (int i = number.used - 1; i >= 0; --i) {
+    const std::uint64_t current = (remainder << 32) | number.limb[i];
+    number.limb[i] = static_cast<std::uint32_t>(current / divisor);
     remainder = current % divisor;
   }
-  trim(n);
+  trim(number);
   return static_cast<std::uint32_t>(remainder);
 }
 
@@ -79,11 +79,11 @@ struct ExactExpansion {
 };
 
 ExactExpansion expand(double magnitude) {
-  ExactExpansion x{};
-  x.chunkRead = 9;
-  const BinaryValue v = decompose(magnitude);
-  const std::uint64_t mantissa = v.mantissa;
-  const int shift = v.exponent;
+  ExactExpansion expansion{};
+  expansion.chunkRead = 9;
+  const BinaryValue binary = decompose(magnitude);
+  const std::uint64_t mantissa = binary.mantissa;
+  const int shift = binary.exponent;
 
   BigNumber integerPart{};
   if (shift >= 0) {
@@ -94,8 +94,8 @@ ExactExpansion expand(double magnitude) {
     integerPart = shiftedMantissa(integerBits, 0);
     const std::uint64_t fractionMantissa =
         fractionBits >= 64 ? mantissa : mantissa & ((std::uint64_t{1} << fractionBits) - 1);
-    x.fraction = shiftedMantissa(fractionMantissa, 0);
-    x.fractionBits = fractionBits;
+    expansion.fraction = shiftedMantissa(fractionMantissa, 0);
+    expansion.fractionBits = fractionBits;
   }
 
   // Nine digits at a time, the lowest group first.
@@ -109,50 +109,50 @@ ExactExpansion expand(double magnitude) {
     }
   }
   while (length > 0 && reversed[length - 1] == '0') --length;
-  for (int i = 0; i < length; ++i) x.integerDigits[i] = reversed[length - 1 - i];
-  x.integerLength = length;
-  return x;
+  for (int i = 0; i < length; ++i) expansion.integerDigits[i] = reversed[length - 1 - i];
+  expansion.integerLength = length;
+  return expansion;
 }
 
 // The next nine fraction digits: fraction = fraction * 10^9, and the bits
 // that rise above fractionBits, fewer than 30 of them, are the digits.
-void nextFractionChunk(ExactExpansion& x) {
-  BigNumber& f = x.fraction;
+void nextFractionChunk(ExactExpansion& expansion) {
+  BigNumber& fraction = expansion.fraction;
   std::uint64_t carry = 0;
-  for (int i = 0; i < f.used; ++i) {
-    const std::uint64_t product = std::uint64_t{f.limb[i]} * 1000000000U + carry;
-    f.limb[i] = static_cast<std::uint32_t>(product);
+  for (int i = 0; i < fraction.used; ++i) {
+    const std::uint64_t product = std::uint64_t{fraction.limb[i]} * 1000000000U + carry;
+    fraction.limb[i] = static_cast<std::uint32_t>(product);
     carry = product >> 32;
   }
-  if (carry != 0) f.limb[f.used++] = static_cast<std::uint32_t>(carry);
-  const int limbIndex = x.fractionBits / 32;
-  const int bitIndex = x.fractionBits % 32;
-  const std::uint64_t low = limbIndex < f.used ? f.limb[limbIndex] : 0;
-  const std::uint64_t high = limbIndex + 1 < f.used ? f.limb[limbIndex + 1] : 0;
+  if (carry != 0) fraction.limb[fraction.used++] = static_cast<std::uint32_t>(carry);
+  const int limbIndex = expansion.fractionBits / 32;
+  const int bitIndex = expansion.fractionBits % 32;
+  const std::uint64_t low = limbIndex < fraction.used ? fraction.limb[limbIndex] : 0;
+  const std::uint64_t high = limbIndex + 1 < fraction.used ? fraction.limb[limbIndex + 1] : 0;
   auto chunk = static_cast<std::uint32_t>(((high << 32) | low) >> bitIndex);
-  if (f.used > limbIndex) {
-    f.limb[limbIndex] &= static_cast<std::uint32_t>((std::uint64_t{1} << bitIndex) - 1);
-    f.used = limbIndex + 1;
-    trim(f);
+  if (fraction.used > limbIndex) {
+    fraction.limb[limbIndex] &= static_cast<std::uint32_t>((std::uint64_t{1} << bitIndex) - 1);
+    fraction.used = limbIndex + 1;
+    trim(fraction);
   }
   for (int i = 8; i >= 0; --i) {
-    x.chunk[i] = static_cast<char>('0' + chunk % 10);
+    expansion.chunk[i] = static_cast<char>('0' + chunk % 10);
     chunk /= 10;
   }
-  x.chunkRead = 0;
+  expansion.chunkRead = 0;
 }
 
-char nextFractionDigit(ExactExpansion& x) {
-  if (x.chunkRead == 9) {
-    if (isZero(x.fraction)) return '0';
-    nextFractionChunk(x);
+char nextFractionDigit(ExactExpansion& expansion) {
+  if (expansion.chunkRead == 9) {
+    if (isZero(expansion.fraction)) return '0';
+    nextFractionChunk(expansion);
   }
-  return x.chunk[x.chunkRead++];
+  return expansion.chunk[expansion.chunkRead++];
 }
 
-char nextDigit(ExactExpansion& x) {
-  if (x.integerRead < x.integerLength) return x.integerDigits[x.integerRead++];
-  return nextFractionDigit(x);
+char nextDigit(ExactExpansion& expansion) {
+  if (expansion.integerRead < expansion.integerLength) return expansion.integerDigits[expansion.integerRead++];
+  return nextFractionDigit(expansion);
 }
 
 // Rounds digits[0, count) up by one unit in the last place when the first
@@ -177,14 +177,14 @@ bool roundUpIfHalfOrMore(char* digits, int count, char firstDropped) {
 // the multiplication and the shift lose nothing the floor keeps.
 __extension__ typedef unsigned __int128 UInt128;
 
-bool truncatedStream(BinaryValue v, int fractionDigits, std::uint64_t& stream) {
+bool truncatedStream(BinaryValue binary, int fractionDigits, std::uint64_t& stream) {
   if (fractionDigits < 0 || fractionDigits > 19) return false;
-  UInt128 scaled = static_cast<UInt128>(v.mantissa) * powersOfTen[fractionDigits];
-  if (v.exponent >= 0) {
-    if (v.exponent >= 64 || (scaled >> (64 - v.exponent)) != 0) return false;
-    scaled <<= v.exponent;
+  UInt128 scaled = static_cast<UInt128>(binary.mantissa) * powersOfTen[fractionDigits];
+  if (binary.exponent >= 0) {
+    if (binary.exponent >= 64 || (scaled >> (64 - binary.exponent)) != 0) return false;
+    scaled <<= binary.exponent;
   } else {
-    scaled = v.exponent <= -128 ? 0 : scaled >> -v.exponent;
+    scaled = binary.exponent <= -128 ? 0 : scaled >> -binary.exponent;
   }
   if ((scaled >> 64) != 0) return false;
   stream = static_cast<std::uint64_t>(scaled);
@@ -207,7 +207,7 @@ namespace {
 
 bool fastSignificantDigits(double magnitude, int significant, DecimalDigits& result) {
   if (significant > 18) return false;
-  const BinaryValue v = decompose(magnitude);
+  const BinaryValue binary = decompose(magnitude);
   // The whole part's digits are known from the value's size; a fraction
   // below 1 shows its leading zeros in a first try and is then widened.
   const int wanted = significant + 1;
@@ -215,14 +215,14 @@ bool fastSignificantDigits(double magnitude, int significant, DecimalDigits& res
   std::uint64_t stream = 0;
   if (magnitude < 1.0) {
     fractionDigits = wanted;
-    if (!truncatedStream(v, fractionDigits, stream)) return false;
+    if (!truncatedStream(binary, fractionDigits, stream)) return false;
     fractionDigits += wanted - decimalDigitCount(stream);
   } else {
     const auto wholePart = magnitude < 18446744073709551616.0 ? static_cast<std::uint64_t>(magnitude) : 0;
     if (wholePart == 0) return false;
     fractionDigits = wanted > decimalDigitCount(wholePart) ? wanted - decimalDigitCount(wholePart) : 0;
   }
-  if (!truncatedStream(v, fractionDigits, stream)) return false;
+  if (!truncatedStream(binary, fractionDigits, stream)) return false;
   char digits[20];
   const int length = wholeNumberDigits(stream, digits);
   if (length < wanted) return false;
@@ -265,16 +265,16 @@ DecimalDigits roundToSignificantDigits(double value, int significant) {
   const double magnitude = std::fabs(value);
   if (fastSignificantDigits(magnitude, significant, result)) return result;
 
-  ExactExpansion x = expand(magnitude);
-  int pointPosition = x.integerLength;
-  char digit = nextDigit(x);
+  ExactExpansion expansion = expand(magnitude);
+  int pointPosition = expansion.integerLength;
+  char digit = nextDigit(expansion);
   while (digit == '0') {  // leading zeros of a fraction below 1
     --pointPosition;
-    digit = nextDigit(x);
+    digit = nextDigit(expansion);
   }
   result.digits[0] = digit;
-  for (int i = 1; i < significant; ++i) result.digits[i] = nextDigit(x);
-  if (roundUpIfHalfOrMore(result.digits, significant, nextDigit(x))) {
+  for (int i = 1; i < significant; ++i) result.digits[i] = nextDigit(expansion);
+  if (roundUpIfHalfOrMore(result.digits, significant, nextDigit(expansion))) {
     result.digits[0] = '1';
     ++pointPosition;
   }
@@ -290,13 +290,13 @@ DecimalDigits roundToDecimalPlaces(double value, int decimals) {
   const double magnitude = std::fabs(value);
   if (fastDecimalPlaces(magnitude, decimals, result)) return result;
 
-  ExactExpansion x = expand(magnitude);
+  ExactExpansion expansion = expand(magnitude);
   // One place in front for a carry into a new leading digit.
   char* digits = result.digits + 1;
-  const int count = x.integerLength + decimals;
-  for (int i = 0; i < count; ++i) digits[i] = nextDigit(x);
-  int integerLength = x.integerLength;
-  if (roundUpIfHalfOrMore(digits, count, nextDigit(x))) {
+  const int count = expansion.integerLength + decimals;
+  for (int i = 0; i < count; ++i) digits[i] = nextDigit(expansion);
+  int integerLength = expansion.integerLength;
+  if (roundUpIfHalfOrMore(digits, count, nextDigit(expansion))) {
     --digits;
     digits[0] = '1';
     ++integerLength;
