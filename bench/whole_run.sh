@@ -17,8 +17,8 @@ cmake --build --preset default --target vibcnt >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$root/build/app/vibcnt" "$work/vibcnt"
 program=$work/vibcnt
+cp "$root/build/app/vibcnt" "$program"
 mkdir "$work/run"
 (cd "$work/run" && "$program" >"$work/console.bin")
 
@@ -63,7 +63,6 @@ PY
 cc -O2 -o "$work/baseline.built" "$work/baseline.c"
 cc -O2 -static -o "$work/baseline-static.built" "$work/baseline.c"
 cp "$work/baseline.built" "$work/baseline"
-cp "$work/baseline-static.built" "$work/baseline-static"
 cc -O2 -o "$work/time_pairs" "$root/bench/time_pairs.c"
 
 # The baseline must write the very same bytes.
@@ -72,8 +71,16 @@ mkdir "$work/check"
 cmp "$work/console.bin" "$work/baseline-console.bin"
 cmp "$work/run/statedens.csv" "$work/check/statedens.csv"
 
+# Copies made one after the other, right before they are timed: on this kind
+# of machine an executable copied minutes earlier runs some 5% slower than a
+# fresh copy of the same bytes, which would tilt the pairs.
+fresh() { rm -f "$1" && cp "$2" "$1"; }
+fresh "$program" "$root/build/app/vibcnt"
+fresh "$work/baseline" "$work/baseline.built"
 echo "wall time, dynamically linked C baseline:"
 "$work/time_pairs" "$pairs" "$work/run" "$program" "$work/baseline"
+fresh "$program" "$root/build/app/vibcnt"
+fresh "$work/baseline-static" "$work/baseline-static.built"
 echo "wall time, statically linked C baseline:"
 "$work/time_pairs" "$pairs" "$work/run" "$program" "$work/baseline-static"
 
