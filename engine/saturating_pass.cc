@@ -103,8 +103,4 @@ SaturatingPass saturatingPassFor(bool wideVectors) {
 #endif
 }
 
-void saturatingPass(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize, bool wideVectors) {
-  saturatingPassFor(wideVectors)(bins, from, to, binSize);
-}
-
 }  // namespace vibcnt::detail

@@ -13,15 +13,11 @@ namespace vibcnt::detail {
 // requires 0 <= binSize <= from <= to <= size of the array
 void saturatingPassOneByOne(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize);
 
-// The same with the processor's saturating add, for a bin size of a whole
-// vector and more (a vector then reads only bins before it, final for the
-// pass): sixteen bins at a time with 256-bit vectors where `wideVectors`
+// The same pass with the processor's saturating add, for a bin size of a
+// whole vector and more (a vector then reads only bins before it, final for
+// the pass): sixteen bins at a time with 256-bit vectors where `wideVectors`
 // (which the processor must have: hasWideVectorUnit), eight with 128-bit
-// ones otherwise.
-// Shorter bin sizes and segments go one bin at a time.
-void saturatingPass(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize, bool wideVectors);
-
-// The same pass, chosen once for many segments.
+// ones otherwise. Shorter bin sizes and segments go one bin at a time.
 using SaturatingPass = void (*)(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize);
 SaturatingPass saturatingPassFor(bool wideVectors);
 

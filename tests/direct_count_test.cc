@@ -413,7 +413,7 @@ TEST(SaturatingPass, VectorsGiveTheOneByOneValues) {
     for (const bool wide : widths) {
       SCOPED_TRACE(testing::Message() << "trial " << trial << (wide ? " wide" : " narrow"));
       std::vector<std::uint16_t> actual = start;
-      detail::saturatingPass(actual.data(), from, to, binSize, wide);
+      detail::saturatingPassFor(wide)(actual.data(), from, to, binSize);
       ASSERT_EQ(actual, expected);
     }
   }

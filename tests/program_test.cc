@@ -33,6 +33,10 @@ class Program : public ::testing::Test {
     return unreachableWithoutPrivileges(options.program, where);
   }
   std::optional<UnprivilegedCopy> unprivilegedCopy;
+
+  // A run that did all its work: status 0, nothing on standard error, every
+  // record and the whole results file.
+  void expectTheWholeRun(const ProgramRun& r) const;
   bool resultsExist() const {
     struct stat info {};
     return ::stat(resultsPath().c_str(), &info) == 0;
@@ -100,6 +104,14 @@ std::string expectedResults() {
     file += row;
   }
   return file;
+}
+
+void Program::expectTheWholeRun(const ProgramRun& r) const {
+  EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.console, expectedConsole());
+  EXPECT_EQ(readFile(resultsPath()), expectedResults());
 }
 
 TEST_F(Program, NormalRunWritesTheProgressRecordsAndNothingElse) {
@@ -223,11 +235,7 @@ TEST_F(Program, SignalIgnoredAtStartStaysIgnored) {
     options.signalWhenStalled = signalNumber;
     options.readStalledPipeAfterSignal = true;
     const ProgramRun r = run(options);
-    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.errors, "");
-    EXPECT_EQ(r.console, expectedConsole());
-    EXPECT_EQ(readFile(resultsPath()), expectedResults());
+    expectTheWholeRun(r);
   }
 }
 
@@ -235,12 +243,7 @@ TEST_F(Program, SignalIgnoredAtStartStaysIgnored) {
 TEST_F(Program, NonBlockingConsoleIsWaitedOn) {
   RunOptions options;
   options.console = ConsoleTarget::nonBlockingStalledPipe;
-  const ProgramRun r = run(options);
-  EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
-  EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_EQ(r.errors, "");
-  EXPECT_EQ(r.console, expectedConsole());
-  EXPECT_EQ(readFile(resultsPath()), expectedResults());
+  expectTheWholeRun(run(options));
 }
 
 // A regular file as standard output that runs out of room inside a record
