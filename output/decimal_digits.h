@@ -66,16 +66,14 @@ inline int decimalDigitCount(std::uint64_t n) {
   return guess + (guess < 20 && n >= powersOfTen[guess] ? 1 : 0);
 }
 
-// Writes the decimal digits of a whole number, `count` of them, the number
-// decimalDigitCount gives (none for 0). Written in the header, as every
-// field of every record calls it.
-// requires count == decimalDigitCount(n)
-inline void writeDigits(std::uint64_t n, int count, char* out) {
+// Writes the decimal digits of a whole number (none for 0) so that they end
+// just before `end`, and returns where they begin: a right-justified field
+// is laid out from its right edge leftward.
+inline char* writeDigitsBefore(char* end, std::uint64_t n) {
   static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char* end = out + count;
   const auto putPair = [&end](std::uint32_t pair) {
     const std::size_t at = std::size_t{2} * pair;
     end -= 2;
@@ -86,7 +84,6 @@ inline void writeDigits(std::uint64_t n, int count, char* out) {
     putPair(static_cast<std::uint32_t>(n % 100));
     n /= 100;
   }
-  // Below 2^32, as every count of the program is, 32-bit division is cheaper.
   auto rest = static_cast<std::uint32_t>(n);
   while (rest >= 100) {
     putPair(rest % 100);
@@ -97,7 +94,14 @@ inline void writeDigits(std::uint64_t n, int count, char* out) {
   } else if (rest > 0) {
     *--end = static_cast<char>('0' + rest);
   }
+  return end;
 }
+
+// Writes the decimal digits of a whole number, `count` of them, the number
+// decimalDigitCount gives (none for 0). Written in the header, as every
+// field of every record calls it.
+// requires count == decimalDigitCount(n)
+inline void writeDigits(std::uint64_t n, int count, char* out) { writeDigitsBefore(out + count, n); }
 
 // The decimal digits of a whole number, without leading zeros (none for 0),
 // and their number: 1094 -> "1094", 4.

@@ -141,19 +141,16 @@ int writeExponentPart(int exponent, int digits, char* out) {
 void renderInteger(std::int64_t value, int width, char* field) {
   assert(width >= 1);
   const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  const int digits = magnitude == 0 ? 1 : decimalDigitCount(magnitude);
-  const int length = digits + (value < 0 ? 1 : 0);
+  const int length = (magnitude == 0 ? 1 : decimalDigitCount(magnitude)) + (value < 0 ? 1 : 0);
   if (length > width) {
     fillWithAsterisks(field, width);
     return;
   }
-  char* out = fill(field, width - length, ' ');
-  if (value < 0) *out++ = '-';
-  if (magnitude == 0) {
-    *out = '0';
-  } else {
-    writeDigits(magnitude, digits, out);
-  }
+  char* at = field + width;
+  if (magnitude == 0) *--at = '0';
+  at = writeDigitsBefore(at, magnitude);
+  if (value < 0) *--at = '-';
+  fill(field, static_cast<int>(at - field), ' ');
 }
 
 void renderFixed(double value, int width, int decimals, char* field) {
@@ -174,16 +171,23 @@ void renderFixed(double value, int width, int decimals, char* field) {
   if (halfStep || (decimals <= 18 && scaledToDecimalPlaces(value, decimals, scaled))) {
     const int scaledDigits = decimalDigitCount(scaled);
     const int integerDigits = scaledDigits > decimals ? scaledDigits - decimals : 0;
-    layOutKnownBody(integerDigits + 1 + decimals, value < 0 && scaled != 0, integerDigits == 0, width, field,
-                    [&](char* out) {
-                      // The digits in one run, the decimals' leading zeros first; then the
-                      // decimals move one column right to make room for the point.
-                      char* const digits = fill(out, integerDigits + decimals - scaledDigits, '0');
-                      writeDigits(scaled, scaledDigits, digits);
-                      char* const point = out + integerDigits;
-                      for (int place = decimals; place > 0; --place) point[place] = point[place - 1];
-                      *point = '.';
-                    });
+    const bool negative = value < 0 && scaled != 0;
+    const int room = integerDigits + 1 + decimals + (negative ? 1 : 0);
+    if (room > width) {
+      fillWithAsterisks(field, width);
+      return;
+    }
+    // From the right edge: the decimals, the point, the integer digits.
+    char* at = field + width;
+    for (int place = 0; place < decimals; ++place) {
+      *--at = static_cast<char>('0' + scaled % 10);
+      scaled /= 10;
+    }
+    *--at = '.';
+    at = writeDigitsBefore(at, scaled);
+    if (integerDigits == 0 && room < width) *--at = '0';
+    if (negative) *--at = '-';
+    fill(field, static_cast<int>(at - field), ' ');
     return;
   }
   renderFixedFromDigits(value, width, decimals, field);
@@ -203,16 +207,29 @@ void renderExponent(double value, int width, int digits, char* field) {
     const int wholeDigits = decimalDigitCount(exact.whole);
     const int significant = wholeDigits + (exact.half ? 1 : 0);
     if (significant <= digits) {
-      // "E", the sign and two digits, or the sign and three: four columns either way.
-      constexpr int exponentLength = 4;
-      layOutKnownBody(1 + digits + exponentLength, value < 0 && !zero, true, width, field, [&](char* out) {
-        *out++ = '.';
-        writeDigits(exact.whole, wholeDigits, out);
-        out += wholeDigits;
-        if (exact.half) *out++ = '5';
-        out = fill(out, digits - significant, '0');
-        writeExponentPart(wholeDigits, 2, out);
-      });
+      // "E", the sign and two digits: the exponent is the whole part's
+      // digit count, at most 16 here.
+      const bool negative = value < 0 && !zero;
+      const int room = 1 + digits + 4 + (negative ? 1 : 0);
+      if (room > width) {
+        fillWithAsterisks(field, width);
+        return;
+      }
+      // From the right edge: the exponent part, the zeros after the
+      // digits, the digits, the point.
+      char* at = field + width - 4;
+      at[0] = 'E';
+      at[1] = '+';
+      at[2] = static_cast<char>('0' + wholeDigits / 10);
+      at[3] = static_cast<char>('0' + wholeDigits % 10);
+      at -= digits - significant;
+      fill(at, digits - significant, '0');
+      if (exact.half) *--at = '5';
+      at = writeDigitsBefore(at, exact.whole);
+      *--at = '.';
+      if (room < width) *--at = '0';
+      if (negative) *--at = '-';
+      fill(field, static_cast<int>(at - field), ' ');
       return;
     }
   }
