@@ -78,7 +78,18 @@ void renderCountField(double count, char* field) {
 }
 
 void renderProgressRecord(const ProgressRecord& record, char* out) {
-  renderInteger(record.binIndex, binIndexWidth, out);
+  // A bin index of the count is 0 or more and always fits: its digits go
+  // straight to the field's right edge.
+  if (record.binIndex >= 0) {
+    std::memcpy(out, "            ", binIndexWidth);
+    if (record.binIndex == 0) {
+      out[binIndexWidth - 1] = '0';
+    } else {
+      writeDigitsBefore(out + binIndexWidth, static_cast<std::uint64_t>(record.binIndex));
+    }
+  } else {
+    renderInteger(record.binIndex, binIndexWidth, out);
+  }
   renderCountField(record.count, out + binIndexWidth);
   out[progressRecordLength - 2] = '\r';
   out[progressRecordLength - 1] = '\n';
