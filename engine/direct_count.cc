@@ -215,7 +215,13 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
   }
   const bool wideVectors = hasWideVectorUnit();
   const detail::SaturatingPass pass = detail::saturatingPassFor(wideVectors);
-  // Every other bin is 0 already: no state but the ground state yet.
+  // Every bin is 0 already. A page of fresh storage that is first read and
+  // then written faults twice (the shared zero page, then a copy of its
+  // own); a store of the 0 it holds to each page first makes that once.
+  constexpr std::int32_t binsPerPage = 4096 / sizeof(std::uint16_t);
+  for (std::int32_t j = 0; j <= top; j += binsPerPage) bins[j] = 0;
+  bins[top] = 0;
+  // No state but the ground state yet.
   bins[0] = 1;
   for (const VibrationalMode& mode : modes) {
     const std::int32_t binSize = mode.frequency;
