@@ -35,9 +35,8 @@ class ConsoleWindow : public QMainWindow {
 
   QPlainTextEdit* console() const { return console_; }
   QMdiSubWindow* graphicWindow() const { return graphicWindow_; }
-  // The plot and its child window, or null where the plot is not built.
+  // The plot, or null where the plot is not built.
   ResultsPlot* plot() const { return plot_; }
-  QMdiSubWindow* plotWindow() const { return plotWindow_; }
   QLabel* stateLabel() const { return stateLabel_; }
   QAction* exitAction() const { return exitAction_; }
   QAction* pauseAction() const { return pauseAction_; }
