@@ -129,12 +129,6 @@ using UInt16x16 = std::uint16_t __attribute__((vector_size(32)));
 
 // Each kernel compiled twice: for 256-bit vectors, taken where the
 // processor has them, and for the baseline every x86-64 processor has.
-#if defined(__x86_64__)
-#define VIBCNT_WIDE_VECTORS __attribute__((target("avx2")))
-#else
-#define VIBCNT_WIDE_VECTORS
-#endif
-
 VIBCNT_WIDE_VECTORS void updatePassSegmentWide(double* sums, double* bins, std::int32_t from, std::int32_t to,
                                                std::int32_t binSize, double degeneracy) {
   updatePassSegment(sums, bins, from, to, binSize, degeneracy);
@@ -161,8 +155,6 @@ VIBCNT_WIDE_VECTORS bool anySaturatedWide(const std::uint16_t* counts, std::int3
   return anySaturated(counts, size);
 }
 bool anySaturatedBaseline(const std::uint16_t* counts, std::int32_t size) { return anySaturated(counts, size); }
-
-#undef VIBCNT_WIDE_VECTORS
 
 // One mode's pass over bins binSize to top, as segments that each end at a
 // record bin: update(from, to) for bins [from, to), then record(j) once bin

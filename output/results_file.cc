@@ -56,12 +56,6 @@ using UInt32x8 = std::uint32_t __attribute__((vector_size(32)));
 
 // Each compiled twice: for 256-bit vectors, taken where the processor has
 // them, and for the baseline every x86-64 processor has.
-#if defined(__x86_64__)
-#define VIBCNT_WIDE_VECTORS __attribute__((target("avx2")))
-#else
-#define VIBCNT_WIDE_VECTORS
-#endif
-
 template <class Count>
 VIBCNT_WIDE_VECTORS std::uint32_t totalOfWide(const Count* counts, std::size_t from, std::size_t to) {
   return totalOf(counts, from, to);
@@ -70,8 +64,6 @@ template <class Count>
 std::uint32_t totalOfBaseline(const Count* counts, std::size_t from, std::size_t to) {
   return totalOf(counts, from, to);
 }
-
-#undef VIBCNT_WIDE_VECTORS
 
 template <class Count>
 void writeTable(std::int16_t startBin, std::span<const Count> binCounts) {

@@ -12,4 +12,12 @@ namespace vibcnt {
 // count's worth of time.
 bool hasWideVectorUnit();
 
+// Marks the copy of a kernel compiled for those vectors; the other copy is
+// compiled for the baseline, and hasWideVectorUnit() picks between them.
+#if defined(__x86_64__)
+#define VIBCNT_WIDE_VECTORS __attribute__((target("avx2")))
+#else
+#define VIBCNT_WIDE_VECTORS
+#endif
+
 }  // namespace vibcnt
