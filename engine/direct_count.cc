@@ -197,10 +197,8 @@ void countWholeStates(std::span<const VibrationalMode> modes, std::span<std::uin
 NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std::span<std::uint16_t> binCounts,
                                      RecordSink sink) {
   assert(!binCounts.empty());
-  constexpr std::uint16_t saturated = 0xFFFF;
   std::uint16_t* const bins = binCounts.data();
   const auto top = static_cast<std::int32_t>(binCounts.size()) - 1;
-  NarrowCountOutcome outcome{true, 0};
   for (const VibrationalMode& mode : modes) {
     const bool counted = mode.frequency >= 0 && mode.frequency <= top;
     if (counted && mode.degeneracy != 0 && mode.degeneracy != 1) return {false, 0};
@@ -215,31 +213,41 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
   bins[top] = 0;
   // No state but the ground state yet.
   bins[0] = 1;
+
+  // Each record is handed on while its value is below 65535, and the count
+  // ends at the first that is not.
+  struct Records {
+    const std::uint16_t* bins;
+    RecordSink sink;
+    std::int32_t written;
+  } records{bins, sink, 0};
+  const auto handOn = [](void* context, std::int32_t bin) {
+    auto& r = *static_cast<Records*>(context);
+    constexpr std::uint16_t saturated = 0xFFFF;
+    if (r.bins[bin] == saturated) return false;
+    r.sink.write(r.sink.context, bin, static_cast<double>(r.bins[bin]));
+    ++r.written;
+    return true;
+  };
+  const detail::PassStops stops{handOn, &records, EnergyGrid::progressInterval};
   for (const VibrationalMode& mode : modes) {
     const std::int32_t binSize = mode.frequency;
     if (binSize < 0 || binSize > top) continue;
     // A degeneracy of 0 adds nothing, but its pass writes its records all the same.
-    const bool adds = mode.degeneracy != 0;
-    walkPass(
-        binSize, top,
-        [&](std::int32_t from, std::int32_t to) {
-          if (adds) pass(bins, from, to, binSize);
-        },
-        [&](std::int32_t recordBin) {
-          if (!outcome.exact) return;
-          if (bins[recordBin] == saturated) {
-            outcome.exact = false;
-            return;
-          }
-          sink.write(sink.context, recordBin, static_cast<double>(bins[recordBin]));
-          ++outcome.recordsWritten;
-        });
-    if (!outcome.exact) return outcome;
+    if (mode.degeneracy == 0) {
+      bool going = true;
+      walkPass(
+          binSize, top, [](std::int32_t, std::int32_t) {},
+          [&](std::int32_t recordBin) { going = going && handOn(&records, recordBin); });
+      if (!going) return {false, records.written};
+    } else if (!pass(bins, binSize, top, stops)) {
+      return {false, records.written};
+    }
   }
   bins[0] = 0;
   // A value that saturated stays saturated: one look at the end finds it.
-  if ((wideVectors ? anySaturatedWide : anySaturatedBaseline)(bins, top + 1)) outcome.exact = false;
-  return outcome;
+  const bool saturatedAnywhere = (wideVectors ? anySaturatedWide : anySaturatedBaseline)(bins, top + 1);
+  return {!saturatedAnywhere, records.written};
 }
 
 bool countNarrowStatesFirst(std::span<const VibrationalMode> modes, std::span<std::uint16_t> narrow,

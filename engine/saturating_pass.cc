@@ -1,93 +1,196 @@
 #include "engine/saturating_pass.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 namespace vibcnt::detail {
+namespace {
 
-void saturatingPassOneByOne(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize) {
-  for (std::int32_t j = from; j < to; ++j) {
+// The first multiple of `interval` at or above `bin`.
+std::int32_t firstStopFrom(std::int32_t bin, std::int32_t interval) {
+  return (bin + interval - 1) / interval * interval;
+}
+
+}  // namespace
+
+bool saturatingPassOneByOne(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops) {
+  std::int32_t stop = firstStopFrom(binSize, stops.interval);
+  for (std::int32_t j = binSize; j <= top; ++j) {
     const unsigned sum = unsigned{bins[j]} + unsigned{bins[j - binSize]};
     bins[j] = static_cast<std::uint16_t>(sum > 0xFFFFU ? 0xFFFFU : sum);
+    if (j == stop) {
+      if (!stops.atBin(stops.context, j)) return false;
+      stop += stops.interval;
+    }
   }
+  return true;
 }
 
 namespace {
 
 #if defined(__x86_64__)
 
+// The pass `lanes` bins at a time: whole vectors on aligned storage, and
+// where the start or the top cuts a vector, an update of only the lanes on
+// its side. addVector(at) updates the vector at an aligned bin;
+// updateLanes(at, first, end) lanes [first, end) of the vector at any bin,
+// keeping the others. A stop inside an aligned vector takes
+// splitAtStop(at, count, stop): the vector's sums are made once, its first
+// `count` lanes stored, up to and with the stop's bin, then stop() is called
+// and the rest stored only if it returns true. Each vector reads only bins
+// before it, final for the pass, since the bin size is at least a vector;
+// the sums of a vector's later lanes stay valid across the stop, which
+// changes no bin.
+// requires binSize >= lanes, top + 1 - binSize >= lanes, interval >= lanes
+template <std::int32_t lanes, std::size_t alignment, class AddVector, class UpdateLanes, class SplitAtStop>
+[[gnu::always_inline]] inline bool vectorPass(std::uint16_t* bins, std::int32_t binSize, std::int32_t top,
+                                              PassStops stops, AddVector addVector, UpdateLanes updateLanes,
+                                              SplitAtStop splitAtStop) {
+  const std::int32_t end = top + 1;
+  // Bins [from, to) of one vector's width or less, by a vector that starts
+  // at `from` or, near the top, ends with the array, so it never reads or
+  // writes past it and never below bin 0 (end - lanes >= binSize).
+  const auto updateBins = [&](std::int32_t from, std::int32_t to) {
+    const std::int32_t at = from + lanes <= end ? from : end - lanes;
+    updateLanes(at, from - at, to - at);
+  };
+  constexpr std::int32_t binsPerAlignment = static_cast<std::int32_t>(alignment / sizeof(std::uint16_t));
+  const auto misalignment =
+      static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(bins) % alignment / sizeof(std::uint16_t));
+  std::int32_t j = binSize;
+  // Up to the first aligned bin; from there on every vector is aligned.
+  const std::int32_t aligned = j + (binsPerAlignment - (j + misalignment) % binsPerAlignment) % binsPerAlignment;
+  std::int32_t stop = firstStopFrom(binSize, stops.interval);
+  const auto atStop = [&stops, &stop] { return stops.atBin(stops.context, stop); };
+  if (aligned > j) {
+    const std::int32_t headEnd = std::min({aligned, stop + 1, end});
+    updateBins(j, headEnd);
+    j = headEnd;
+    if (j == stop + 1) {
+      if (!atStop()) return false;
+      stop += stops.interval;
+      if (j < aligned) {
+        updateBins(j, aligned);
+        j = aligned;
+      }
+    }
+  }
+  for (;; stop += stops.interval) {
+    const std::int32_t segmentEnd = std::min(stop + 1, end);
+    // Four vectors a step while they last, so the loop's own count and test
+    // are a small share of the work.
+    for (; j + 4 * lanes <= segmentEnd; j += 4 * lanes) {
+      addVector(j);
+      addVector(j + lanes);
+      addVector(j + 2 * lanes);
+      addVector(j + 3 * lanes);
+    }
+    for (; j + lanes <= segmentEnd; j += lanes) addVector(j);
+    if (stop >= end) {
+      if (j < end) updateBins(j, end);
+      return true;
+    }
+    if (j == segmentEnd) {
+      // The stop's bin ends a vector.
+      if (!atStop()) return false;
+    } else if (j + lanes <= end) {
+      if (!splitAtStop(j, segmentEnd - j, atStop)) return false;
+      j += lanes;
+    } else {
+      // The top cuts the stop's vector as well.
+      updateBins(j, segmentEnd);
+      if (!atStop()) return false;
+      if (segmentEnd < end) updateBins(segmentEnd, end);
+      return true;
+    }
+    if (j == end) return true;
+  }
+}
+
 // Bytes 0xFF then 0x00: 32 bytes from (32 - 2k) mark the first k 16-bit lanes.
 alignas(64) constexpr std::uint8_t laneMarks[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// The saturating sum of the sixteen bins from `at` in their first `count`
-// lanes, or with `fromEnd` their last `count`; the other lanes are kept.
-__attribute__((target("avx2"))) void updateLanesAvx2(std::uint16_t* bins, std::int32_t binSize, std::int32_t at,
-                                                     std::int32_t count, bool fromEnd) {
-  constexpr std::int32_t lanes = 16;
-  const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
-  const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at));
-  const std::ptrdiff_t markedBytes = std::ptrdiff_t{2} * (fromEnd ? lanes - count : count);
-  const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(laneMarks + 32 - markedBytes));
-  const __m256i updated = fromEnd ? _mm256_xor_si256(first, _mm256_set1_epi8(-1)) : first;
-  const __m256i sum = _mm256_adds_epu16(here, below);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(bins + at), _mm256_blendv_epi8(here, sum, updated));
-}
+// Where a vector's mask of its first `count` lanes starts.
+const std::uint8_t* firstLanes(std::int32_t count) { return laneMarks + 32 - std::ptrdiff_t{2} * count; }
 
-// The same, sixteen bins at a time with the processor's saturating add, for
-// a bin size of 16 and more (a vector reads only bins before it, final for
-// the pass). The middle stores are aligned to 32 bytes; the first and the
-// last vector of the segment overlap them and take from their sums only the
-// lanes that no other vector updates.
-__attribute__((target("avx2"))) void saturatingPassAvx2(std::uint16_t* bins, std::int32_t from, std::int32_t to,
-                                                        std::int32_t binSize) {
+// The pass with 256-bit vectors. The lambdas carry the processor's target
+// but may not be forced inline (the pass template around them has none);
+// flattening the pass inlines all of it here.
+__attribute__((target("avx2"), flatten)) bool saturatingPassAvx2(std::uint16_t* bins, std::int32_t binSize,
+                                                                  std::int32_t top, PassStops stops) {
   constexpr std::int32_t lanes = 16;
-  if (binSize < lanes || to - from < lanes) {
-    saturatingPassOneByOne(bins, from, to, binSize);
-    return;
+  if (binSize < lanes || top + 1 - binSize < lanes || stops.interval < lanes) {
+    return saturatingPassOneByOne(bins, binSize, top, stops);
   }
-  std::int32_t j = from;
-  const auto misalignment = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(bins + from) % 32 / 2);
-  if (misalignment != 0) {
-    updateLanesAvx2(bins, binSize, from, lanes - misalignment, false);
-    j = from + lanes - misalignment;
-  }
-  // Four vectors a step while they last, so the loop's own count and test
-  // are a small share of the work.
-  const auto addVector = [ bins, binSize ](std::int32_t at) __attribute__((always_inline, target("avx2"))) {
+  const auto addVector = [bins, binSize](std::int32_t at) __attribute__((target("avx2"))) {
     const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
     auto* here = reinterpret_cast<__m256i*>(bins + at);
     _mm256_store_si256(here, _mm256_adds_epu16(_mm256_load_si256(here), below));
   };
-  for (; j + 4 * lanes <= to; j += 4 * lanes) {
-    addVector(j);
-    addVector(j + lanes);
-    addVector(j + 2 * lanes);
-    addVector(j + 3 * lanes);
-  }
-  for (; j + lanes <= to; j += lanes) addVector(j);
-  if (j < to) updateLanesAvx2(bins, binSize, to - lanes, to - j, true);
+  const auto updateLanes = [bins, binSize](std::int32_t at, std::int32_t first, std::int32_t end)
+                               __attribute__((target("avx2"))) {
+    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at));
+    const __m256i updated =
+        _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstLanes(first))),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstLanes(end))));
+    const __m256i sum = _mm256_adds_epu16(here, below);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bins + at), _mm256_blendv_epi8(here, sum, updated));
+  };
+  const auto splitAtStop = [bins, binSize](std::int32_t at, std::int32_t count, auto stop)
+                               __attribute__((target("avx2"))) {
+    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
+    auto* here = reinterpret_cast<__m256i*>(bins + at);
+    const __m256i old = _mm256_load_si256(here);
+    const __m256i sum = _mm256_adds_epu16(old, below);
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstLanes(count)));
+    _mm256_store_si256(here, _mm256_blendv_epi8(old, sum, first));
+    if (!stop()) return false;
+    _mm256_store_si256(here, sum);
+    return true;
+  };
+  return vectorPass<lanes, 32>(bins, binSize, top, stops, addVector, updateLanes, splitAtStop);
 }
 
 // The same with 128-bit vectors, which every x86-64 processor has.
-void saturatingPassSse2(std::uint16_t* bins, std::int32_t from, std::int32_t to, std::int32_t binSize) {
+__attribute__((flatten)) bool saturatingPassSse2(std::uint16_t* bins, std::int32_t binSize, std::int32_t top,
+                                                 PassStops stops) {
   constexpr std::int32_t lanes = 8;
-  if (binSize < lanes) {
-    saturatingPassOneByOne(bins, from, to, binSize);
-    return;
+  if (binSize < lanes || top + 1 - binSize < lanes || stops.interval < lanes) {
+    return saturatingPassOneByOne(bins, binSize, top, stops);
   }
-  std::int32_t j = from;
-  for (; j + lanes <= to; j += lanes) {
-    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bins + j - binSize));
-    auto* here = reinterpret_cast<__m128i*>(bins + j);
-    _mm_storeu_si128(here, _mm_adds_epu16(_mm_loadu_si128(here), below));
-  }
-  saturatingPassOneByOne(bins, j, to, binSize);
+  const auto addVector = [bins, binSize](std::int32_t at) {
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bins + at - binSize));
+    auto* here = reinterpret_cast<__m128i*>(bins + at);
+    _mm_store_si128(here, _mm_adds_epu16(_mm_load_si128(here), below));
+  };
+  const auto updateLanes = [bins, binSize](std::int32_t at, std::int32_t first, std::int32_t end) {
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bins + at - binSize));
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bins + at));
+    const __m128i updated = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(firstLanes(first))),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(firstLanes(end))));
+    const __m128i sum = _mm_adds_epu16(here, below);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + at),
+                     _mm_or_si128(_mm_and_si128(updated, sum), _mm_andnot_si128(updated, here)));
+  };
+  const auto splitAtStop = [bins, binSize](std::int32_t at, std::int32_t count, auto stop) {
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bins + at - binSize));
+    auto* here = reinterpret_cast<__m128i*>(bins + at);
+    const __m128i old = _mm_load_si128(here);
+    const __m128i sum = _mm_adds_epu16(old, below);
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(firstLanes(count)));
+    _mm_store_si128(here, _mm_or_si128(_mm_and_si128(first, sum), _mm_andnot_si128(first, old)));
+    if (!stop()) return false;
+    _mm_store_si128(here, sum);
+    return true;
+  };
+  return vectorPass<lanes, 16>(bins, binSize, top, stops, addVector, updateLanes, splitAtStop);
 }
 
 #endif

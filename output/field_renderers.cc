@@ -160,37 +160,39 @@ void renderFixed(double value, int width, int decimals, char* field) {
     return;
   }
   // Most values, every one of the program's, have their rounded digits in
-  // one 64-bit number: the integer part, then the decimals.
-  std::uint64_t scaled = 0;
+  // 64-bit integers: the integer part, and the decimals as one number below
+  // 10 to the power `decimals`.
+  std::uint64_t integerPart = 0;
+  std::uint64_t fraction = 0;
   HalfStep exact{};
-  // A whole number or a half at one decimal or more needs no rounding at
-  // all: its scaled digits come from integer arithmetic.
-  const bool halfStep =
-      decimals >= 1 && decimals <= 15 && asHalfStep(value, exact) && exact.whole < powersOfTen[18 - decimals];
-  if (halfStep) scaled = exact.whole * powersOfTen[decimals] + (exact.half ? 5 * powersOfTen[decimals - 1] : 0);
-  if (halfStep || (decimals <= 18 && scaledToDecimalPlaces(value, decimals, scaled))) {
-    const int scaledDigits = decimalDigitCount(scaled);
-    const int integerDigits = scaledDigits > decimals ? scaledDigits - decimals : 0;
-    const bool negative = value < 0 && scaled != 0;
-    const int room = integerDigits + 1 + decimals + (negative ? 1 : 0);
-    if (room > width) {
-      fillWithAsterisks(field, width);
-      return;
-    }
-    // From the right edge: the decimals, the point, the integer digits.
-    char* at = field + width;
-    for (int place = 0; place < decimals; ++place) {
-      *--at = static_cast<char>('0' + scaled % 10);
-      scaled /= 10;
-    }
-    *--at = '.';
-    at = writeDigitsBefore(at, scaled);
-    if (integerDigits == 0 && room < width) *--at = '0';
-    if (negative) *--at = '-';
-    fill(field, static_cast<int>(at - field), ' ');
+  std::uint64_t scaled = 0;
+  if (decimals >= 1 && decimals <= 18 && asHalfStep(value, exact)) {
+    // A whole number or a half needs no rounding at all.
+    integerPart = exact.whole;
+    fraction = exact.half ? 5 * powersOfTen[decimals - 1] : 0;
+  } else if (decimals <= 18 && scaledToDecimalPlaces(value, decimals, scaled)) {
+    integerPart = scaled / powersOfTen[decimals];
+    fraction = scaled % powersOfTen[decimals];
+  } else {
+    renderFixedFromDigits(value, width, decimals, field);
     return;
   }
-  renderFixedFromDigits(value, width, decimals, field);
+  const int integerDigits = decimalDigitCount(integerPart);
+  const bool negative = value < 0 && (integerPart != 0 || fraction != 0);
+  const int room = integerDigits + 1 + decimals + (negative ? 1 : 0);
+  if (room > width) {
+    fillWithAsterisks(field, width);
+    return;
+  }
+  // From the right edge: the decimals with their leading zeros, the point,
+  // the integer digits.
+  char* at = field + width - decimals;
+  fill(at, static_cast<int>(writeDigitsBefore(field + width, fraction) - at), '0');
+  *--at = '.';
+  at = writeDigitsBefore(at, integerPart);
+  if (integerDigits == 0 && room < width) *--at = '0';
+  if (negative) *--at = '-';
+  fill(field, static_cast<int>(at - field), ' ');
 }
 
 void renderExponent(double value, int width, int digits, char* field) {

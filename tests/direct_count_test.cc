@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -394,27 +395,54 @@ TEST(NarrowCount, ThirtyTwoBitsTakeOverWithEveryRecordOnce) {
   EXPECT_TRUE(std::all_of(unused.begin(), unused.end(), [](std::uint32_t v) { return v == 0; }));
 }
 
-// Every way of the saturating pass gives the one-by-one pass's every value,
-// near the top of 16 bits and far below it, whatever the alignment of the
-// segment, its length and the bin size.
-TEST(SaturatingPass, VectorsGiveTheOneByOneValues) {
+// Every way of the saturating pass gives the one-by-one pass's every value
+// and stops, near the top of 16 bits and far below it, whatever the
+// alignment of the bins, the length of the pass, the bin size and the stop
+// interval, also when a stop ends the pass.
+TEST(SaturatingPass, VectorsGiveTheOneByOneValuesAndStops) {
+  // What each stop saw, and after how many stops one ends the pass.
+  struct Stops {
+    const std::uint16_t* bins;
+    std::size_t endAfter;
+    std::vector<std::pair<std::int32_t, std::uint16_t>> seen;
+  };
+  const auto atBin = [](void* context, std::int32_t bin) {
+    auto& stops = *static_cast<Stops*>(context);
+    stops.seen.emplace_back(bin, stops.bins[bin]);
+    return stops.seen.size() <= stops.endAfter;
+  };
   std::mt19937 random(16);
   std::vector<bool> widths = {false};
   if (hasWideVectorUnit()) widths.push_back(true);
-  for (int trial = 0; trial < 2000; ++trial) {
-    std::uniform_int_distribution<int> sizeDist(0, 40), lengthDist(0, 120), valueDist(0, trial % 2 == 0 ? 40000 : 300);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::uniform_int_distribution<int> sizeDist(0, 40), lengthDist(-1, 150), intervalDist(1, 70), offsetDist(0, 15),
+        valueDist(0, trial % 2 == 0 ? 40000 : 300);
     const int binSize = sizeDist(random);
-    const int from = binSize + std::uniform_int_distribution<int>(0, 40)(random);
-    const int to = from + lengthDist(random);
-    std::vector<std::uint16_t> start(static_cast<std::size_t>(to) + 3);
+    const int top = binSize + lengthDist(random);
+    const int interval = intervalDist(random);
+    // Where the bins start against the widest vector's alignment.
+    const auto offset = static_cast<std::size_t>(offsetDist(random));
+    const std::size_t endAfter = trial % 3 == 0 ? std::uniform_int_distribution<std::size_t>(0, 4)(random) : SIZE_MAX;
+    const std::size_t size = static_cast<std::size_t>(top) + 1;
+    std::vector<std::uint16_t> start(size);
     for (std::uint16_t& v : start) v = static_cast<std::uint16_t>(valueDist(random));
+
     std::vector<std::uint16_t> expected = start;
-    detail::saturatingPassOneByOne(expected.data(), from, to, binSize);
+    Stops expectedStops{expected.data(), endAfter, {}};
+    const bool expectedEnd =
+        detail::saturatingPassOneByOne(expected.data(), binSize, top, {atBin, &expectedStops, interval});
     for (const bool wide : widths) {
       SCOPED_TRACE(testing::Message() << "trial " << trial << (wide ? " wide" : " narrow"));
-      std::vector<std::uint16_t> actual = start;
-      detail::saturatingPassFor(wide)(actual.data(), from, to, binSize);
-      ASSERT_EQ(actual, expected);
+      struct alignas(32) Block {
+        std::uint16_t bins[16];
+      };
+      std::vector<Block> storage((offset + size + 15) / 16);
+      std::uint16_t* const actual = storage.data()->bins + offset;
+      std::copy(start.begin(), start.end(), actual);
+      Stops actualStops{actual, endAfter, {}};
+      EXPECT_EQ(detail::saturatingPassFor(wide)(actual, binSize, top, {atBin, &actualStops, interval}), expectedEnd);
+      EXPECT_EQ(actualStops.seen, expectedStops.seen);
+      ASSERT_EQ(std::vector<std::uint16_t>(actual, actual + size), expected);
     }
   }
 }
