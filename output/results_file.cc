@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "grid/energy_grid.h"
-#include "output/field_renderers.h"
+#include "output/field_layout.h"
 #include "platform/file_unit.h"
 #include "platform/vector_unit.h"
 
@@ -65,6 +67,38 @@ std::uint32_t totalOfBaseline(const Count* counts, std::size_t from, std::size_t
   return totalOf(counts, from, to);
 }
 
+// The row's fields one by one, each laid out for its own width and digits.
+constexpr int columnOf(std::size_t fieldIndex) {
+  int column = 0;
+  for (std::size_t k = 0; k < fieldIndex; ++k) column += resultsRowFields[k].width;
+  return column;
+}
+
+constexpr std::size_t numberFieldCount(std::span<const RowField> fields) {
+  std::size_t count = 0;
+  for (const RowField& field : fields) count += field.form == RowField::Form::literal ? 0 : 1;
+  return count;
+}
+
+template <std::size_t fieldIndex>
+[[gnu::always_inline]] inline void renderRowField(const double* values, char* row) {
+  constexpr RowField field = resultsRowFields[fieldIndex];
+  constexpr std::size_t valueIndex = numberFieldCount(std::span(resultsRowFields).first(fieldIndex));
+  char* const at = row + columnOf(fieldIndex);
+  if constexpr (field.form == RowField::Form::fixed) {
+    detail::renderFixedInline(values[valueIndex], field.width, field.digits, at);
+  } else if constexpr (field.form == RowField::Form::exponent) {
+    detail::renderExponentInline(values[valueIndex], field.width, field.digits, at);
+  } else {
+    std::memcpy(at, field.text, static_cast<std::size_t>(field.width));
+  }
+}
+
+template <std::size_t... fieldIndex>
+void renderRowFields(const double* values, char* row, std::index_sequence<fieldIndex...>) {
+  (renderRowField<fieldIndex>(values, row), ...);
+}
+
 template <class Count>
 void writeTable(std::int16_t startBin, std::span<const Count> binCounts) {
   // requires a start inside the grid: below bin 0 the rows would leave the array
@@ -104,16 +138,8 @@ std::int32_t resultsRowCount(std::int16_t startBin, std::int32_t topBin) {
 
 void renderResultsRow(double energyInWavenumbers, double energyInKcal, double density, double sumOfStates, char* row) {
   const double values[] = {energyInWavenumbers, energyInKcal, density, sumOfStates};
-  const double* value = values;
-  for (const RowField& field : resultsRowFields) {
-    switch (field.form) {
-      case RowField::Form::fixed: renderFixed(*value++, field.width, field.digits, row); break;
-      case RowField::Form::exponent: renderExponent(*value++, field.width, field.digits, row); break;
-      case RowField::Form::literal: std::copy_n(field.text, field.width, row); break;
-    }
-    row += field.width;
-  }
-  assert(value == std::end(values));
+  static_assert(std::size(values) == numberFieldCount(resultsRowFields));
+  renderRowFields(values, row, std::make_index_sequence<std::size(resultsRowFields)>());
 }
 
 void writeResultsTable(std::int16_t startBin, std::span<const std::uint32_t> binCounts) {
