@@ -51,8 +51,8 @@ void closeFileUnit(void* opened) {
   // Between records the file holds just the complete ones: a record that
   // fails is cut back before its report. Only one that an interrupt caught
   // on its way out needs a look.
-  const off_t complete = unit.completeLength;
-  const off_t inFlight = unit.recordLength;
+  const off_t complete = unit.completeLength.load(std::memory_order_acquire);
+  const off_t inFlight = unit.recordLength.load(std::memory_order_acquire);
   struct stat info {};
   if (inFlight != 0 && ::fstat(unit.descriptor, &info) == 0 && info.st_size != complete &&
       info.st_size != complete + inFlight) {
@@ -113,7 +113,8 @@ FileUnit& openFileUnit(int unitNumber, const char* bareName) {
 }
 
 void writeFileRecord(FileUnit& unit, const char* record, std::size_t length) {
-  unit.recordLength = static_cast<off_t>(length);
+  // Only this thread writes the lengths; release is all a reader needs.
+  unit.recordLength.store(static_cast<off_t>(length), std::memory_order_release);
   std::size_t done = 0;
   while (done < length) {
     const ssize_t written = ::write(unit.descriptor, record + done, length - done);
@@ -128,8 +129,9 @@ void writeFileRecord(FileUnit& unit, const char* record, std::size_t length) {
     }
     severeErrorReport(Message::writeError, unit.number, unit.path, error);
   }
-  unit.completeLength += static_cast<off_t>(length);
-  unit.recordLength = 0;
+  unit.completeLength.store(unit.completeLength.load(std::memory_order_relaxed) + static_cast<off_t>(length),
+                           std::memory_order_release);
+  unit.recordLength.store(0, std::memory_order_release);
 }
 
 }  // namespace vibcnt

@@ -47,13 +47,10 @@ void noteRecordStart(int fd, std::size_t bytesJustWritten) {
   }
 }
 
-// Writes all of [data, data + length) to fd, retrying EINTR, continuing after
-// short writes and waiting out EAGAIN (for at most timeoutMs, -1: no limit).
-// Returns 0 or the error number. The first write almost always takes the
-// whole record; everything else is the slow path.
-int writeAll(int fd, const char* data, std::size_t length, bool trackRecord, int timeoutMs) {
-  ssize_t written = ::write(fd, data, length);
-  if (written == static_cast<ssize_t>(length)) return 0;
+// The rest of writeAll after a first write that did not take the whole
+// record: retries EINTR, continues after short writes and waits out EAGAIN.
+[[gnu::noinline]] int finishWrite(int fd, const char* data, std::size_t length, ssize_t written, bool trackRecord,
+                                  int timeoutMs) {
   std::size_t done = 0;
   for (;;) {
     if (written < 0) {
@@ -72,6 +69,16 @@ int writeAll(int fd, const char* data, std::size_t length, bool trackRecord, int
   }
   if (trackRecord) consoleRecordStart = -1;
   return 0;
+}
+
+// Writes all of [data, data + length) to fd, retrying EINTR, continuing after
+// short writes and waiting out EAGAIN (for at most timeoutMs, -1: no limit).
+// Returns 0 or the error number. The first write almost always takes the
+// whole record; everything else is the slow path.
+inline int writeAll(int fd, const char* data, std::size_t length, bool trackRecord, int timeoutMs) {
+  const ssize_t written = ::write(fd, data, length);
+  if (written == static_cast<ssize_t>(length)) return 0;
+  return finishWrite(fd, data, length, written, trackRecord, timeoutMs);
 }
 
 int consoleWriteRecord(void* /*context*/, const char* record, std::size_t length) {
