@@ -23,17 +23,16 @@ std::size_t openFileUnitCount = 0;
 // The name under which a file of the current directory is opened and
 // reported: the current directory, as getcwd gives it, joined with the name,
 // or the bare name when that would take 256 characters or more or the
-// current directory cannot be had (it may have been removed).
+// current directory cannot be had (it may have been removed). The directory
+// goes straight into the path, which leaves room for the name: a directory
+// too long for that is an error of getcwd (ERANGE) and gives the bare name.
 void resolveUnitPath(const char* bareName, char (&path)[FileUnit::pathCapacity]) {
   const std::size_t nameLength = std::strlen(bareName);
-  char directory[PATH_MAX];
-  if (::getcwd(directory, sizeof directory) != nullptr) {
-    std::size_t directoryLength = std::strlen(directory);
+  if (nameLength < FileUnit::pathCapacity && ::getcwd(path, FileUnit::pathCapacity - nameLength) != nullptr) {
+    std::size_t directoryLength = std::strlen(path);
     // The root folder already ends in the separator.
-    const bool needsSeparator = directoryLength == 0 || directory[directoryLength - 1] != '/';
-    const std::size_t total = directoryLength + (needsSeparator ? 1 : 0) + nameLength;
-    if (total < FileUnit::pathCapacity) {
-      std::memcpy(path, directory, directoryLength);
+    const bool needsSeparator = directoryLength == 0 || path[directoryLength - 1] != '/';
+    if (directoryLength + (needsSeparator ? 1 : 0) + nameLength < FileUnit::pathCapacity) {
       if (needsSeparator) path[directoryLength++] = '/';
       std::memcpy(path + directoryLength, bareName, nameLength + 1);
       return;
