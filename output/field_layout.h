@@ -72,6 +72,19 @@ void renderExponentFromDigits(double value, int width, int digits, char* field);
     fillWithAsterisks(field, width);
     return;
   }
+  char* const point = field + width - decimals - 1;
+  if (!negative && (integerDigits > 0 || room < width)) {
+    // The layout of zero, blanks, "0", the point and zeros, then the value's
+    // digits over it: for a caller with fixed widths the layout is a few
+    // stores of constants.
+    fill(field, width - decimals - 2, ' ');
+    point[-1] = '0';
+    point[0] = '.';
+    fill(point + 1, decimals, '0');
+    writeDigitsBefore(field + width, fraction);
+    writeDigitsBefore(point, integerPart);
+    return;
+  }
   // From the right edge: the decimals with their leading zeros, the point,
   // the integer digits.
   char* at = field + width - decimals;
@@ -103,6 +116,20 @@ void renderExponentFromDigits(double value, int width, int digits, char* field);
       const int room = 1 + digits + 4 + (negative ? 1 : 0);
       if (room > width) {
         fillWithAsterisks(field, width);
+        return;
+      }
+      if (!negative && room < width) {
+        // The layout of zero, blanks, "0.", zeros and "E+00", then the
+        // value's digits over it, as for the fixed form.
+        char* const mantissa = field + width - 4 - digits;
+        fill(field, width - digits - 6, ' ');
+        std::memcpy(mantissa - 2, "0.", 2);
+        fill(mantissa, digits, '0');
+        std::memcpy(field + width - 4, "E+", 2);
+        writeDigitsBefore(mantissa + wholeDigits, exact.whole);
+        if (exact.half) mantissa[wholeDigits] = '5';
+        field[width - 2] = static_cast<char>('0' + wholeDigits / 10);
+        field[width - 1] = static_cast<char>('0' + wholeDigits % 10);
         return;
       }
       // From the right edge: the exponent part, the zeros after the
