@@ -83,6 +83,12 @@ fresh "$program" "$root/build/app/vibcnt"
 fresh "$work/baseline-static" "$work/baseline-static.built"
 echo "wall time, statically linked C baseline:"
 "$work/time_pairs" "$pairs" "$work/run" "$program" "$work/baseline-static"
+# The same executable against a copy of itself: the spread the method has of
+# its own, and a ratio that should come out at 1.
+fresh "$work/baseline-static" "$work/baseline-static.built"
+fresh "$work/baseline-static-copy" "$work/baseline-static.built"
+echo "wall time, the static baseline against a copy of itself:"
+"$work/time_pairs" "$pairs" "$work/run" "$work/baseline-static-copy" "$work/baseline-static"
 
 # The C library's start-up reads every environment variable, so the counts
 # are given twice: in this environment and in an empty one.
