@@ -1,19 +1,21 @@
 /* Times two programs against each other: N alternated pairs of runs, each
  * from spawn to exit, in a given folder with standard output to /dev/null.
  * Prints the median time of each and the median of the per-pair ratios with
- * their quartiles, the spread of the ratio. */
+ * their quartiles, the spread of the ratio, and the mean number of page faults
+ * a run of each takes (minor ones: the executable is in the page cache). */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 extern char** environ;
 
-static double runOnce(const char* program) {
+static double runOnce(const char* program, long* faults) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -26,7 +28,9 @@ static double runOnce(const char* program) {
     exit(1);
   }
   int status;
-  waitpid(pid, &status, 0);
+  struct rusage usage;
+  wait4(pid, &status, 0, &usage);
+  *faults += usage.ru_minflt;
   clock_gettime(CLOCK_MONOTONIC, &end);
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -65,22 +69,25 @@ int main(int argc, char** argv) {
   double* a = calloc((size_t)pairs, sizeof *a);
   double* b = calloc((size_t)pairs, sizeof *b);
   double* ratio = calloc((size_t)pairs, sizeof *ratio);
+  long faultsA = 0, faultsB = 0;
   for (int i = 0; i < 20; ++i) { /* warm the caches and the page cache */
-    runOnce(argv[3]);
-    runOnce(argv[4]);
+    runOnce(argv[3], &faultsA);
+    runOnce(argv[4], &faultsB);
   }
+  faultsA = faultsB = 0;
   for (int i = 0; i < pairs; ++i) {
     if (i % 2 == 0) {
-      a[i] = runOnce(argv[3]);
-      b[i] = runOnce(argv[4]);
+      a[i] = runOnce(argv[3], &faultsA);
+      b[i] = runOnce(argv[4], &faultsB);
     } else {
-      b[i] = runOnce(argv[4]);
-      a[i] = runOnce(argv[3]);
+      b[i] = runOnce(argv[4], &faultsB);
+      a[i] = runOnce(argv[3], &faultsA);
     }
     ratio[i] = a[i] / b[i];
   }
-  printf("pairs %d  program %.1f us  baseline %.1f us  median ratio %.3f  (quartiles %.3f to %.3f)\n", pairs,
-         median(a, pairs), median(b, pairs), median(ratio, pairs), quantile(ratio, pairs, 0.25),
-         quantile(ratio, pairs, 0.75));
+  printf("pairs %d  program %.1f us  baseline %.1f us  median ratio %.3f  (quartiles %.3f to %.3f)"
+         "  page faults %.2f and %.2f\n",
+         pairs, median(a, pairs), median(b, pairs), median(ratio, pairs), quantile(ratio, pairs, 0.25),
+         quantile(ratio, pairs, 0.75), (double)faultsA / pairs, (double)faultsB / pairs);
   return 0;
 }
