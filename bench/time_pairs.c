@@ -85,9 +85,10 @@ int main(int argc, char** argv) {
     }
     ratio[i] = a[i] / b[i];
   }
-  printf("pairs %d  program %.1f us  baseline %.1f us  median ratio %.3f  (quartiles %.3f to %.3f)"
-         "  page faults %.2f and %.2f\n",
-         pairs, median(a, pairs), median(b, pairs), median(ratio, pairs), quantile(ratio, pairs, 0.25),
-         quantile(ratio, pairs, 0.75), (double)faultsA / pairs, (double)faultsB / pairs);
+  printf(
+      "pairs %d  program %.1f us  baseline %.1f us  median ratio %.3f  (quartiles %.3f to %.3f)"
+      "  page faults %.2f and %.2f\n",
+      pairs, median(a, pairs), median(b, pairs), median(ratio, pairs), quantile(ratio, pairs, 0.25),
+      quantile(ratio, pairs, 0.75), (double)faultsA / pairs, (double)faultsB / pairs);
   return 0;
 }

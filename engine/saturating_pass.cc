@@ -123,28 +123,27 @@ const std::uint8_t* firstLanes(std::int32_t count) { return laneMarks + 32 - std
 // but may not be forced inline (the pass template around them has none);
 // flattening the pass inlines all of it here.
 __attribute__((target("avx2"), flatten)) bool saturatingPassAvx2(std::uint16_t* bins, std::int32_t binSize,
-                                                                  std::int32_t top, PassStops stops) {
+                                                                 std::int32_t top, PassStops stops) {
   constexpr std::int32_t lanes = 16;
   if (binSize < lanes || top + 1 - binSize < lanes || stops.interval < lanes) {
     return saturatingPassOneByOne(bins, binSize, top, stops);
   }
-  const auto addVector = [bins, binSize](std::int32_t at) __attribute__((target("avx2"))) {
+  const auto addVector = [ bins, binSize ](std::int32_t at) __attribute__((target("avx2"))) {
     const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
     auto* here = reinterpret_cast<__m256i*>(bins + at);
     _mm256_store_si256(here, _mm256_adds_epu16(_mm256_load_si256(here), below));
   };
-  const auto updateLanes = [bins, binSize](std::int32_t at, std::int32_t first, std::int32_t end)
-                               __attribute__((target("avx2"))) {
+  const auto updateLanes =
+      [ bins, binSize ](std::int32_t at, std::int32_t first, std::int32_t end) __attribute__((target("avx2"))) {
     const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at));
-    const __m256i updated =
-        _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstLanes(first))),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstLanes(end))));
+    const __m256i updated = _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstLanes(first))),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstLanes(end))));
     const __m256i sum = _mm256_adds_epu16(here, below);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bins + at), _mm256_blendv_epi8(here, sum, updated));
   };
-  const auto splitAtStop = [bins, binSize](std::int32_t at, std::int32_t count, auto stop)
-                               __attribute__((target("avx2"))) {
+  const auto splitAtStop =
+      [ bins, binSize ](std::int32_t at, std::int32_t count, auto stop) __attribute__((target("avx2"))) {
     const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
     auto* here = reinterpret_cast<__m256i*>(bins + at);
     const __m256i old = _mm256_load_si256(here);

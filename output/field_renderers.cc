@@ -79,7 +79,6 @@ void detail::renderExponentFromDigits(double value, int width, int digits, char*
   layOutBody(body, length, rounded.negative && !zero, true, width, field);
 }
 
-
 void rightJustify(const char* text, int length, int width, char* field) {
   assert(0 <= length && length <= width);
   std::memset(field, ' ', static_cast<std::size_t>(width - length));

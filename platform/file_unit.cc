@@ -129,7 +129,7 @@ void writeFileRecord(FileUnit& unit, const char* record, std::size_t length) {
     severeErrorReport(Message::writeError, unit.number, unit.path, error);
   }
   unit.completeLength.store(unit.completeLength.load(std::memory_order_relaxed) + static_cast<off_t>(length),
-                           std::memory_order_release);
+                            std::memory_order_release);
   unit.recordLength.store(0, std::memory_order_release);
 }
 
