@@ -17,7 +17,7 @@ namespace vibcnt {
 ModeTable modeTable{builtInWavenumbers, builtInDegeneracies};
 std::int16_t startBin = 0;
 alignas(32) std::uint16_t narrowBinCounts[EnergyGrid::binCount];
-VIBCNT_AFTER_OTHER_STORAGE alignas(32) std::uint32_t binCounts[EnergyGrid::binCount];
+alignas(32) std::uint32_t binCounts[EnergyGrid::binCount] VIBCNT_AFTER_OTHER_STORAGE;
 bool countsAreNarrow = false;
 
 }  // namespace vibcnt

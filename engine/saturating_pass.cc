@@ -47,7 +47,7 @@ namespace {
 // changes no bin.
 // requires binSize >= lanes, top + 1 - binSize >= lanes, interval >= lanes
 template <std::int32_t lanes, std::size_t alignment, class AddVector, class UpdateLanes, class SplitAtStop>
-[[gnu::always_inline]] inline bool vectorPass(std::uint16_t* bins, std::int32_t binSize, std::int32_t top,
+[[gnu::always_inline]] inline bool vectorPass(const std::uint16_t* bins, std::int32_t binSize, std::int32_t top,
                                               PassStops stops, AddVector addVector, UpdateLanes updateLanes,
                                               SplitAtStop splitAtStop) {
   const std::int32_t end = top + 1;

@@ -123,9 +123,11 @@ void renderExponentFromDigits(double value, int width, int digits, char* field);
         // value's digits over it, as for the fixed form.
         char* const mantissa = field + width - 4 - digits;
         fill(field, width - digits - 6, ' ');
-        std::memcpy(mantissa - 2, "0.", 2);
+        mantissa[-2] = '0';
+        mantissa[-1] = '.';
         fill(mantissa, digits, '0');
-        std::memcpy(field + width - 4, "E+", 2);
+        field[width - 4] = 'E';
+        field[width - 3] = '+';
         writeDigitsBefore(mantissa + wholeDigits, exact.whole);
         if (exact.half) mantissa[wholeDigits] = '5';
         field[width - 2] = static_cast<char>('0' + wholeDigits / 10);
