@@ -117,7 +117,7 @@ alignas(64) constexpr std::uint8_t laneMarks[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF
                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Where a vector's mask of its first `count` lanes starts.
-const std::uint8_t* firstLanes(std::int32_t count) { return laneMarks + 32 - std::ptrdiff_t{2} * count; }
+const std::uint8_t* firstLanes(std::int32_t count) { return &laneMarks[32 - std::ptrdiff_t{2} * count]; }
 
 // The pass with 256-bit vectors. The lambdas carry the processor's target
 // but may not be forced inline (the pass template around them has none);
