@@ -222,11 +222,11 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
     std::int32_t written;
   } records{bins, sink, 0};
   const auto handOn = [](void* context, std::int32_t bin) {
-    auto& r = *static_cast<Records*>(context);
+    auto& handedOn = *static_cast<Records*>(context);
     constexpr std::uint16_t saturated = 0xFFFF;
-    if (r.bins[bin] == saturated) return false;
-    r.sink.write(r.sink.context, bin, static_cast<double>(r.bins[bin]));
-    ++r.written;
+    if (handedOn.bins[bin] == saturated) return false;
+    handedOn.sink.write(handedOn.sink.context, bin, static_cast<double>(handedOn.bins[bin]));
+    ++handedOn.written;
     return true;
   };
   const detail::PassStops stops{handOn, &records, EnergyGrid::progressInterval};
