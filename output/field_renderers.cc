@@ -34,23 +34,6 @@ void layOutBody(const char* body, int bodyLength, bool negative, bool leadingZer
   if (leadingZero) signAndZero[negative ? 1 : 0] = '0';
 }
 
-// Lays out a body of `bodyLength` columns that `writeBody` writes, as
-// layOutBody does, for a body whose length is known before it is written.
-template <class WriteBody>
-void layOutKnownBody(int bodyLength, bool negative, bool leadingZeroAllowed, int width, char* field,
-                     WriteBody writeBody) {
-  const int room = bodyLength + (negative ? 1 : 0);
-  if (room > width) {
-    fillWithAsterisks(field, width);
-    return;
-  }
-  const bool leadingZero = leadingZeroAllowed && room < width;
-  char* out = detail::fill(field, width - room - (leadingZero ? 1 : 0), ' ');
-  if (negative) *out++ = '-';
-  if (leadingZero) *out++ = '0';
-  writeBody(out);
-}
-
 }  // namespace
 
 // The exact paths, out of line, so that their large buffers stay off the
