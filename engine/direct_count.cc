@@ -1,5 +1,6 @@
 #include "engine/direct_count.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -15,34 +16,64 @@ namespace {
 // each operation in two.
 using Double4 = double __attribute__((vector_size(32)));
 
+// Four bins of one array from `at`: here = below * weight + here, in the
+// plain loop's order of operands. An aligned store keeps the vector within
+// one cache line.
+template <bool Aligned>
+[[gnu::always_inline]] inline void updateFour(double* counts, std::int32_t at, std::int32_t binSize, Double4 weight) {
+  Double4 below;
+  std::memcpy(&below, counts + at - binSize, sizeof below);
+  if constexpr (Aligned) {
+    auto& here = *reinterpret_cast<Double4*>(counts + at);
+    here = below * weight + here;
+  } else {
+    Double4 here;
+    std::memcpy(&here, counts + at, sizeof here);
+    here = below * weight + here;
+    std::memcpy(counts + at, &here, sizeof here);
+  }
+}
+
+// Bins [j, to) of both arrays, four at a time, as far as whole vectors go;
+// returns the first bin left over. bins + j is 32-byte aligned.
+template <bool SumsAligned>
+[[gnu::always_inline]] inline std::int32_t updateVectors(double* sums, double* bins, std::int32_t j, std::int32_t to,
+                                                         std::int32_t binSize, Double4 weight) {
+#pragma GCC unroll 4
+  for (; j + 4 <= to; j += 4) {
+    updateFour<true>(bins, j, binSize, weight);
+    updateFour<SumsAligned>(sums, j, binSize, weight);
+  }
+  return j;
+}
+
 // One mode's update of bins [from, to) of both arrays, in ascending order:
 //   bins[j] = bins[j - binSize] * degeneracy + bins[j], and the same for sums.
 // Bins at least binSize apart do not depend on each other, so for a bin size
-// of 4 and more the bins go four at a time; the arithmetic per bin is the
-// same product and sum, so the results match a bin-by-bin loop bit for bit.
+// of 4 and more the bins go four at a time, from the first whose address in
+// binCounts is a multiple of 32 bytes: stores that split a cache line make a
+// pass over arrays larger than the caches measurably slower. The arithmetic
+// per bin is the same product and sum, so the results match a bin-by-bin
+// loop bit for bit.
 // requires 0 <= binSize <= from <= to <= size of both arrays
 [[gnu::always_inline]] inline void updatePassSegment(double* sums, double* bins, std::int32_t from, std::int32_t to,
                                                      std::int32_t binSize, double degeneracy) {
-  std::int32_t j = from;
-  if (binSize >= 4) {
-    const Double4 weight = {degeneracy, degeneracy, degeneracy, degeneracy};
-#pragma GCC unroll 4
-    for (; j + 4 <= to; j += 4) {
-      Double4 below, here;
-      std::memcpy(&below, bins + j - binSize, sizeof below);
-      std::memcpy(&here, bins + j, sizeof here);
-      here = below * weight + here;
-      std::memcpy(bins + j, &here, sizeof here);
-      std::memcpy(&below, sums + j - binSize, sizeof below);
-      std::memcpy(&here, sums + j, sizeof here);
-      here = below * weight + here;
-      std::memcpy(sums + j, &here, sizeof here);
-    }
-  }
-  for (; j < to; ++j) {
+  const auto updateOne = [&](std::int32_t j) {
     bins[j] = bins[j - binSize] * degeneracy + bins[j];
     sums[j] = sums[j - binSize] * degeneracy + sums[j];
+  };
+  std::int32_t j = from;
+  if (binSize >= 4) {
+    constexpr std::uintptr_t vectorBytes = sizeof(Double4);
+    const auto ahead = static_cast<std::int32_t>(
+        (vectorBytes - reinterpret_cast<std::uintptr_t>(bins + j) % vectorBytes) % vectorBytes / sizeof(double));
+    for (const std::int32_t aligned = std::min(to, j + ahead); j < aligned; ++j) updateOne(j);
+    const Double4 weight = {degeneracy, degeneracy, degeneracy, degeneracy};
+    const bool sumsAligned = reinterpret_cast<std::uintptr_t>(sums + j) % vectorBytes == 0;
+    j = sumsAligned ? updateVectors<true>(sums, bins, j, to, binSize, weight)
+                    : updateVectors<false>(sums, bins, j, to, binSize, weight);
   }
+  for (; j < to; ++j) updateOne(j);
 }
 
 // Sets counts[from, to) to value.

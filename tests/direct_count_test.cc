@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -141,21 +142,39 @@ TEST(DirectCount, MatchesThePlainLoopBitForBit) {
   modes[3].frequency = 1;
   modes[7].frequency = 3;
   const std::size_t binCount = 20001;
-  const Counted fast = count(modes, binCount);
   std::vector<double> sums(binCount), bins(binCount);
   std::vector<ProgressRecord> records;
   plainRecords = &records;
   plainCountStates(modes, {sums, bins}, keepPlainRecord);
-  ASSERT_EQ(fast.records.size(), records.size());
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    ASSERT_EQ(fast.records[k].binIndex, records[k].binIndex) << k;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.records[k].count), std::bit_cast<std::uint64_t>(records[k].count)) << k;
-  }
-  for (std::size_t j = 0; j < binCount; ++j) {
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.bins[j]), std::bit_cast<std::uint64_t>(bins[j])) << j;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.sums[j]), std::bit_cast<std::uint64_t>(sums[j])) << j;
-  }
   EXPECT_TRUE(std::isinf(bins[binCount - 1])) << "the table should reach past the double range";
+
+  // The count aligns its vectors to binCounts; sumCounts may lie at any
+  // other offset from a vector's alignment.
+  struct alignas(32) Storage {
+    double values[4];
+  };
+  std::vector<Storage> sumStorage(binCount / 4 + 2), binStorage(binCount / 4 + 2);
+  for (std::size_t sumOffset = 0; sumOffset < 4; ++sumOffset) {
+    for (std::size_t binOffset = 0; binOffset < 4; ++binOffset) {
+      SCOPED_TRACE(testing::Message() << "sums at +" << sumOffset << ", bins at +" << binOffset);
+      const std::span<double> fastSums(sumStorage.data()->values + sumOffset, binCount);
+      const std::span<double> fastBins(binStorage.data()->values + binOffset, binCount);
+      std::vector<ProgressRecord> fastRecords;
+      countStates(modes, {fastSums, fastBins}, [&](std::int32_t j, double value) {
+        fastRecords.push_back({j, value});
+      });
+      ASSERT_EQ(fastRecords.size(), records.size());
+      for (std::size_t k = 0; k < records.size(); ++k) {
+        ASSERT_EQ(fastRecords[k].binIndex, records[k].binIndex) << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(fastRecords[k].count), std::bit_cast<std::uint64_t>(records[k].count))
+            << k;
+      }
+      for (std::size_t j = 0; j < binCount; ++j) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(fastBins[j]), std::bit_cast<std::uint64_t>(bins[j])) << j;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(fastSums[j]), std::bit_cast<std::uint64_t>(sums[j])) << j;
+      }
+    }
+  }
 }
 
 TEST(DirectCount, ModeOrderChangesRecordsButNotResults) {
