@@ -12,9 +12,9 @@
 namespace vibcnt {
 namespace {
 
-// Four doubles; on a processor without 256-bit vectors the compiler splits
-// each operation in two.
-using Double4 = double __attribute__((vector_size(32)));
+// Four doubles, read and written over the double arrays they stand for; on a
+// processor without 256-bit vectors the compiler splits each operation in two.
+using Double4 = double __attribute__((vector_size(32), may_alias));
 
 // Four bins of one array from `at`: here = below * weight + here, in the
 // plain loop's order of operands. An aligned store keeps the vector within
