@@ -20,7 +20,8 @@ using Double4 = double __attribute__((vector_size(32), may_alias));
 // plain loop's order of operands. An aligned store keeps the vector within
 // one cache line.
 template <bool Aligned>
-[[gnu::always_inline]] inline void updateFour(double* counts, std::int32_t at, std::int32_t binSize, Double4 weight) {
+[[gnu::always_inline]] inline void updateFour(double* counts, std::int32_t at, std::int32_t binSize,
+                                              const Double4& weight) {
   Double4 below;
   std::memcpy(&below, counts + at - binSize, sizeof below);
   if constexpr (Aligned) {
@@ -38,7 +39,8 @@ template <bool Aligned>
 // returns the first bin left over. bins + j is 32-byte aligned.
 template <bool SumsAligned>
 [[gnu::always_inline]] inline std::int32_t updateVectors(double* sums, double* bins, std::int32_t j, std::int32_t to,
-                                                         std::int32_t binSize, Double4 weight) {
+                                                         std::int32_t binSize, double degeneracy) {
+  const Double4 weight = {degeneracy, degeneracy, degeneracy, degeneracy};
 #pragma GCC unroll 4
   for (; j + 4 <= to; j += 4) {
     updateFour<true>(bins, j, binSize, weight);
@@ -68,10 +70,9 @@ template <bool SumsAligned>
     const auto ahead = static_cast<std::int32_t>(
         (vectorBytes - reinterpret_cast<std::uintptr_t>(bins + j) % vectorBytes) % vectorBytes / sizeof(double));
     for (const std::int32_t aligned = std::min(to, j + ahead); j < aligned; ++j) updateOne(j);
-    const Double4 weight = {degeneracy, degeneracy, degeneracy, degeneracy};
     const bool sumsAligned = reinterpret_cast<std::uintptr_t>(sums + j) % vectorBytes == 0;
-    j = sumsAligned ? updateVectors<true>(sums, bins, j, to, binSize, weight)
-                    : updateVectors<false>(sums, bins, j, to, binSize, weight);
+    j = sumsAligned ? updateVectors<true>(sums, bins, j, to, binSize, degeneracy)
+                    : updateVectors<false>(sums, bins, j, to, binSize, degeneracy);
   }
   for (; j < to; ++j) updateOne(j);
 }
