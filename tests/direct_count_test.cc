@@ -150,15 +150,16 @@ TEST(DirectCount, MatchesThePlainLoopBitForBit) {
 
   // The count aligns its vectors to binCounts; sumCounts may lie at any
   // other offset from a vector's alignment.
-  struct alignas(32) Storage {
-    double values[4];
+  std::vector<double> sumStorage(binCount + 8), binStorage(binCount + 8);
+  const auto boundaryIn = [](std::vector<double>& storage) {
+    const auto misalignment = reinterpret_cast<std::uintptr_t>(storage.data()) % 32 / sizeof(double);
+    return storage.data() + (4 - misalignment) % 4;
   };
-  std::vector<Storage> sumStorage(binCount / 4 + 2), binStorage(binCount / 4 + 2);
   for (std::size_t sumOffset = 0; sumOffset < 4; ++sumOffset) {
     for (std::size_t binOffset = 0; binOffset < 4; ++binOffset) {
       SCOPED_TRACE(testing::Message() << "sums at +" << sumOffset << ", bins at +" << binOffset);
-      const std::span<double> fastSums(sumStorage.data()->values + sumOffset, binCount);
-      const std::span<double> fastBins(binStorage.data()->values + binOffset, binCount);
+      const std::span<double> fastSums(boundaryIn(sumStorage) + sumOffset, binCount);
+      const std::span<double> fastBins(boundaryIn(binStorage) + binOffset, binCount);
       std::vector<ProgressRecord> fastRecords;
       countStates(modes, {fastSums, fastBins}, [&](std::int32_t j, double value) {
         fastRecords.push_back({j, value});
