@@ -246,22 +246,10 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
   // No state but the ground state yet.
   bins[0] = 1;
 
-  // Each record is handed on while its value is below 65535, and the count
-  // ends at the first that is not.
-  struct Records {
-    const std::uint16_t* bins;
-    RecordSink sink;
-    std::int32_t written;
-  } records{bins, sink, 0};
-  const auto handOn = [](void* context, std::int32_t bin) {
-    auto& handedOn = *static_cast<Records*>(context);
-    constexpr std::uint16_t saturated = 0xFFFF;
-    if (handedOn.bins[bin] == saturated) return false;
-    handedOn.sink.write(handedOn.sink.context, bin, static_cast<double>(handedOn.bins[bin]));
-    ++handedOn.written;
-    return true;
-  };
-  const detail::PassStops stops{handOn, &records, EnergyGrid::progressInterval};
+  // Each record goes from the pass straight to the sink while its value is
+  // below 65535, and the count ends at the first that is not.
+  const detail::PassStops stops{sink.write, sink.context, EnergyGrid::progressInterval};
+  std::int32_t recordsWritten = 0;
   for (const VibrationalMode& mode : modes) {
     const std::int32_t binSize = mode.frequency;
     if (binSize < 0 || binSize > top) continue;
@@ -270,16 +258,24 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
       bool going = true;
       walkPass(
           binSize, top, [](std::int32_t, std::int32_t) {},
-          [&](std::int32_t recordBin) { going = going && handOn(&records, recordBin); });
-      if (!going) return {false, records.written};
-    } else if (!pass(bins, binSize, top, stops)) {
-      return {false, records.written};
+          [&](std::int32_t recordBin) {
+            constexpr std::uint16_t saturated = 0xFFFF;
+            going = going && bins[recordBin] != saturated;
+            if (!going) return;
+            sink.write(sink.context, recordBin, static_cast<double>(bins[recordBin]));
+            ++recordsWritten;
+          });
+      if (!going) return {false, recordsWritten};
+    } else {
+      const detail::PassEnd end = pass(bins, binSize, top, stops);
+      recordsWritten += end.handedOn;
+      if (!end.reachedTop) return {false, recordsWritten};
     }
   }
   bins[0] = 0;
   // A value that saturated stays saturated: one look at the end finds it.
   const bool saturatedAnywhere = (wideVectors ? anySaturatedWide : anySaturatedBaseline)(bins, top + 1);
-  return {!saturatedAnywhere, records.written};
+  return {!saturatedAnywhere, recordsWritten};
 }
 
 bool countNarrowStatesFirst(std::span<const VibrationalMode> modes, std::span<std::uint16_t> narrow,

@@ -15,19 +15,46 @@ std::int32_t firstStopFrom(std::int32_t bin, std::int32_t interval) {
   return (bin + interval - 1) / interval * interval;
 }
 
-}  // namespace
+// A pass's stops as it meets them: stop(bin) is false where the bin is
+// saturated, and hands the value on otherwise.
+class StopHandler {
+ public:
+  StopHandler(const std::uint16_t* bins, PassStops stops) : bins_(bins), stops_(stops) {}
+  bool operator()(std::int32_t bin) {
+    constexpr std::uint16_t saturated = 0xFFFF;
+    const std::uint16_t value = bins_[bin];
+    if (value == saturated) return false;
+    stops_.handOn(stops_.context, bin, static_cast<double>(value));
+    ++handedOn_;
+    return true;
+  }
+  PassEnd end(bool reachedTop) const { return {reachedTop, handedOn_}; }
 
-bool saturatingPassOneByOne(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops) {
-  std::int32_t stop = firstStopFrom(binSize, stops.interval);
+ private:
+  const std::uint16_t* bins_;
+  PassStops stops_;
+  std::int32_t handedOn_ = 0;
+};
+
+bool passOneByOne(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, std::int32_t interval,
+                  StopHandler& atBin) {
+  std::int32_t stop = firstStopFrom(binSize, interval);
   for (std::int32_t j = binSize; j <= top; ++j) {
     const unsigned sum = unsigned{bins[j]} + unsigned{bins[j - binSize]};
     bins[j] = static_cast<std::uint16_t>(sum > 0xFFFFU ? 0xFFFFU : sum);
     if (j == stop) {
-      if (!stops.atBin(stops.context, j)) return false;
-      stop += stops.interval;
+      if (!atBin(j)) return false;
+      stop += interval;
     }
   }
   return true;
+}
+
+}  // namespace
+
+PassEnd saturatingPassOneByOne(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops) {
+  StopHandler atBin(bins, stops);
+  return atBin.end(passOneByOne(bins, binSize, top, stops.interval, atBin));
 }
 
 namespace {
@@ -48,8 +75,8 @@ namespace {
 // requires binSize >= lanes, top + 1 - binSize >= lanes, interval >= lanes
 template <std::int32_t lanes, std::size_t alignment, class AddVector, class UpdateLanes, class SplitAtStop>
 [[gnu::always_inline]] inline bool vectorPass(const std::uint16_t* bins, std::int32_t binSize, std::int32_t top,
-                                              PassStops stops, AddVector addVector, UpdateLanes updateLanes,
-                                              SplitAtStop splitAtStop) {
+                                              std::int32_t interval, StopHandler& atBin, AddVector addVector,
+                                              UpdateLanes updateLanes, SplitAtStop splitAtStop) {
   const std::int32_t end = top + 1;
   // Bins [from, to) of one vector's width or less, by a vector that starts
   // at `from` or, near the top, ends with the array, so it never reads or
@@ -64,22 +91,22 @@ template <std::int32_t lanes, std::size_t alignment, class AddVector, class Upda
   std::int32_t j = binSize;
   // Up to the first aligned bin; from there on every vector is aligned.
   const std::int32_t aligned = j + (binsPerAlignment - (j + misalignment) % binsPerAlignment) % binsPerAlignment;
-  std::int32_t stop = firstStopFrom(binSize, stops.interval);
-  const auto atStop = [&stops, &stop] { return stops.atBin(stops.context, stop); };
+  std::int32_t stop = firstStopFrom(binSize, interval);
+  const auto atStop = [&atBin, &stop] { return atBin(stop); };
   if (aligned > j) {
     const std::int32_t headEnd = std::min({aligned, stop + 1, end});
     updateBins(j, headEnd);
     j = headEnd;
     if (j == stop + 1) {
       if (!atStop()) return false;
-      stop += stops.interval;
+      stop += interval;
       if (j < aligned) {
         updateBins(j, aligned);
         j = aligned;
       }
     }
   }
-  for (;; stop += stops.interval) {
+  for (;; stop += interval) {
     const std::int32_t segmentEnd = std::min(stop + 1, end);
     // Four vectors a step while they last, so the loop's own count and test
     // are a small share of the work.
@@ -122,11 +149,12 @@ const std::uint8_t* firstLanes(std::int32_t count) { return &laneMarks[32 - std:
 // The pass with 256-bit vectors. The lambdas carry the processor's target
 // but may not be forced inline (the pass template around them has none);
 // flattening the pass inlines all of it here.
-__attribute__((target("avx2"), flatten)) bool saturatingPassAvx2(std::uint16_t* bins, std::int32_t binSize,
-                                                                 std::int32_t top, PassStops stops) {
+__attribute__((target("avx2"), flatten)) PassEnd saturatingPassAvx2(std::uint16_t* bins, std::int32_t binSize,
+                                                                    std::int32_t top, PassStops stops) {
   constexpr std::int32_t lanes = 16;
+  StopHandler atBin(bins, stops);
   if (binSize < lanes || top + 1 - binSize < lanes || stops.interval < lanes) {
-    return saturatingPassOneByOne(bins, binSize, top, stops);
+    return atBin.end(passOneByOne(bins, binSize, top, stops.interval, atBin));
   }
   const auto addVector = [ bins, binSize ](std::int32_t at) __attribute__((target("avx2"))) {
     const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
@@ -154,15 +182,17 @@ __attribute__((target("avx2"), flatten)) bool saturatingPassAvx2(std::uint16_t* 
     _mm256_store_si256(here, sum);
     return true;
   };
-  return vectorPass<lanes, 32>(bins, binSize, top, stops, addVector, updateLanes, splitAtStop);
+  return atBin.end(
+      vectorPass<lanes, 32>(bins, binSize, top, stops.interval, atBin, addVector, updateLanes, splitAtStop));
 }
 
 // The same with 128-bit vectors, which every x86-64 processor has.
-__attribute__((flatten)) bool saturatingPassSse2(std::uint16_t* bins, std::int32_t binSize, std::int32_t top,
-                                                 PassStops stops) {
+__attribute__((flatten)) PassEnd saturatingPassSse2(std::uint16_t* bins, std::int32_t binSize, std::int32_t top,
+                                                    PassStops stops) {
   constexpr std::int32_t lanes = 8;
+  StopHandler atBin(bins, stops);
   if (binSize < lanes || top + 1 - binSize < lanes || stops.interval < lanes) {
-    return saturatingPassOneByOne(bins, binSize, top, stops);
+    return atBin.end(passOneByOne(bins, binSize, top, stops.interval, atBin));
   }
   const auto addVector = [bins, binSize](std::int32_t at) {
     const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bins + at - binSize));
@@ -189,7 +219,8 @@ __attribute__((flatten)) bool saturatingPassSse2(std::uint16_t* bins, std::int32
     _mm_store_si128(here, sum);
     return true;
   };
-  return vectorPass<lanes, 16>(bins, binSize, top, stops, addVector, updateLanes, splitAtStop);
+  return atBin.end(
+      vectorPass<lanes, 16>(bins, binSize, top, stops.interval, atBin, addVector, updateLanes, splitAtStop));
 }
 
 #endif

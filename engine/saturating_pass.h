@@ -8,30 +8,37 @@ namespace vibcnt::detail {
 
 // Where a pass stops on its way up: at every bin that is a multiple of
 // `interval`, once that bin is final for the pass and before the bin after
-// it is touched, atBin(context, bin) is called; a false return ends the pass
-// there.
+// it is touched. A stop whose bin holds 65535 ends the pass there; any other
+// has its bin and value handed on, as handOn(context, bin, value).
 struct PassStops {
-  bool (*atBin)(void* context, std::int32_t bin);
+  void (*handOn)(void* context, std::int32_t bin, double value);
   void* context;
   std::int32_t interval;
+};
+
+// How a pass ended: whether it reached the top (no stop ended it), and the
+// number of stops it handed on.
+struct PassEnd {
+  bool reachedTop;
+  std::int32_t handedOn;
 };
 
 // bins[j] = min(bins[j] + bins[j - binSize], 65535) for j from binSize to
 // top, in ascending order, with the stops. The sums saturate, so that each
 // value is the smaller of its true value and 65535 (the minimum of a sum of
 // minima is the minimum of the sum), and every value below 65535 is exact.
-// Returns false when a stop ended the pass, true when it reached the top.
 // One bin at a time.
 // requires 0 <= binSize <= top + 1, top + 1 <= size of the array, interval >= 1
-bool saturatingPassOneByOne(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops);
+PassEnd saturatingPassOneByOne(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops);
 
 // The same pass with the processor's saturating add, for a bin size of a
 // whole vector and more (a vector then reads only bins before it, final for
 // the pass): sixteen bins at a time with 256-bit vectors where `wideVectors`
 // (which the processor must have: hasWideVectorUnit), eight with 128-bit
 // ones otherwise. Shorter bin sizes, passes and stop intervals go one bin at
-// a time.
-using SaturatingPass = bool (*)(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops);
+// a time. The stops are handled in the pass itself, so that each value goes
+// from here straight to the function it is handed on to.
+using SaturatingPass = PassEnd (*)(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops);
 SaturatingPass saturatingPassFor(bool wideVectors);
 
 }  // namespace vibcnt::detail

@@ -5,7 +5,6 @@
 
 #include "output/decimal_digits.h"
 #include "output/field_renderers.h"
-#include "platform/console_unit.h"
 
 namespace vibcnt {
 namespace {
@@ -93,12 +92,6 @@ void renderProgressRecord(const ProgressRecord& record, char* out) {
   renderCountField(record.count, out + binIndexWidth);
   out[progressRecordLength - 2] = '\r';
   out[progressRecordLength - 1] = '\n';
-}
-
-void writeProgressRecord(std::int32_t binIndex, double count) {
-  char record[progressRecordLength];
-  renderProgressRecord({binIndex, count}, record);
-  writeConsoleRecord(record, sizeof record);
 }
 
 }  // namespace vibcnt

@@ -24,9 +24,8 @@ void closeConsoleUnit(void* /*unit*/) {
 
 }  // namespace
 
-void writeConsoleRecord(const char* record, std::size_t length) {
-  const Host& host = currentHost();
-  if (const int error = host.writeConsoleRecord(host.context, record, length); error != 0) {
+void detail::noteConsoleRecordOutcome(int error) {
+  if (error != 0) {
     // A channel that refuses records has nothing left to close.
     consoleConnected = 0;
     severeErrorReport(Message::writeError, consoleUnitNumber, consoleUnitFileName, error);

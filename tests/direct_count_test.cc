@@ -416,24 +416,18 @@ TEST(NarrowCount, ThirtyTwoBitsTakeOverWithEveryRecordOnce) {
 }
 
 // Every way of the saturating pass gives the one-by-one pass's every value
-// and stops, near the top of 16 bits and far below it, whatever the
-// alignment of the bins, the length of the pass, the bin size and the stop
-// interval, also when a stop ends the pass.
+// and stop, and ends where it does, near the top of 16 bits (where a stop
+// that finds 65535 ends the pass) and far below it, whatever the alignment
+// of the bins, the length of the pass, the bin size and the stop interval.
 TEST(SaturatingPass, VectorsGiveTheOneByOneValuesAndStops) {
-  // What each stop saw, and after how many stops one ends the pass.
-  struct Stops {
-    const std::uint16_t* bins;
-    std::size_t endAfter;
-    std::vector<std::pair<std::int32_t, std::uint16_t>> seen;
-  };
-  const auto atBin = [](void* context, std::int32_t bin) {
-    auto& stops = *static_cast<Stops*>(context);
-    stops.seen.emplace_back(bin, stops.bins[bin]);
-    return stops.seen.size() <= stops.endAfter;
+  using Stops = std::vector<std::pair<std::int32_t, double>>;
+  const auto handOn = [](void* context, std::int32_t bin, double value) {
+    static_cast<Stops*>(context)->emplace_back(bin, value);
   };
   std::mt19937 random(16);
   std::vector<bool> widths = {false};
   if (hasWideVectorUnit()) widths.push_back(true);
+  int endedEarly = 0;
   for (int trial = 0; trial < 3000; ++trial) {
     std::uniform_int_distribution<int> sizeDist(0, 40), lengthDist(-1, 150), intervalDist(1, 70), offsetDist(0, 15),
         valueDist(0, trial % 2 == 0 ? 40000 : 300);
@@ -442,29 +436,32 @@ TEST(SaturatingPass, VectorsGiveTheOneByOneValuesAndStops) {
     const int interval = intervalDist(random);
     // Where the bins start against the widest vector's alignment.
     const auto offset = static_cast<std::size_t>(offsetDist(random));
-    const std::size_t endAfter = trial % 3 == 0 ? std::uniform_int_distribution<std::size_t>(0, 4)(random) : SIZE_MAX;
     const std::size_t size = static_cast<std::size_t>(top) + 1;
     std::vector<std::uint16_t> start(size);
     for (std::uint16_t& v : start) v = static_cast<std::uint16_t>(valueDist(random));
 
     std::vector<std::uint16_t> expected = start;
-    Stops expectedStops{expected.data(), endAfter, {}};
-    const bool expectedEnd =
-        detail::saturatingPassOneByOne(expected.data(), binSize, top, {atBin, &expectedStops, interval});
+    Stops expectedStops;
+    const detail::PassEnd expectedEnd =
+        detail::saturatingPassOneByOne(expected.data(), binSize, top, {handOn, &expectedStops, interval});
+    ASSERT_EQ(expectedEnd.handedOn, static_cast<std::int32_t>(expectedStops.size()));
+    endedEarly += expectedEnd.reachedTop ? 0 : 1;
     for (const bool wide : widths) {
       SCOPED_TRACE(testing::Message() << "trial " << trial << (wide ? " wide" : " narrow"));
-      struct alignas(32) Block {
-        std::uint16_t bins[16];
-      };
-      std::vector<Block> storage((offset + size + 15) / 16);
-      std::uint16_t* const actual = storage.data()->bins + offset;
+      std::vector<std::uint16_t> storage(size + 32);
+      const auto misalignment = reinterpret_cast<std::uintptr_t>(storage.data()) % 32 / sizeof(std::uint16_t);
+      std::uint16_t* const actual = storage.data() + (16 - misalignment) % 16 + offset;
       std::copy(start.begin(), start.end(), actual);
-      Stops actualStops{actual, endAfter, {}};
-      EXPECT_EQ(detail::saturatingPassFor(wide)(actual, binSize, top, {atBin, &actualStops, interval}), expectedEnd);
-      EXPECT_EQ(actualStops.seen, expectedStops.seen);
+      Stops actualStops;
+      const detail::PassEnd actualEnd =
+          detail::saturatingPassFor(wide)(actual, binSize, top, {handOn, &actualStops, interval});
+      EXPECT_EQ(actualEnd.reachedTop, expectedEnd.reachedTop);
+      EXPECT_EQ(actualEnd.handedOn, expectedEnd.handedOn);
+      EXPECT_EQ(actualStops, expectedStops);
       ASSERT_EQ(std::vector<std::uint16_t>(actual, actual + size), expected);
     }
   }
+  EXPECT_GT(endedEarly, 100) << "too few passes ended by a saturated stop";
 }
 
 }  // namespace
