@@ -15,8 +15,8 @@ std::int32_t firstStopFrom(std::int32_t bin, std::int32_t interval) {
   return (bin + interval - 1) / interval * interval;
 }
 
-// A pass's stops as it meets them: stop(bin) is false where the bin is
-// saturated, and hands the value on otherwise.
+// A pass's stops as it meets them: at a saturated bin it returns false (the
+// pass ends there), at any other it hands the value on and returns true.
 class StopHandler {
  public:
   StopHandler(const std::uint16_t* bins, PassStops stops) : bins_(bins), stops_(stops) {}
