@@ -254,23 +254,10 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
     const std::int32_t binSize = mode.frequency;
     if (binSize < 0 || binSize > top) continue;
     // A degeneracy of 0 adds nothing, but its pass writes its records all the same.
-    if (mode.degeneracy == 0) {
-      bool going = true;
-      walkPass(
-          binSize, top, [](std::int32_t, std::int32_t) {},
-          [&](std::int32_t recordBin) {
-            constexpr std::uint16_t saturated = 0xFFFF;
-            going = going && bins[recordBin] != saturated;
-            if (!going) return;
-            sink.write(sink.context, recordBin, static_cast<double>(bins[recordBin]));
-            ++recordsWritten;
-          });
-      if (!going) return {false, recordsWritten};
-    } else {
-      const detail::PassEnd end = pass(bins, binSize, top, stops);
-      recordsWritten += end.handedOn;
-      if (!end.reachedTop) return {false, recordsWritten};
-    }
+    const detail::PassEnd end =
+        mode.degeneracy == 0 ? detail::passStopsOnly(bins, binSize, top, stops) : pass(bins, binSize, top, stops);
+    recordsWritten += end.handedOn;
+    if (!end.reachedTop) return {false, recordsWritten};
   }
   bins[0] = 0;
   // A value that saturated stays saturated: one look at the end finds it.

@@ -57,6 +57,14 @@ PassEnd saturatingPassOneByOne(std::uint16_t* bins, std::int32_t binSize, std::i
   return atBin.end(passOneByOne(bins, binSize, top, stops.interval, atBin));
 }
 
+PassEnd passStopsOnly(const std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops) {
+  StopHandler atBin(bins, stops);
+  for (std::int32_t stop = firstStopFrom(binSize, stops.interval); stop <= top; stop += stops.interval) {
+    if (!atBin(stop)) return atBin.end(false);
+  }
+  return atBin.end(true);
+}
+
 namespace {
 
 #if defined(__x86_64__)

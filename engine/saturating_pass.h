@@ -31,6 +31,11 @@ struct PassEnd {
 // requires 0 <= binSize <= top + 1, top + 1 <= size of the array, interval >= 1
 PassEnd saturatingPassOneByOne(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops);
 
+// The stops alone of a pass that adds nothing (a degeneracy of 0): each
+// stop from binSize to top, as the pass would meet them.
+// requires 0 <= binSize <= top + 1, top + 1 <= size of the array, interval >= 1
+PassEnd passStopsOnly(const std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops);
+
 // The same pass with the processor's saturating add, for a bin size of a
 // whole vector and more (a vector then reads only bins before it, final for
 // the pass): sixteen bins at a time with 256-bit vectors where `wideVectors`
