@@ -36,8 +36,8 @@ void convertStartEnergy() { startBin = EnergyGrid::wavenumberToBins(startEnergy)
 void countModeTableStates() {
   std::array<VibrationalMode, modeCount> modes{};
   for (std::size_t i = 0; i < modeCount; ++i) modes[i] = modeAt(modeTable, i);
-  // The sink writes each record itself, with the console write inlined: the
-  // write then returns through the fewest frames (see writeConsoleRecord).
+  // The sink ends in the record writer, and the writer in the console write:
+  // the write then returns straight to the pass (see writeConsoleRecord).
   const RecordSink writeRecords{
       [](void* /*context*/, std::int32_t binIndex, double count) { writeProgressRecord(binIndex, count); }, nullptr};
   countsAreNarrow = countNarrowStatesFirst(modes, narrowBinCounts, binCounts, writeRecords);

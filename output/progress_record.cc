@@ -5,6 +5,7 @@
 
 #include "output/decimal_digits.h"
 #include "output/field_renderers.h"
+#include "platform/console_unit.h"
 
 namespace vibcnt {
 namespace {
@@ -92,6 +93,14 @@ void renderProgressRecord(const ProgressRecord& record, char* out) {
   renderCountField(record.count, out + binIndexWidth);
   out[progressRecordLength - 2] = '\r';
   out[progressRecordLength - 1] = '\n';
+}
+
+void writeProgressRecord(std::int32_t binIndex, double count) {
+  // Not on this frame, so that the console write can be this function's last
+  // call and return straight to its caller (see writeConsoleRecord).
+  static char record[progressRecordLength];
+  renderProgressRecord({binIndex, count}, record);
+  writeConsoleRecord(record, sizeof record);
 }
 
 }  // namespace vibcnt

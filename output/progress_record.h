@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/console_unit.h"
-
 namespace vibcnt {
 
 // One report of the count's progress: a bin index and the count at that bin.
@@ -40,12 +38,7 @@ void renderProgressRecord(const ProgressRecord& record, char* out);
 
 // Renders the record and hands its 38 bytes to the console channel in one
 // write, returning once they are delivered; a failed write ends the run.
-// Inline, like the console write, so that the write returns straight to the
-// caller's frame.
-inline void writeProgressRecord(std::int32_t binIndex, double count) {
-  char record[progressRecordLength];
-  renderProgressRecord({binIndex, count}, record);
-  writeConsoleRecord(record, sizeof record);
-}
+// Records are written by one thread at a time.
+void writeProgressRecord(std::int32_t binIndex, double count);
 
 }  // namespace vibcnt

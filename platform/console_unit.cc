@@ -24,17 +24,22 @@ void closeConsoleUnit(void* /*unit*/) {
 
 }  // namespace
 
-void detail::noteConsoleRecordOutcome(int error) {
-  if (error != 0) {
-    // A channel that refuses records has nothing left to close.
-    consoleConnected = 0;
-    severeErrorReport(Message::writeError, consoleUnitNumber, consoleUnitFileName, error);
-  }
+bool detail::consoleIsConnected() { return consoleConnected != 0; }
+
+void detail::writeFirstConsoleRecord(const char* record, std::size_t length) {
+  const Host& host = currentHost();
+  host.writeConsoleRecord(host.context, record, length, consoleRecordRefused);
   if (!closerRegistered) {
     registerUnitCloser(closeConsoleUnit, nullptr);
     closerRegistered = true;
   }
   consoleConnected = 1;
+}
+
+void detail::consoleRecordRefused(int error) {
+  // A channel that refuses records has nothing left to close.
+  consoleConnected = 0;
+  severeErrorReport(Message::writeError, consoleUnitNumber, consoleUnitFileName, error);
 }
 
 }  // namespace vibcnt

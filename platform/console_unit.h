@@ -12,8 +12,13 @@ inline constexpr int consoleUnitNumber = 6;
 inline constexpr const char consoleUnitFileName[] = "stdout";
 
 namespace detail {
-// The channel's side of a record that the host took (error 0) or refused.
-void noteConsoleRecordOutcome(int error);
+// Whether a record has connected the channel.
+bool consoleIsConnected();
+// The first record, which connects the channel once it is delivered.
+void writeFirstConsoleRecord(const char* record, std::size_t length);
+// A record the host could not deliver: reported as message 38, and the run
+// ended.
+[[noreturn]] void consoleRecordRefused(int error);
 }  // namespace detail
 
 // Passes one complete record, with its CR LF, to the console in one write and
@@ -22,15 +27,19 @@ void noteConsoleRecordOutcome(int error);
 // message 38 for unit 6. If the record cannot be delivered this does not
 // return: the run ends with the report of message 38 for unit 6.
 //
-// Inline, so that the host's write is called straight from the caller's
-// frame. Kernels refill the processor's return predictor on their way in or
-// out (a defence against speculative attacks), so after the system call
-// every frame the write returns through costs a misprediction; what follows
-// the write, the channel's bookkeeping and any report, is in a call of its
-// own made after it.
+// Inline, and after the first record the host's write is its last call, so
+// that a caller that ends with it passes it on as its own last call: the
+// write then returns straight to the frame that wanted the record written.
+// Kernels refill the processor's return predictor on their way in or out (a
+// defence against speculative attacks), so after the system call every frame
+// the write returns through costs a misprediction.
 inline void writeConsoleRecord(const char* record, std::size_t length) {
+  if (!detail::consoleIsConnected()) [[unlikely]] {
+    detail::writeFirstConsoleRecord(record, length);
+    return;
+  }
   const Host& host = currentHost();
-  detail::noteConsoleRecordOutcome(host.writeConsoleRecord(host.context, record, length));
+  host.writeConsoleRecord(host.context, record, length, detail::consoleRecordRefused);
 }
 
 }  // namespace vibcnt

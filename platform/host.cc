@@ -81,8 +81,8 @@ inline int writeAll(int fd, const char* data, std::size_t length, bool trackReco
   return finishWrite(fd, data, length, written, trackRecord, timeoutMs);
 }
 
-int consoleWriteRecord(void* /*context*/, const char* record, std::size_t length) {
-  return writeAll(STDOUT_FILENO, record, length, true, -1);
+void consoleWriteRecord(void* /*context*/, const char* record, std::size_t length, RefusedConsoleRecord refused) {
+  if (const int error = writeAll(STDOUT_FILENO, record, length, true, -1); error != 0) refused(error);
 }
 
 // A regular file that ends in exactly the bytes of the torn record, so that

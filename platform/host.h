@@ -13,11 +13,15 @@ namespace vibcnt {
 // A console interrupt reports and ends the run from a signal handler, on any
 // thread: while handlingConsoleEvent() is true, a host's functions must be
 // async-signal-safe (the console form's always are).
+// Takes a console record that could not be delivered, with the error number
+// of the failed write. Does not return.
+using RefusedConsoleRecord = void (*)(int error);
+
 struct Host {
   void* context;
-  // Delivers one complete console record. Returns 0 once all of it has been
-  // passed on, or the error number of the failed write.
-  int (*writeConsoleRecord)(void* context, const char* record, std::size_t length);
+  // Delivers one complete console record and returns once all of it has been
+  // passed on; a record that cannot be delivered goes to `refused` instead.
+  void (*writeConsoleRecord)(void* context, const char* record, std::size_t length, RefusedConsoleRecord refused);
   // Ends a console line left unfinished by a failed or interrupted record, so
   // that a report starts on a line of its own. Never blocks.
   void (*breakUnfinishedConsoleLine)(void* context);

@@ -56,7 +56,8 @@ bool WindowedHost::mayWaitOnWindow() const {
   return !handlingConsoleEvent() && logicThreadKnown_.load() && pthread_equal(pthread_self(), logicThread_) != 0;
 }
 
-int WindowedHost::writeConsoleRecord(void* context, const char* record, std::size_t length) {
+void WindowedHost::writeConsoleRecord(void* context, const char* record, std::size_t length,
+                                      RefusedConsoleRecord /*refused*/) {
   auto& self = *static_cast<WindowedHost*>(context);
   {
     std::unique_lock<std::mutex> lock(self.pauseMutex_);
@@ -67,7 +68,6 @@ int WindowedHost::writeConsoleRecord(void* context, const char* record, std::siz
   QMetaObject::invokeMethod(
       &self.window_, [&self, line = withoutLineEnd(record, length)] { self.window_.showRecord(line); },
       Qt::QueuedConnection);
-  return 0;
 }
 
 void WindowedHost::breakUnfinishedConsoleLine(void* /*context*/) {}

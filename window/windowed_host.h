@@ -41,7 +41,7 @@ class WindowedHost : public QObject {
 
  private:
   // The host table's functions, called with this object as their context.
-  static int writeConsoleRecord(void* context, const char* record, std::size_t length);
+  static void writeConsoleRecord(void* context, const char* record, std::size_t length, RefusedConsoleRecord refused);
   static void breakUnfinishedConsoleLine(void* context);
   static void writeReportLine(void* context, const char* line, std::size_t length);
   static int closeConsole(void* context);
