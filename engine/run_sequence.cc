@@ -4,7 +4,6 @@
 #include "platform/exit_handler.h"
 #include "platform/floating_point.h"
 #include "platform/interrupts.h"
-#include "platform/signal_mask.h"
 
 namespace vibcnt {
 
@@ -14,8 +13,7 @@ void startUp() {
 }
 
 void stop() {
-  // The results are complete: a late interrupt must not turn this into a failure.
-  blockInterruptSignals();
+  ignoreLateInterrupts();
   endRun(0);
 }
 

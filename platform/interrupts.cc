@@ -13,6 +13,7 @@ namespace vibcnt {
 namespace {
 
 volatile std::sig_atomic_t consoleEventInProgress = 0;
+volatile std::sig_atomic_t lateInterruptsIgnored = 0;
 
 ConsoleEvent eventOf(int signalNumber) {
   switch (signalNumber) {
@@ -40,11 +41,16 @@ int eventExitStatus(ConsoleEvent event) {
   return 2;
 }
 
-void onInterruptSignal(int signalNumber) { abortOnConsoleEvent(eventOf(signalNumber)); }
+void onInterruptSignal(int signalNumber) {
+  if (lateInterruptsIgnored != 0) return;
+  abortOnConsoleEvent(eventOf(signalNumber));
+}
 
 }  // namespace
 
 bool handlingConsoleEvent() { return consoleEventInProgress != 0; }
+
+void ignoreLateInterrupts() { lateInterruptsIgnored = 1; }
 
 void abortOnConsoleEvent(ConsoleEvent event) {
   blockInterruptSignals();
@@ -64,22 +70,26 @@ void installInterruptHandlers() {
   // is installed in the same call that reads the disposition at start, and
   // taken back at once where that was not the default; the signals are held
   // meanwhile, so an ignored one arriving then is still ignored.
-  const sigset_t interrupts = interruptSignals();
+  // SIGPIPE and SIGXFSZ are held back on this thread, which makes the run's
+  // writes, rather than ignored: the write to a closed pipe or past the
+  // file-size limit fails with EPIPE or EFBIG all the same, and the held
+  // signal goes with the process. Held in the call that holds the
+  // interrupts, and kept held when the mask is restored, they cost no
+  // system call of their own.
+  sigset_t held = interruptSignals();
+  sigaddset(&held, SIGPIPE);
+  sigaddset(&held, SIGXFSZ);
   sigset_t before;
-  pthread_sigmask(SIG_BLOCK, &interrupts, &before);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
   for (const int signalNumber : interruptSignalNumbers) {
     struct sigaction atStart {};
     if (sigaction(signalNumber, &action, &atStart) == 0 && atStart.sa_handler != SIG_DFL) {
       sigaction(signalNumber, &atStart, nullptr);
     }
   }
+  sigaddset(&before, SIGPIPE);
+  sigaddset(&before, SIGXFSZ);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
-  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace vibcnt

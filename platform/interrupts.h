@@ -23,7 +23,14 @@ bool handlingConsoleEvent();
 // at start is the default; one ignored at start stays ignored (nohup, a
 // shell's background job). Also makes a closed pipe and an exceeded
 // file-size limit into failed writes that get reported, rather than signals
-// that end the process silently.
+// that end the process silently: on the calling thread, which must be the
+// one that writes the records.
 void installInterruptHandlers();
+
+// From here on the handlers leave every interrupt alone: the run's results
+// are complete, and a late interrupt must not turn their end into a
+// failure. Unlike holding the signals back it takes no system call, and it
+// holds on every thread.
+void ignoreLateInterrupts();
 
 }  // namespace vibcnt

@@ -1,5 +1,6 @@
 #include "window/windowed_host.h"
 
+#include <csignal>
 #include <thread>
 
 #include <sys/resource.h>
@@ -36,6 +37,11 @@ WindowedHost::WindowedHost(ConsoleWindow& window)
 
 void WindowedHost::start() {
   installHost(host_);
+  // The logic holds SIGPIPE and SIGXFSZ back on its own thread only; the
+  // window's threads write report lines to standard error too, and a closed
+  // pipe there must fail the write, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   {
     const std::lock_guard<std::mutex> lock(pauseMutex_);
     window_.showState(paused_ ? QStringLiteral("Paused") : QStringLiteral("Running"));
