@@ -4,6 +4,10 @@
 
 namespace vibcnt {
 
+// Takes a console record that could not be delivered, with the error number
+// of the failed write. Does not return.
+using RefusedConsoleRecord = void (*)(int error);
+
 // The process around the logic: where console records and report lines go and
 // how the process ends. The console form (the default) uses file descriptors 1
 // and 2 and _exit; a windowed host installs its own table, with itself as the
@@ -13,10 +17,6 @@ namespace vibcnt {
 // A console interrupt reports and ends the run from a signal handler, on any
 // thread: while handlingConsoleEvent() is true, a host's functions must be
 // async-signal-safe (the console form's always are).
-// Takes a console record that could not be delivered, with the error number
-// of the failed write. Does not return.
-using RefusedConsoleRecord = void (*)(int error);
-
 struct Host {
   void* context;
   // Delivers one complete console record and returns once all of it has been
