@@ -11,9 +11,9 @@ inline constexpr int interruptSignalNumbers[] = {SIGINT, SIGQUIT, SIGHUP, SIGTER
 
 sigset_t interruptSignals();
 
-// Holds the interrupt signals back on this thread from this point on. The end
-// of a run calls it so that a late interrupt cannot race the exit or break
-// into a report.
+// Holds the interrupt signals back on this thread from this point on. A
+// report that ends the run calls it, so that a late interrupt cannot race
+// the exit or break into the report.
 void blockInterruptSignals();
 
 }  // namespace vibcnt
