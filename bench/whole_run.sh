@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures a whole run of vibcnt against a minimal C program that makes the
-# same system calls with precomputed bytes: the console records, the directory
-# lookup, the open, the truncation and the file records. Prints the median
+# same system calls with precomputed bytes: the signal set-up, the console
+# records, the directory lookup, the open, the truncation and the file
+# records; where strace is installed, the two sequences of calls are checked
+# to be the same. Prints the median
 # wall-time ratio over alternated pairs, with its quartiles, and callgrind's
 # instruction counts. Every executable is copied before it is timed, so that
 # none runs straight from the linker's output (measurably slower), and all
@@ -35,16 +37,39 @@ def c_bytes(data):
 lengths = ",".join(str(len(r) + 2) for r in records)
 src = f"""
 #include <fcntl.h>
-#include <limits.h>
+#include <signal.h>
 #include <string.h>
 #include <unistd.h>
 static const char console[] = {{{c_bytes(console)}}};
 static const char results[] = {{{c_bytes(results)}}};
 static const int lengths[] = {{{lengths}}};
+static void onInterrupt(int signalNumber) {{ _exit(128 + signalNumber); }}
 int main(void) {{
+  /* vibcnt's signal set-up, call for call: the interrupts and SIGPIPE and
+     SIGXFSZ held, a handler for each interrupt, the mask restored with
+     SIGPIPE and SIGXFSZ kept held. */
+  static const int interrupts[] = {{SIGINT, SIGQUIT, SIGHUP, SIGTERM}};
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < 4; ++i) sigaddset(&action.sa_mask, interrupts[i]);
+  sigset_t held = action.sa_mask, before;
+  sigaddset(&held, SIGPIPE);
+  sigaddset(&held, SIGXFSZ);
+  sigprocmask(SIG_BLOCK, &held, &before);
+  for (int i = 0; i < 4; ++i) {{
+    struct sigaction atStart;
+    if (sigaction(interrupts[i], &action, &atStart) == 0 && atStart.sa_handler != SIG_DFL)
+      sigaction(interrupts[i], &atStart, NULL);
+  }}
+  sigaddset(&before, SIGPIPE);
+  sigaddset(&before, SIGXFSZ);
+  sigprocmask(SIG_SETMASK, &before, NULL);
   for (int i = 0; i < {len(console) // 38}; ++i) write(1, console + 38 * i, 38);
-  char path[PATH_MAX];
-  if (!getcwd(path, sizeof path)) return 1;
+  /* vibcnt's room for a path, the file's name included. */
+  char path[256];
+  if (!getcwd(path, sizeof path - (sizeof "statedens.csv" - 1))) return 1;
   strcat(path, "/statedens.csv");
   int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0 || ftruncate(fd, 0) != 0) return 1;
@@ -70,6 +95,24 @@ mkdir "$work/check"
 (cd "$work/check" && "$work/baseline" >"$work/baseline-console.bin")
 cmp "$work/console.bin" "$work/baseline-console.bin"
 cmp "$work/run/statedens.csv" "$work/check/statedens.csv"
+
+# And make the same system calls, in the same order, from the first one main
+# makes: the C library's start-up is the same in both.
+if command -v strace >/dev/null; then
+  calls() {
+    (cd "$work/check" && strace -qq -o "$work/calls.$2" "$1" >/dev/null)
+    # Addresses (handlers, buffers) differ between two programs; the rest
+    # of each call, its arguments and its result, may not.
+    sed -n '/^rt_sigprocmask/,${s/0x[0-9a-f]*/ADDRESS/g;p}' "$work/calls.$2"
+  }
+  if ! diff <(calls "$program" vibcnt) <(calls "$work/baseline-static.built" floor) >"$work/calls.diff"; then
+    echo "the floor's system calls differ from vibcnt's:" >&2
+    cat "$work/calls.diff" >&2
+    exit 1
+  fi
+else
+  echo "(strace not found: the two sequences of system calls were not compared)"
+fi
 
 # Copies made one after the other, right before they are timed: on this kind
 # of machine an executable copied minutes earlier runs some 5% slower than a
