@@ -3,11 +3,11 @@
 # same system calls with precomputed bytes: the signal set-up, the console
 # records, the directory lookup, the open, the truncation and the file
 # records; where strace is installed, the two sequences of calls are checked
-# to be the same. Prints the median
-# wall-time ratio over alternated pairs, with its quartiles, and callgrind's
-# instruction counts. Every executable is copied before it is timed, so that
-# none runs straight from the linker's output (measurably slower), and all
-# of them and the working folder are on one file system.
+# to be the same. Prints the median wall-time ratio over alternated pairs,
+# with its quartiles, and callgrind's instruction counts. Every executable is
+# copied before it is timed, so that none runs straight from the linker's
+# output (measurably slower), and all of them and the working folder are on
+# one file system.
 #
 #   bench/whole_run.sh [PAIRS]      (default 201; builds the default preset)
 set -euo pipefail
