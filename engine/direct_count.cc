@@ -41,11 +41,19 @@ template <bool SumsAligned>
 [[gnu::always_inline]] inline std::int32_t updateVectors(double* sums, double* bins, std::int32_t j, std::int32_t to,
                                                          std::int32_t binSize, double degeneracy) {
   const Double4 weight = {degeneracy, degeneracy, degeneracy, degeneracy};
-#pragma GCC unroll 4
-  for (; j + 4 <= to; j += 4) {
-    updateFour<true>(bins, j, binSize, weight);
-    updateFour<SumsAligned>(sums, j, binSize, weight);
+  const auto updateBoth = [&](std::int32_t at) {
+    updateFour<true>(bins, at, binSize, weight);
+    updateFour<SumsAligned>(sums, at, binSize, weight);
+  };
+  // Four vectors a step while they last, written out so that they stay four
+  // however the loop is compiled (optimised at link time, GCC unrolls none).
+  for (; j + 16 <= to; j += 16) {
+    updateBoth(j);
+    updateBoth(j + 4);
+    updateBoth(j + 8);
+    updateBoth(j + 12);
   }
+  for (; j + 4 <= to; j += 4) updateBoth(j);
   return j;
 }
 
@@ -129,12 +137,19 @@ using UInt32x8 = std::uint32_t __attribute__((vector_size(32), may_alias));
     updateLanes(from, 0, aligned - from);
     j = aligned;
   }
-#pragma GCC unroll 4
-  for (; j + lanes <= to; j += lanes) {
+  const auto addVector = [&](std::int32_t at) {
     UInt32x8 below;
-    std::memcpy(&below, bins + j - binSize, sizeof below);
-    *reinterpret_cast<UInt32x8*>(bins + j) += plain ? below : below * weight;
+    std::memcpy(&below, bins + at - binSize, sizeof below);
+    *reinterpret_cast<UInt32x8*>(bins + at) += plain ? below : below * weight;
+  };
+  // Four vectors a step, written out, as for the doubles.
+  for (; j + 4 * lanes <= to; j += 4 * lanes) {
+    addVector(j);
+    addVector(j + lanes);
+    addVector(j + 2 * lanes);
+    addVector(j + 3 * lanes);
   }
+  for (; j + lanes <= to; j += lanes) addVector(j);
   // The last bins, in a vector that ends with the segment.
   if (j < to) updateLanes(to - lanes, j - (to - lanes), lanes);
 }
