@@ -88,7 +88,10 @@ void renderExponentFromDigits(double value, int width, int digits, char* field);
   // From the right edge: the decimals with their leading zeros, the point,
   // the integer digits.
   char* at = field + width - decimals;
-  fill(at, static_cast<int>(writeDigitsBefore(field + width, fraction) - at), '0');
+  // The zeros with the library's memset, not fill: compiled for a caller's
+  // constant widths, fill's wider stores would be kept for counts the
+  // compiler cannot rule out (the zeros are never more than the decimals).
+  std::memset(at, '0', static_cast<std::size_t>(writeDigitsBefore(field + width, fraction) - at));
   *--at = '.';
   at = writeDigitsBefore(at, integerPart);
   if (integerDigits == 0 && room < width) *--at = '0';
