@@ -13,8 +13,8 @@ namespace {
 volatile std::sig_atomic_t consoleConnected = 0;
 bool closerRegistered = false;
 
-void closeConsoleUnit(void* /*unit*/) {
-  if (consoleConnected == 0) return;
+void closeConsoleUnit(void* /*unit*/, UnitEnd end) {
+  if (consoleConnected == 0 || end == UnitEnd::leaveDescriptors) return;
   consoleConnected = 0;
   const Host& host = currentHost();
   if (const int error = host.closeConsole(host.context); error != 0) {

@@ -48,16 +48,16 @@ void registerUnitCloser(UnitCloser close, void* unit) {
   registeredUnitCount.store(at + 1);
 }
 
-void runExitHandler() {
+void runExitHandler(UnitEnd end) {
   if (exitHandlerHasRun.test_and_set()) return;
   for (std::size_t at = registeredUnitCount.load(); at > 0; --at) {
     const RegisteredUnit& entry = registeredUnits[at - 1];
-    entry.close(entry.unit);
+    entry.close(entry.unit, end);
   }
 }
 
-void endRun(int status, int bySignal) {
-  runExitHandler();
+void endRun(int status, int bySignal, UnitEnd end) {
+  runExitHandler(end);
   if (bySignal != 0) raiseWithDefaultAction(bySignal);
   endProcess(status);
 }

@@ -45,7 +45,7 @@ void resolveUnitPath(const char* bareName, char (&path)[FileUnit::pathCapacity])
 
 // Whatever the moment of the end, the file holds whole records: either the
 // complete ones, or those and the record in flight, all of it.
-void closeFileUnit(void* opened) {
+void closeFileUnit(void* opened, UnitEnd end) {
   const FileUnit& unit = *static_cast<const FileUnit*>(opened);
   // Between records the file holds just the complete ones: a record that
   // fails is cut back before its report. Only one that an interrupt caught
@@ -57,6 +57,7 @@ void closeFileUnit(void* opened) {
       info.st_size != complete + inFlight) {
     ::ftruncate(unit.descriptor, complete);
   }
+  if (end == UnitEnd::leaveDescriptors) return;
   if (::close(unit.descriptor) != 0 && errno != EINTR) {
     severeErrorReport(Message::writeError, unit.number, unit.path, errno);
   }
@@ -101,12 +102,30 @@ FileUnit& openFileUnit(int unitNumber, const char* bareName) {
     const int error = errno;
     severeErrorReport(openFailureMessage(error), unitNumber, unit.path, error);
   }
+  // Started with standard input, output or error closed, the process gets
+  // that number back from open(): the file would then take in whatever is
+  // written there, a failure report above all. It goes above them, and a
+  // report goes where standard error is, or nowhere.
+  if (descriptor <= STDERR_FILENO) {
+    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
+    ::close(descriptor);
+    if (moved < 0) severeErrorReport(openFailureMessage(error), unitNumber, unit.path, error);
+    descriptor = moved;
+  }
   unit.descriptor = descriptor;
   ++openFileUnitCount;
   registerUnitCloser(closeFileUnit, &unit);
 
+  // Only a regular file has a length to cut: a FIFO or a device (a name
+  // linked to /dev/null) refuses with EINVAL and is written as it is. Its
+  // type is asked only then, so that a normal run makes no call more.
   if (::ftruncate(descriptor, 0) != 0) {
-    severeErrorReport(Message::writeError, unitNumber, unit.path, errno);
+    const int error = errno;
+    struct stat info {};
+    if (error != EINVAL || ::fstat(descriptor, &info) != 0 || S_ISREG(info.st_mode)) {
+      severeErrorReport(Message::writeError, unitNumber, unit.path, error);
+    }
   }
   return unit;
 }

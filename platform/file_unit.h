@@ -31,7 +31,10 @@ Message openFailureMessage(int osError);
 
 // Opens the named file of the current directory for writing only, creating it
 // (mode 0666 less the umask) if it is missing, and cuts it to length 0 at
-// once. An existing file keeps its identity; only its contents go. The exit
+// once. An existing file keeps its identity; only its contents go. A FIFO or
+// a device of that name has no length to cut and is written as it is (a
+// FIFO without a reader waits for one in the open). The file never takes
+// descriptors 0 to 2. The exit
 // handler closes it: a record that an interrupt caught half written is cut off
 // first, so the file ends with a complete record whenever the run ends, and a
 // failed close, which may mean lost data, is reported as message 38 for the

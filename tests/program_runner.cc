@@ -80,6 +80,7 @@ void copyFile(const std::string& from, const std::string& to, mode_t mode) {
     ::dup2(consoleFd, STDOUT_FILENO);
   }
   ::dup2(errorFd, STDERR_FILENO);
+  if (options.closeStandardError) ::close(STDERR_FILENO);
   for (const int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGXFSZ}) ::signal(s, SIG_DFL);
   for (const int s : options.ignoredSignals) ::signal(s, SIG_IGN);
   if (options.fileSizeLimit >= 0) {

@@ -38,6 +38,8 @@ struct RunOptions {
   // appending (kept) or emptied first.
   std::string consoleFile;
   bool appendToConsoleFile = false;
+  // The program starts with standard error closed, as `2>&-` leaves it.
+  bool closeStandardError = false;
   // Variables taken out of the program's environment, and put into it.
   std::vector<std::string> unsetEnvironment;
   std::vector<std::pair<std::string, std::string>> setEnvironment;

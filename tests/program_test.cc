@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "grid/energy_grid.h"
 #include "program_runner.h"
@@ -357,6 +358,46 @@ TEST_F(Program, WriteFailurePartWayLeavesOnlyCompleteRecords) {
   EXPECT_EQ(r.errors, resultsReport("File too large", "(38): error during write", resultsPath()));
   const std::size_t complete = 24 + 53 + 16 * 57;
   EXPECT_EQ(readFile(resultsPath()), expectedResults().substr(0, complete));
+}
+
+// Started with standard error closed, the program gets descriptor 2 back
+// for the results file: a report must then go nowhere, never into the table.
+TEST_F(Program, ClosedStandardErrorKeepsReportsOutOfTheResults) {
+  RunOptions options;
+  options.closeStandardError = true;
+  options.fileSizeLimit = 1000;
+  const ProgramRun r = run(options);
+  EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+  EXPECT_EQ(r.exitStatus, 38);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(readFile(resultsPath()), expectedResults().substr(0, 24 + 53 + 16 * 57));
+}
+
+// A results file that is no regular file has no length to cut: a FIFO that
+// another program reads, the usual way to stream a file, and a name linked
+// to /dev/null are written as they are.
+TEST_F(Program, ResultsGoToAFifoOrADeviceAsTheyAre) {
+  ASSERT_EQ(::mkfifo(resultsPath().c_str(), 0644), 0);
+  RunOptions options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string("cat statedens.csv > copy & \"") + VIBCNT_BINARY + "\"; s=$?; wait; exit $s"};
+  const ProgramRun fifo = run(options);
+  EXPECT_TRUE(fifo.exited) << "signal " << fifo.terminatingSignal;
+  EXPECT_EQ(fifo.exitStatus, 0);
+  EXPECT_EQ(fifo.errors, "");
+  EXPECT_EQ(fifo.console, expectedConsole());
+  EXPECT_EQ(readFile(directory.path + "/copy"), expectedResults());
+
+  ASSERT_EQ(::unlink(resultsPath().c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", resultsPath().c_str()), 0);
+  const ProgramRun device = run();
+  EXPECT_TRUE(device.exited) << "signal " << device.terminatingSignal;
+  EXPECT_EQ(device.exitStatus, 0);
+  EXPECT_EQ(device.errors, "");
+  EXPECT_EQ(device.console, expectedConsole());
+  struct stat info {};
+  ASSERT_EQ(::stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 }  // namespace
