@@ -28,6 +28,20 @@ QValueAxis* energyAxis() {
   return axis;
 }
 
+// The view is made with its chart: one made without would make a chart of
+// its own, which a later setChart() would not delete.
+QChart* progressChart() {
+  auto* picture = new QChart;
+  picture->setTitle(QStringLiteral("States per bin as the count goes, one curve a mode"));
+  picture->legend()->hide();
+  picture->addAxis(energyAxis(), Qt::AlignBottom);
+  auto* counts = new QValueAxis;
+  counts->setTitleText(QStringLiteral("states in the bin"));
+  counts->setLabelFormat(QStringLiteral("%.0f"));
+  picture->addAxis(counts, Qt::AlignLeft);
+  return picture;
+}
+
 }  // namespace
 
 QList<ResultsPoint> parseResultsTable(const QString& text) {
@@ -46,16 +60,7 @@ QList<ResultsPoint> parseResultsTable(const QString& text) {
   return rows;
 }
 
-ResultsPlot::ResultsPlot(QWidget* parent) : QWidget(parent), view_(new QChartView) {
-  auto* picture = new QChart;
-  picture->setTitle(QStringLiteral("States per bin as the count goes, one curve a mode"));
-  picture->legend()->hide();
-  picture->addAxis(energyAxis(), Qt::AlignBottom);
-  auto* counts = new QValueAxis;
-  counts->setTitleText(QStringLiteral("states in the bin"));
-  counts->setLabelFormat(QStringLiteral("%.0f"));
-  picture->addAxis(counts, Qt::AlignLeft);
-  view_->setChart(picture);
+ResultsPlot::ResultsPlot(QWidget* parent) : QWidget(parent), view_(new QChartView(progressChart())) {
   view_->setRenderHint(QPainter::Antialiasing);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
