@@ -125,8 +125,11 @@ int consoleClose(void* /*context*/) { return ::close(STDOUT_FILENO) == 0 || errn
 
 void consoleEndProcess(void* /*context*/, int status) { ::_exit(status); }
 
+// The console form reports an interrupt and ends at once, from the handler.
+bool consoleTakeInterrupt(void* /*context*/, int /*signalNumber*/) { return false; }
+
 constexpr Host consoleForm{nullptr,      consoleWriteRecord, consoleBreakUnfinishedLine, consoleWriteReportLine,
-                           consoleClose, consoleEndProcess};
+                           consoleClose, consoleEndProcess,  consoleTakeInterrupt};
 
 }  // namespace
 

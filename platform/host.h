@@ -31,6 +31,12 @@ struct Host {
   int (*closeConsole)(void* context);
   // Ends the process with the given exit status. Must not return.
   void (*endProcess)(void* context, int status);
+  // Offered each console interrupt (its signal number) from the signal
+  // handler, on whatever thread took it, before the run reports it and ends.
+  // A host that ends the run itself in its own time takes it and returns
+  // true; false leaves it to the usual report and end. Must be
+  // async-signal-safe.
+  bool (*takeInterrupt)(void* context, int signalNumber);
 };
 
 // The console form's host, installed unless another host is.

@@ -1,11 +1,13 @@
 #include "platform/interrupts.h"
 
+#include <cerrno>
 #include <csignal>
 
 #include <pthread.h>
 
 #include "platform/exit_handler.h"
 #include "platform/fatal_report.h"
+#include "platform/host.h"
 #include "platform/signal_mask.h"
 #include "platform/status_code.h"
 
@@ -14,14 +16,6 @@ namespace {
 
 volatile std::sig_atomic_t consoleEventInProgress = 0;
 volatile std::sig_atomic_t lateInterruptsIgnored = 0;
-
-ConsoleEvent eventOf(int signalNumber) {
-  switch (signalNumber) {
-    case SIGINT: return ConsoleEvent::controlC;
-    case SIGQUIT: return ConsoleEvent::controlBreak;
-    default: return ConsoleEvent::windowClose;
-  }
-}
 
 const char* eventName(ConsoleEvent event) {
   switch (event) {
@@ -42,21 +36,35 @@ int eventExitStatus(ConsoleEvent event) {
 }
 
 void onInterruptSignal(int signalNumber) {
-  if (lateInterruptsIgnored != 0) return;
-  abortOnConsoleEvent(eventOf(signalNumber));
+  // A handler that returns must leave errno as the interrupted code had it.
+  const int interruptedErrno = errno;
+  const Host& host = currentHost();
+  if (host.takeInterrupt(host.context, signalNumber) || lateInterruptsIgnored != 0) {
+    errno = interruptedErrno;
+    return;
+  }
+  abortOnConsoleEvent(consoleEventOf(signalNumber));
 }
 
 }  // namespace
+
+ConsoleEvent consoleEventOf(int signalNumber) {
+  switch (signalNumber) {
+    case SIGINT: return ConsoleEvent::controlC;
+    case SIGQUIT: return ConsoleEvent::controlBreak;
+    default: return ConsoleEvent::windowClose;
+  }
+}
 
 bool handlingConsoleEvent() { return consoleEventInProgress != 0; }
 
 void ignoreLateInterrupts() { lateInterruptsIgnored = 1; }
 
-void abortOnConsoleEvent(ConsoleEvent event) {
+void abortOnConsoleEvent(ConsoleEvent event, UnitEnd end) {
   blockInterruptSignals();
   consoleEventInProgress = 1;
   fatalErrorReport(makeStatusCode(Severity::error, Message::abortingOnEvent), 0, eventName(event), 0);
-  endRun(eventExitStatus(event), event == ConsoleEvent::controlC ? SIGINT : 0);
+  endRun(eventExitStatus(event), event == ConsoleEvent::controlC ? SIGINT : 0, end);
 }
 
 void installInterruptHandlers() {

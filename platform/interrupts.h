@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/exit_handler.h"
+
 namespace vibcnt {
 
 // The console's interrupt events and the numbers they end the run with.
@@ -9,10 +11,13 @@ namespace vibcnt {
 // interrupted run, which wrote no results, for success.
 enum class ConsoleEvent { controlC, controlBreak, windowClose };
 
+// The event an interrupt signal stands for.
+ConsoleEvent consoleEventOf(int signalNumber);
+
 // Writes "vibcnt: error (200): program aborting due to <name> event", runs the
-// exit handler and ends the process with the event's exit status, or for
-// control-C by SIGINT.
-[[noreturn]] void abortOnConsoleEvent(ConsoleEvent event);
+// exit handler (ending the units as `end` says) and ends the process with the
+// event's exit status, or for control-C by SIGINT.
+[[noreturn]] void abortOnConsoleEvent(ConsoleEvent event, UnitEnd end = UnitEnd::close);
 
 // True while a console event is being reported and the run ended, which may
 // happen on any thread inside a signal handler: a host must then neither wait
@@ -30,7 +35,9 @@ void installInterruptHandlers();
 // From here on the handlers leave every interrupt alone: the run's results
 // are complete, and a late interrupt must not turn their end into a
 // failure. Unlike holding the signals back it takes no system call, and it
-// holds on every thread.
+// holds on every thread. A host that takes interrupts (Host::takeInterrupt)
+// is still offered them: a window left up after the run must still end on
+// one.
 void ignoreLateInterrupts();
 
 }  // namespace vibcnt

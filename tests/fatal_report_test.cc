@@ -105,7 +105,10 @@ int countClose(void*) {
 // Reports the number of console closes as the exit status, so a death test can see it.
 void exitWithCloseCount(void*, int) { ::_exit(consoleCloses); }
 
-constexpr Host captureHost{nullptr, captureRecord, captureBreak, captureReport, countClose, exitWithCloseCount};
+bool leaveInterrupts(void*, int) { return false; }
+
+constexpr Host captureHost{nullptr,    captureRecord,      captureBreak,   captureReport,
+                           countClose, exitWithCloseCount, leaveInterrupts};
 
 TEST(FatalErrorReport, ErrorClassReportsAndReturns) {
   installHost(captureHost);

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,10 +57,10 @@ bool blockedInPipeWrite(pid_t pid) {
 
 bool waitingInPoll(pid_t pid) { return sleepingIn(pid).find("poll") != std::string::npos; }
 
-// Waits, for at most five seconds, until the child is where `there` says.
+// Waits, for at most `limit`, until the child is where `there` says.
 template <class Condition>
-void waitUntil(Condition there) {
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
+void waitUntil(Condition there, std::chrono::seconds limit = std::chrono::seconds(5)) {
+  const auto deadline = Clock::now() + limit;
   while (!there() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
@@ -186,6 +187,19 @@ ProgramRun runProgram(const RunOptions& options) {
       signalSent = Clock::now();
       ::kill(pid, options.signalWhenStalled);
     }
+  }
+
+  if (options.signalWhenResultsWritten != 0) {
+    const std::string results = options.workingDirectory + "/statedens.csv";
+    constexpr off_t wholeTable = 2984;
+    waitUntil(
+        [&results] {
+          struct stat info {};
+          return ::stat(results.c_str(), &info) == 0 && info.st_size == wholeTable;
+        },
+        std::chrono::seconds(20));
+    signalSent = Clock::now();
+    ::kill(pid, options.signalWhenResultsWritten);
   }
 
   const bool readConsole = options.console == ConsoleTarget::capture ||

@@ -38,6 +38,8 @@ struct RunOptions {
   // appending (kept) or emptied first.
   std::string consoleFile;
   bool appendToConsoleFile = false;
+  // Sent once statedens.csv in the working directory holds the whole table.
+  int signalWhenResultsWritten = 0;
   // The program starts with standard error closed, as `2>&-` leaves it.
   bool closeStandardError = false;
   // Variables taken out of the program's environment, and put into it.

@@ -2,10 +2,14 @@
 // platform. A run ends its process, so every scenario runs in a child of
 // its own and reports what it saw, line by line, through a pipe.
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -33,8 +37,33 @@
 #endif
 #include "window/windowed_host.h"
 
+// The seam that holds the logic thread inside a unit operation, as a FIFO
+// whose reader stalls does: this executable is linked with --wrap=write, so
+// every write of the program's code comes here first, and one whose bytes
+// begin with heldWritePrefix waits until heldWriteReleased.
+namespace {
+std::atomic<const char*> heldWritePrefix{nullptr};
+std::atomic<bool> writeHeld{false};
+std::atomic<bool> heldWriteReleased{false};
+}  // namespace
+
+extern "C" ssize_t __real_write(int fd, const void* data, std::size_t length);
+extern "C" ssize_t __wrap_write(int fd, const void* data, std::size_t length) {
+  const char* prefix = heldWritePrefix.load();
+  if (prefix != nullptr && length >= std::strlen(prefix) && std::memcmp(data, prefix, std::strlen(prefix)) == 0) {
+    writeHeld.store(true);
+    heldWriteReleased.wait(false);
+  }
+  return __real_write(fd, data, length);
+}
+
 namespace vibcnt {
 namespace {
+
+// The results row the seam holds, 1600 cm-1: the file then holds the header
+// records and the eight rows before it.
+constexpr char heldRow[] = "   1600.0,";
+constexpr std::size_t bytesBeforeHeldRow = 24 + 53 + 8 * 57;
 
 // What a scenario has of the window, and where it writes what it sees.
 struct Scenario {
@@ -275,6 +304,109 @@ TEST(Window, ClosingDuringTheCountEndsWithStatusTwo) {
   }
 }
 
+// The ways a window is ended before its time, and the statuses they end
+// the count with: a close as the window's own, an interrupt as the console
+// form ends on it, the display going away (the toolkit's exit(1)) with 1.
+struct EarlyEnd {
+  const char* name;
+  std::function<void(Scenario&)> end;
+  int statusDuringTheCount;
+};
+
+const std::vector<EarlyEnd>& earlyEnds() {
+  static const std::vector<EarlyEnd> ends = {
+      {"closing the window", [](Scenario& s) { s.window.close(); }, 2},
+      {"File > Exit", [](Scenario& s) { s.window.exitAction()->trigger(); }, 2},
+      {"SIGTERM", [](Scenario&) { ::kill(::getpid(), SIGTERM); }, 2},
+      {"SIGHUP", [](Scenario&) { ::kill(::getpid(), SIGHUP); }, 2},
+      {"SIGINT", [](Scenario&) { ::kill(::getpid(), SIGINT); }, 1000 + SIGINT},
+      {"SIGQUIT", [](Scenario&) { ::kill(::getpid(), SIGQUIT); }, 1},
+      {"the display going away", [](Scenario&) { std::exit(1); }, 1},
+  };
+  return ends;
+}
+
+// Ended while the count is held at a record: the run ends there with the
+// status of the way it was ended, and an earlier results file is untouched.
+TEST(Window, EndedDuringTheCountLeavesTheEarlierFile) {
+  for (const EarlyEnd& way : earlyEnds()) {
+    SCOPED_TRACE(way.name);
+    TemporaryDirectory directory;
+    writeFile(directory.path + "/statedens.csv", "earlier results\n");
+    const WindowRun run = runScenario(directory.path, false, false, [&way](Scenario& s) {
+      s.window.pauseAction()->trigger();
+      s.host.start();
+      s.waitUntilHeld();
+      way.end(s);
+      s.waitForTheEnd();
+    });
+    EXPECT_EQ(run.exitStatus, way.statusDuringTheCount);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv"), "earlier results\n");
+  }
+}
+
+// Ended while a results row is being written, the window lets the table
+// finish and ends as a finished run does: the whole file and status 0,
+// never a table cut short. The row is let go only once the end is asked
+// for; a thread does it, since the toolkit's exit() holds the main thread.
+TEST(Window, EndedDuringTheResultsLetsThemFinish) {
+  const ConsoleForm console = consoleForm();
+  for (const EarlyEnd& way : earlyEnds()) {
+    SCOPED_TRACE(way.name);
+    TemporaryDirectory directory;
+    writeFile(directory.path + "/statedens.csv", "earlier results\n");
+    const WindowRun run = runScenario(directory.path, false, false, [&way](Scenario& s) {
+      heldWritePrefix.store(heldRow);
+      s.host.start();
+      s.note("held", s.waitFor([] { return writeHeld.load(); }) ? "yes" : "no");
+      std::thread([&s] {
+        while (!s.host.stopRequested()) std::this_thread::yield();
+        heldWriteReleased.store(true);
+        heldWriteReleased.notify_all();
+      }).detach();
+      way.end(s);
+      s.waitForTheEnd();
+    });
+    EXPECT_EQ(run["held"], "yes");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv"), console.results);
+  }
+}
+
+// A results write that never finishes (a FIFO whose reader stalls) does not
+// keep the window up: after the time it is given the run ends as it would
+// during the count, and the file holds the whole records written before.
+TEST(Window, ResultsThatDoNotFinishInTimeEndWithWholeRecords) {
+  const ConsoleForm console = consoleForm();
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    heldWritePrefix.store(heldRow);
+    s.host.start();
+    s.note("held", s.waitFor([] { return writeHeld.load(); }) ? "yes" : "no");
+    s.window.close();
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run["held"], "yes");
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(readFile(directory.path + "/statedens.csv"), console.results.substr(0, bytesBeforeHeldRow));
+}
+
+// A finished window still ends on every interrupt, at once and with
+// status 0: the results are complete.
+TEST(Window, FinishedWindowEndsOnAnInterrupt) {
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signalNumber);
+    TemporaryDirectory directory;
+    const WindowRun run = runScenario(directory.path, false, true, [signalNumber](Scenario& s) {
+      s.waitForBox();
+      ::kill(::getpid(), signalNumber);
+      s.waitForTheEnd();
+    });
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), 2984U);
+  }
+}
+
 TEST(Window, FatalReportLinesEachGetAStopBox) {
   TemporaryDirectory directory;
   ASSERT_EQ(::chmod(directory.path.c_str(), 0555), 0);
@@ -444,6 +576,29 @@ TEST(Window, FinishedRunPlotsItsOwnResultsFile) {
 }
 
 #endif
+
+// The real program, finished: kill, a hangup, control-C and control-BREAK
+// each end it within a second, with status 0 and no report.
+TEST(WindowedProgram, FinishedProgramEndsOnAnInterrupt) {
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signalNumber);
+    TemporaryDirectory directory;
+    RunOptions options;
+    options.program = VIBCNTW_BINARY;
+    options.workingDirectory = directory.path;
+    // The offscreen platform warns of what it cannot do; only this program's
+    // own lines are asked for here.
+    options.setEnvironment = {
+        {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", directory.path}, {"QT_LOGGING_RULES", "*.warning=false"}};
+    options.signalWhenResultsWritten = signalNumber;
+    const ProgramRun r = runProgram(options);
+    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.errors, "");
+    EXPECT_LT(r.secondsFromSignalToExit, 1.0);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), 2984U);
+  }
+}
 
 // Where no display can be opened: one line and status 1, no abort.
 TEST(WindowedProgram, WithoutADisplaySaysSoAndEndsWithStatusOne) {
