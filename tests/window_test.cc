@@ -82,12 +82,14 @@ struct Scenario {
     return ::stat("statedens.csv", &info) == 0;
   }
   // The next message box the window shows, other than `previous`, waited for.
-  QMessageBox* waitForBox(const QMessageBox* previous = nullptr) const {
+  // A box deleted meanwhile is no longer `previous`: the next one may be
+  // made at its address.
+  QMessageBox* waitForBox(const QPointer<QMessageBox>& previous = {}) const {
     QMessageBox* found = nullptr;
     (void)QTest::qWaitFor(
         [&] {
           for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
-            if (box->isVisible() && box != previous) found = box;
+            if (box->isVisible() && box != previous.data()) found = box;
           }
           return found != nullptr;
         },
@@ -417,7 +419,7 @@ TEST(Window, FatalReportLinesEachGetAStopBox) {
     const QPointer<QMessageBox> firstBox = first;
     s.click(first, QMessageBox::Ok);
     s.waitFor([&] { return firstBox.isNull() || !firstBox->isVisible(); });
-    QMessageBox* second = s.waitForBox(firstBox.data());
+    QMessageBox* second = s.waitForBox(firstBox);
     s.noteBox("second", second);
     s.click(second, QMessageBox::Ok);
     s.waitForTheEnd();
@@ -577,6 +579,14 @@ TEST(Window, FinishedRunPlotsItsOwnResultsFile) {
 
 #endif
 
+// ThreadSanitizer holds every exit back by a second (its atexit_sleep_ms),
+// to catch what other threads still do then.
+#if defined(__SANITIZE_THREAD__)
+constexpr double promptly = 5.0;
+#else
+constexpr double promptly = 1.0;
+#endif
+
 // The real program, finished: kill, a hangup, control-C and control-BREAK
 // each end it within a second, with status 0 and no report.
 TEST(WindowedProgram, FinishedProgramEndsOnAnInterrupt) {
@@ -595,7 +605,7 @@ TEST(WindowedProgram, FinishedProgramEndsOnAnInterrupt) {
     EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.errors, "");
-    EXPECT_LT(r.secondsFromSignalToExit, 1.0);
+    EXPECT_LT(r.secondsFromSignalToExit, promptly);
     EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), 2984U);
   }
 }
