@@ -198,13 +198,10 @@ void WindowedHost::requestStop(Stop why, int signalNumber) {
 }
 
 void WindowedHost::endWithoutTheLogic() {
-  Stop why = Stop::none;
-  int signalNumber = 0;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    why = stop_;
-    signalNumber = stopSignal_;
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  const Stop why = stop_;
+  const int signalNumber = stopSignal_;
+  lock.unlock();
   switch (why) {
     case Stop::interrupt: abortOnConsoleEvent(consoleEventOf(signalNumber), UnitEnd::leaveDescriptors);
     case Stop::displayLost: endRun(1, 0, UnitEnd::leaveDescriptors);
