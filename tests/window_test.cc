@@ -463,6 +463,30 @@ TEST(Window, ClosedGraphic1KeepsEveryLineAndComesBack) {
   EXPECT_EQ(run["lines"], consoleForm().lines);
 }
 
+// Help > About names the molecule's modes, and tabulates them in its details.
+TEST(Window, AboutNamesTheModes) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    for (QAction* menu : s.window.menuBar()->actions()) {
+      for (QAction* item : menu->menu()->actions()) {
+        if (item->text().remove('&') == "About") item->trigger();
+      }
+    }
+    QMessageBox* about = s.waitForBox();
+    s.note("text", about != nullptr ? about->text().replace('\n', "|") : "none");
+    s.note("details", about != nullptr ? about->detailedText().replace('\n', "|") : "none");
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run["text"].find("The modes (cm-1): 111, 409, 851, 1067, 1099, 1295, 1527, 1589, 1618, 1625, 3123, "
+                             "3193, 3229, 3268, 3373."),
+            std::string::npos)
+      << run["text"];
+  const std::string details = run["details"];
+  EXPECT_NE(details.find("|   1   111           1    55                         110|"), std::string::npos) << details;
+  EXPECT_NE(details.find("|  15  3373           1  1686                        3372|"), std::string::npos) << details;
+}
+
 // The frame opens wide enough for whole records: no horizontal scroll bar.
 TEST(Window, RecordsFitTheirWindowWhole) {
   TemporaryDirectory directory;

@@ -15,10 +15,13 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTextDocument>
 
+#include "engine/mode_table.h"
+#include "grid/energy_grid.h"
 #include "output/progress_record.h"
 
 #if VIBCNT_WITH_PLOT
@@ -50,6 +53,34 @@ QSize recordArea(const QPlainTextEdit& text) {
   const int scrollBar = text.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   return {metrics.horizontalAdvance(QString(columns, QLatin1Char('0'))) + margins + scrollBar,
           metrics.lineSpacing() * visibleRecords + margins};
+}
+
+// The built-in wavenumbers in one line, with their degeneracies where one
+// is not 1.
+QString modeList() {
+  QStringList modes;
+  for (std::size_t i = 0; i < modeCount; ++i) {
+    QString mode = QString::number(builtInWavenumbers[i]);
+    if (builtInDegeneracies[i] != 1) mode += QStringLiteral(" (x%1)").arg(builtInDegeneracies[i]);
+    modes << mode;
+  }
+  return modes.join(QStringLiteral(", "));
+}
+
+// The modes as the count takes them: wavenumber, degeneracy, size in bins
+// and the energy one quantum has on the grid.
+QString modeTable() {
+  QString table = QStringLiteral("mode  cm-1  degeneracy  bins  quantum on the grid (cm-1)\n");
+  for (std::size_t i = 0; i < modeCount; ++i) {
+    const int bins = EnergyGrid::wavenumberToBins(builtInWavenumbers[i]);
+    table += QStringLiteral("%1  %2  %3  %4  %5\n")
+                 .arg(i + 1, 4)
+                 .arg(builtInWavenumbers[i], 4)
+                 .arg(builtInDegeneracies[i], 10)
+                 .arg(bins, 4)
+                 .arg(bins * EnergyGrid::wavenumbersPerBin, 26);
+  }
+  return table;
 }
 
 }  // namespace
@@ -143,9 +174,10 @@ ConsoleWindow::ConsoleWindow(const QString& title)
         QMessageBox::Information, tr("About %1").arg(windowTitle()),
         tr("%1 %2\n\nThe windowed form of vibcnt, which counts the vibrational states of a built-in molecule of 15 "
            "harmonic modes by the direct count on a grid of 2 cm-1 bins, and writes the density of states N(E) and "
-           "the sum of states G(E) from 0 to 10000 cm-1 to statedens.csv.")
-            .arg(windowTitle(), QStringLiteral(VIBCNT_VERSION)),
+           "the sum of states G(E) from 0 to 10000 cm-1 to statedens.csv.\n\nThe modes (cm-1): %3.")
+            .arg(windowTitle(), QStringLiteral(VIBCNT_VERSION), modeList()),
         QMessageBox::Ok, this);
+    about->setDetailedText(modeTable());
     about->setIconPixmap(windowIcon().pixmap(64, 64));
     about->setAttribute(Qt::WA_DeleteOnClose);
     openCentred(about);
