@@ -30,6 +30,7 @@
 
 #include "program_runner.h"
 #include "window/console_window.h"
+#include "window/dialog_placement.h"
 #if VIBCNT_WITH_PLOT
 #include <QLineSeries>
 
@@ -485,6 +486,65 @@ TEST(Window, AboutNamesTheModes) {
   const std::string details = run["details"];
   EXPECT_NE(details.find("|   1   111           1    55                         110|"), std::string::npos) << details;
   EXPECT_NE(details.find("|  15  3373           1  1686                        3372|"), std::string::npos) << details;
+}
+
+TEST(DialogPlacement, CentresOneRectangleOnAnother) {
+  const struct {
+    QRect frame;
+    QSize box;
+    QPoint expected;
+  } cases[] = {
+      {{0, 0, 896, 491}, {294, 86}, {301, 202}},
+      {{193, 294, 896, 491}, {294, 86}, {494, 496}},
+      {{10, 20, 100, 100}, {100, 100}, {10, 20}},
+      {{10, 20, 100, 100}, {200, 40}, {-40, 50}},  // larger than the frame: it overhangs evenly
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(centredPosition(c.frame, c.box), c.expected);
+  }
+}
+
+// A box stays over the middle of the frame when the frame is placed only
+// after the box (as a window manager does) and when the box grows once
+// shown; it has no minimise or maximise button.
+TEST(Window, BoxesStayCentredOnTheFrame) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    const auto offCentre = [&s](const QWidget* box) {
+      const QPoint away = box->geometry().center() - s.window.geometry().center();
+      return QString("%1,%2").arg(away.x()).arg(away.y());
+    };
+    // Integer halves of odd sizes may differ by a pixel.
+    const auto centred = [&s](const QWidget* box) {
+      const QPoint away = box->geometry().center() - s.window.geometry().center();
+      return std::abs(away.x()) <= 1 && std::abs(away.y()) <= 1;
+    };
+    auto* box = new QMessageBox(QMessageBox::Information, "box", "short", QMessageBox::Ok, &s.window);
+    s.window.openCentred(box);
+    s.waitFor([box] { return box->isVisible(); });
+    s.note("opened", offCentre(box));
+    s.window.move(s.window.x() + 250, s.window.y() + 170);
+    s.waitFor([&] { return centred(box); });
+    s.note("frame moved", offCentre(box));
+    box->setText(QString("a much longer text ").repeated(12));
+    box->adjustSize();
+    s.waitFor([&] { return centred(box); });
+    s.note("box grown", offCentre(box));
+    const Qt::WindowFlags flags = box->windowFlags();
+    s.note("minimise", flags.testFlag(Qt::WindowMinimizeButtonHint) ? "yes" : "no");
+    s.note("maximise", flags.testFlag(Qt::WindowMaximizeButtonHint) ? "yes" : "no");
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  for (const char* when : {"opened", "frame moved", "box grown"}) {
+    SCOPED_TRACE(when);
+    int dx = 99, dy = 99;
+    ASSERT_EQ(std::sscanf(run[when].c_str(), "%d,%d", &dx, &dy), 2) << run[when];
+    EXPECT_LE(std::abs(dx), 1);
+    EXPECT_LE(std::abs(dy), 1);
+  }
+  EXPECT_EQ(run["minimise"], "no");
+  EXPECT_EQ(run["maximise"], "no");
 }
 
 // The frame opens wide enough for whole records: no horizontal scroll bar.

@@ -23,6 +23,7 @@
 #include "engine/mode_table.h"
 #include "grid/energy_grid.h"
 #include "output/progress_record.h"
+#include "window/dialog_placement.h"
 
 #if VIBCNT_WITH_PLOT
 #include "window/results_plot.h"
@@ -207,14 +208,7 @@ void ConsoleWindow::showResults(const QString& resultsText) {
 #endif
 }
 
-void ConsoleWindow::openCentred(QMessageBox* box) {
-  box->setWindowModality(Qt::WindowModal);
-  box->ensurePolished();
-  box->adjustSize();
-  // Placed before it is shown, so that a window manager takes the place as given.
-  box->move(frameGeometry().center() - box->rect().center());
-  box->open();
-}
+void ConsoleWindow::openCentred(QDialog* dialog) { openCentredOn(*this, dialog); }
 
 void ConsoleWindow::savePlot() {
 #if VIBCNT_WITH_PLOT

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -43,8 +44,9 @@ class ConsoleWindow : public QMainWindow {
   QAction* resumeAction() const { return resumeAction_; }
   QAction* showGraphicAction() const { return showGraphicAction_; }
 
-  // Opens a box over the middle of the frame, window-modal, without waiting.
-  void openCentred(QMessageBox* box);
+  // Opens a box over the middle of the frame, window-modal, without waiting,
+  // and keeps it there (see openCentredOn).
+  void openCentred(QDialog* dialog);
 
  public slots:
   void showRecord(const QString& line);

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Where vibcntw's boxes open on a real X server, as the server itself has
+# the windows: the end box and the About box, each centred on the frame
+# within 10 pixels, in every one of RUNS runs under a window manager
+# (openbox) and once without one; and without a window manager the end box
+# takes the keyboard focus, so that Enter answers its default (No).
+#   tests/window_placement.sh VIBCNTW [RUNS]
+# Needs Xvfb, openbox, xdotool and xdpyinfo; exits 77 (skipped) without them.
+set -euo pipefail
+vibcntw=$1
+runs=${2:-10}
+for tool in Xvfb openbox xdotool xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+server=""
+manager=""
+program=""
+cleanup() {
+  for pid in $program $manager $server; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits, for at most ten seconds, until the command succeeds.
+waitFor() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  echo "timed out waiting for: $*" >&2
+  return 1
+}
+
+# Starts an X server of its own; DISPLAY names it.
+startServer() {
+  exec {displayFd}<> <(:)
+  Xvfb -displayfd "$displayFd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  server=$!
+  local number=""
+  waitFor read -r -t 0.05 -u "$displayFd" number
+  export DISPLAY=":$number"
+  waitFor xdpyinfo >/dev/null 2>&1
+}
+
+# The centre of a window and its size, as "X Y W H", from the server.
+centreOf() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2)) $WIDTH $HEIGHT"
+}
+
+# The geometry of a window, once it has stayed the same for a moment.
+settledCentre() {
+  local before="" now
+  now=$(centreOf "$1")
+  while [[ $now != "$before" ]]; do
+    before=$now
+    sleep 0.2
+    now=$(centreOf "$1")
+  done
+  echo "$now"
+}
+
+# Prints "frame box" window ids once the frame and a box titled $1 are up.
+windows() {
+  local frame="" box="" id
+  for id in $(xdotool search --onlyvisible --name '^vibcntw$' 2>/dev/null); do
+    read -r _ _ w _ < <(centreOf "$id")
+    if ((w > 500)); then frame=$id; else [[ $1 == vibcntw ]] && box=$id; fi
+  done
+  if [[ $1 != vibcntw ]]; then box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1); fi
+  [[ -n $frame && -n $box ]] && echo "$frame $box"
+}
+
+# Checks that box $2 is centred on frame $1 within 10 pixels.
+checkCentred() {
+  local fx fy bx by
+  read -r fx fy _ _ < <(settledCentre "$1")
+  read -r bx by _ _ < <(settledCentre "$2")
+  local dx=$((bx - fx)) dy=$((by - fy))
+  if ((dx * dx + dy * dy > 100)); then
+    echo "$3: box centre $bx,$by is off the frame's centre $fx,$fy" >&2
+    return 1
+  fi
+  echo "$3: centred ($dx, $dy)"
+}
+
+# One run: the end box, then the About box.
+oneRun() {
+  local label=$1 ids frame box
+  mkdir -p "$work/run"
+  (cd "$work/run" && exec "$vibcntw" >/dev/null 2>&1) &
+  program=$!
+  waitFor windows vibcntw >/dev/null
+  read -r frame box < <(windows vibcntw)
+  checkCentred "$frame" "$box" "$label, end box"
+  # Enter answers the default, No: the box goes, the window stays.
+  xdotool key Return
+  waitFor sh -c "! xdotool search --onlyvisible --name '^vibcntw\$' | grep -qx '$box'"
+  kill -0 "$program"
+  xdotool windowfocus --sync "$frame" 2>/dev/null || true
+  xdotool key alt+h
+  xdotool key a
+  waitFor windows "About vibcntw" >/dev/null
+  read -r frame box < <(windows "About vibcntw")
+  checkCentred "$frame" "$box" "$label, About box"
+  kill "$program"
+  wait "$program" || true
+  program=""
+}
+
+startServer
+oneRun "without a window manager"
+openbox >/dev/null 2>&1 &
+manager=$!
+waitFor sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window'
+for run in $(seq "$runs"); do oneRun "with openbox, run $run"; done
+echo "every box was centred"
