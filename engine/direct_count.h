@@ -49,6 +49,15 @@ struct RecordSink {
 // requires sumCounts.size() == binCounts.size() >= 1
 void countStates(std::span<const VibrationalMode> modes, CountArrays arrays, RecordSink sink);
 
+// The number of progress records a pass of bin size f writes on bins 0 to
+// topBin: one at each multiple of `interval` (EnergyGrid::progressInterval)
+// from f up, none for a bin size above the top or below 0.
+//   f 55, top 5000 -> 10; f 533 -> 9; f 5000 -> 1; f 0 -> 11
+constexpr std::int32_t progressRecordsOfPass(std::int32_t binSize, std::int32_t topBin, std::int32_t interval) {
+  if (binSize < 0 || binSize > topBin) return 0;
+  return topBin / interval - (binSize + interval - 1) / interval + 1;
+}
+
 // A sink that hands each record to a callable as writeRecord(j, count); the
 // callable must outlive the count.
 template <class WriteRecord>

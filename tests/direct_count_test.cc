@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <span>
 #include <utility>
@@ -191,6 +192,17 @@ TEST(DirectCount, ModeOrderChangesRecordsButNotResults) {
     return counts;
   };
   EXPECT_NE(countsOf(forward), countsOf(backward));
+}
+
+// The number of records a pass is said to write is the number it writes.
+TEST(DirectCount, RecordsOfAPassAreCountedAhead) {
+  for (const std::int16_t binSize :
+       std::initializer_list<std::int16_t>{0, 1, 55, 499, 500, 501, 533, 1561, 4999, 5000, 5001, -1}) {
+    SCOPED_TRACE(binSize);
+    const Counted c = count({{binSize, 1}}, EnergyGrid::binCount);
+    EXPECT_EQ(progressRecordsOfPass(binSize, EnergyGrid::topBin, EnergyGrid::progressInterval),
+              static_cast<std::int32_t>(c.records.size()));
+  }
 }
 
 TEST(DirectCount, BinSizesAtTheEdgesOfTheGrid) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -27,12 +28,18 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "program_runner.h"
 #include "window/console_window.h"
 #include "window/dialog_placement.h"
 #if VIBCNT_WITH_PLOT
+#include <QChart>
+#include <QChartView>
+#include <QImage>
 #include <QLineSeries>
+#include <QMap>
+#include <QValueAxis>
 
 #include "window/results_plot.h"
 #endif
@@ -158,6 +165,9 @@ WindowRun runScenario(const std::string& directory, bool withoutPrivileges, bool
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);
+    // The window keeps its layout under the user's configuration: here in
+    // the scenario's folder, so that only scenarios run there share it.
+    ::setenv("XDG_CONFIG_HOME", (directory + "/config").c_str(), 1);
     int argc = 1;
     char name[] = "vibcntw";
     char* argv[] = {name, nullptr};
@@ -464,6 +474,202 @@ TEST(Window, ClosedGraphic1KeepsEveryLineAndComesBack) {
   EXPECT_EQ(run["lines"], consoleForm().lines);
 }
 
+// The state shows in the status bar, with the records counted beside it,
+// and in the State menu: Pause only while running, Resume only while paused.
+TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    const auto menuState = [&s](const std::string& when) {
+      s.note(when + ".pause", QString("%1%2").arg(s.window.pauseAction()->isEnabled() ? "enabled" : "disabled",
+                                                  s.window.pauseAction()->isChecked() ? ",checked" : ""));
+      s.note(when + ".resume", s.window.resumeAction()->isEnabled() ? "enabled" : "disabled");
+    };
+    menuState("start");
+    s.window.pauseAction()->trigger();
+    s.host.start();
+    s.waitUntilHeld();
+    s.waitFor([&s] { return s.state() == "Paused"; });
+    menuState("paused");
+    s.window.resumeAction()->trigger();
+    menuState("running");
+    QMessageBox* end = s.waitForBox();
+    s.note("end.state", s.state());
+    s.note("end.records", s.window.recordsLabel()->text());
+    s.note("end.results", s.window.resultsLabel()->text());
+    menuState("finished");
+    s.click(end, QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["start.pause"], "enabled");
+  EXPECT_EQ(run["start.resume"], "disabled");
+  EXPECT_EQ(run["paused.pause"], "disabled,checked");
+  EXPECT_EQ(run["paused.resume"], "enabled");
+  EXPECT_EQ(run["running.pause"], "enabled");
+  EXPECT_EQ(run["running.resume"], "disabled");
+  EXPECT_EQ(run["finished.pause"], "disabled");
+  EXPECT_EQ(run["finished.resume"], "disabled");
+  EXPECT_EQ(run["end.state"], "Finished");
+  EXPECT_EQ(run["end.records"], "\u2014 128 of 128 records");
+  EXPECT_EQ(run["end.results"], "Results: " + directory.path + "/statedens.csv");
+}
+
+// Ctrl+Q quits as File > Exit does: before the end of the count with
+// status 2 and the earlier file left, after it with status 0.
+TEST(Window, QuitShortcutEndsAsExitDoes) {
+  for (const bool finished : {false, true}) {
+    SCOPED_TRACE(finished ? "finished" : "during the count");
+    TemporaryDirectory directory;
+    writeFile(directory.path + "/statedens.csv", "earlier results\n");
+    const WindowRun run = runScenario(directory.path, false, false, [finished](Scenario& s) {
+      if (!finished) s.window.pauseAction()->trigger();
+      s.host.start();
+      if (finished) {
+        // The end box holds the keys while it is up: No first.
+        QMessageBox* end = s.waitForBox();
+        const QPointer<QMessageBox> endBox = end;
+        s.click(end, QMessageBox::No);
+        s.waitFor([&] { return endBox.isNull(); });
+      } else {
+        s.waitUntilHeld();
+      }
+      s.window.activateWindow();
+      s.note("active", QTest::qWaitForWindowActive(&s.window) ? "yes" : "no");
+      QTest::keyClick(s.window.console(), Qt::Key_Q, Qt::ControlModifier);
+      s.waitForTheEnd();
+    });
+    EXPECT_EQ(run["active"], "yes");
+    EXPECT_EQ(run.exitStatus, finished ? 0 : 2);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), finished ? 2984U : 16U);
+  }
+}
+
+// A frame resized, with a child closed, opens the next time as it was left.
+TEST(Window, FrameReopensAsItWasLeft) {
+  TemporaryDirectory directory;
+  const WindowRun first = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.window.resize(1000, 640);
+    s.waitFor([&s] { return s.window.size() == QSize(1000, 640); });
+    s.window.graphicWindow()->close();
+    s.window.close();
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(first.exitStatus, 2);
+  const WindowRun second = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.note("size", QString("%1x%2").arg(s.window.width()).arg(s.window.height()));
+    s.note("graphic1", s.window.graphicWindow()->isHidden() ? "hidden" : "shown");
+    ::_exit(0);
+  });
+  EXPECT_EQ(second["size"], "1000x640");
+  EXPECT_EQ(second["graphic1"], "hidden");
+}
+
+// The children fill the frame's area as it grows, side by side, cascaded or
+// tiled; a minimised child comes back from the Window menu, which checks
+// the children shown.
+TEST(Window, ChildrenFillTheFrameAndComeBackFromTheMenu) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    const auto area = [&s] { return s.window.findChild<QMdiArea*>()->viewport()->rect(); };
+    const auto filled = [&] {
+      QRect covered;
+      for (QMdiSubWindow* child : s.window.findChild<QMdiArea*>()->subWindowList()) covered |= child->geometry();
+      return covered == area() ? "filled"
+                               : QString("%1x%2 of %3x%4")
+                                     .arg(covered.width())
+                                     .arg(covered.height())
+                                     .arg(area().width())
+                                     .arg(area().height());
+    };
+    s.window.resize(s.window.width() + 300, s.window.height() + 200);
+    s.waitFor([&] { return filled() == "filled"; });
+    s.note("side by side", filled());
+    s.window.findChild<QMenu*>("")->menuAction();  // the menus are reached through their actions below
+    QList<QAction*> windowMenu;
+    for (QAction* menu : s.window.menuBar()->actions()) {
+      if (menu->text().remove('&') == "Window") windowMenu = menu->menu()->actions();
+    }
+    windowMenu[0]->trigger();  // Cascade
+    s.note("cascaded", filled());
+    s.window.resize(s.window.width() + 100, s.window.height() + 50);
+    s.waitFor([&] { return filled() == "filled"; });
+    s.note("cascaded, grown", filled());
+    windowMenu[1]->trigger();  // Tile
+    s.note("tiled", filled());
+    s.window.graphicWindow()->showMinimized();
+    for (QAction* menu : s.window.menuBar()->actions()) {
+      if (menu->text().remove('&') == "Window") emit menu->menu()->aboutToShow();
+    }
+    s.note("minimised.checked", s.window.showGraphicAction()->isChecked() ? "yes" : "no");
+    s.note("plot.checked",
+           s.window.showPlotAction() != nullptr && s.window.showPlotAction()->isChecked() ? "yes" : "no");
+    s.window.showGraphicAction()->trigger();
+    s.note("restored", s.window.graphicWindow()->isMinimized() ? "minimised" : "normal");
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["side by side"], "filled");
+  EXPECT_EQ(run["cascaded"], "filled");
+  EXPECT_EQ(run["cascaded, grown"], "filled");
+  EXPECT_EQ(run["tiled"], "filled");
+  EXPECT_EQ(run["minimised.checked"], "no");
+  EXPECT_EQ(run["restored"], "normal");
+#if VIBCNT_WITH_PLOT
+  EXPECT_EQ(run["plot.checked"], "yes");
+#endif
+}
+
+// Save Results As copies the finished file byte for byte; a save that
+// fails says why and leaves nothing behind. So does Save Plot, which adds
+// .png to a name without a suffix.
+TEST(Window, SavesCopyWholeFilesOrSayWhy) {
+  TemporaryDirectory directory;
+  ASSERT_EQ(::mkdir((directory.path + "/closed").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(directory.path.c_str(), 0777), 0);
+  // A folder that refuses writing refuses only those without privileges.
+  const bool unprivileged = unreachableWithoutPrivileges("", directory.path).empty();
+  const WindowRun run = runScenario(directory.path, unprivileged, true, [unprivileged](Scenario& s) {
+    QMessageBox* end = s.waitForBox();
+    const QPointer<QMessageBox> endBox = end;
+    s.click(end, QMessageBox::No);
+    s.waitFor([&] { return endBox.isNull(); });
+    s.note("save.enabled", s.window.saveResultsAction()->isEnabled() ? "yes" : "no");
+    s.window.saveResultsTo("copy.csv");
+    QStringList failing = {"missing/copy.csv"};
+    if (unprivileged) failing << "closed/copy.csv";
+    for (const QString& path : failing) {
+      s.window.saveResultsTo(path);
+      QMessageBox* failed = s.waitForBox();
+      s.note("failed." + path.toStdString(), failed != nullptr ? failed->text() : "no box");
+      const QPointer<QMessageBox> failedBox = failed;
+      s.click(failed, QMessageBox::Ok);
+      s.waitFor([&] { return failedBox.isNull(); });
+    }
+#if VIBCNT_WITH_PLOT
+    s.window.savePlotTo("picture");
+    s.window.savePlotTo("missing/picture.png");
+    QMessageBox* failed = s.waitForBox();
+    s.note("plot.failed", failed != nullptr ? failed->text() : "no box");
+#endif
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["save.enabled"], "yes");
+  EXPECT_EQ(readFile(directory.path + "/copy.csv"), readFile(directory.path + "/statedens.csv"));
+  EXPECT_EQ(readFile(directory.path + "/copy.csv").size(), 2984U);
+  EXPECT_EQ(run["failed.missing/copy.csv"],
+            "The results could not be saved to missing/copy.csv: No such file or directory");
+  if (unprivileged) {
+    EXPECT_EQ(run["failed.closed/copy.csv"], "The results could not be saved to closed/copy.csv: Permission denied");
+  }
+  // Nothing of a failed save is left: no file, no temporary one.
+  EXPECT_EQ(::rmdir((directory.path + "/closed").c_str()), 0) << "the folder should still be empty";
+#if VIBCNT_WITH_PLOT
+  EXPECT_EQ(readFile(directory.path + "/picture.png").substr(1, 3), "PNG");
+  EXPECT_EQ(run["plot.failed"], "The plot could not be saved to missing/picture.png: No such file or directory");
+#endif
+}
+
 // Help > About names the molecule's modes, and tabulates them in its details.
 TEST(Window, AboutNamesTheModes) {
   TemporaryDirectory directory;
@@ -591,34 +797,66 @@ std::string points(const QLineSeries* series) {
   return text;
 }
 
-// While the count runs the plot holds every record, one curve a mode pass;
-// once the results are written, N(E) and G(E) as the file holds them.
+// While the count runs the plot holds every record, one curve a mode pass,
+// each named by its mode and wavenumber, on an axis of round whole numbers;
+// once the results are written, N(E) and G(E) as the file holds them, each
+// on a logarithmic axis of its own and broken where the file has a zero.
 TEST(Window, PlotHoldsTheRecordsThenTheResults) {
   TemporaryDirectory directory;
   const ConsoleForm console = consoleForm();
   const WindowRun run = runScenario(directory.path, false, false, [&console](Scenario& s) {
+    const auto countAxis = [&s] {
+      auto* axis = static_cast<QValueAxis*>(s.window.plot()->chart()->axes(Qt::Vertical).constFirst());
+      return QString("%1/%2").arg(axis->tickInterval()).arg(axis->max());
+    };
     for (std::size_t at = 0; at < console.lines.size(); at += 37) {
       s.window.showRecord(QString::fromStdString(console.lines.substr(at, 36)));
+      if (at == 0) s.note("first.axis", countAxis());
     }
+    s.note("last.axis", countAxis());
     const QList<QLineSeries*> passes = s.window.plot()->series();
     s.note("passes", QString::number(passes.size()));
     QString records;
-    for (const QLineSeries* pass : passes) records += QString::fromStdString(points(pass)) + "|";
-    s.note("records", records);
-    s.window.showResults(QString::fromStdString(console.results));
-    const QList<QLineSeries*> results = s.window.plot()->series();
-    s.note("results", QString::number(results.size()));
-    if (results.size() == 2) {
-      s.note("density.name", results[0]->name());
-      s.note("density", QString::fromStdString(points(results[0])));
-      s.note("sum.name", results[1]->name());
-      s.note("sum", QString::fromStdString(points(results[1])));
+    QStringList names;
+    std::set<QRgb> colours;
+    for (const QLineSeries* pass : passes) {
+      records += QString::fromStdString(points(pass)) + "|";
+      names << pass->name();
+      colours.insert(pass->pen().color().rgb());
     }
-    s.note("saved", s.window.plot()->saveAsPng("plot.png") ? "yes" : "no");
+    s.note("records", records);
+    s.note("names", names.join(","));
+    s.note("colours", QString::number(colours.size()));
+    s.window.showResults(QString::fromStdString(console.results));
+    // Each quantity's stretches, in order, by its name.
+    QMap<QString, QStringList> stretches;
+    for (const QLineSeries* line : s.window.plot()->series()) {
+      stretches[line->name()] << QString::fromStdString(points(line));
+    }
+    for (auto stretch = stretches.cbegin(); stretch != stretches.cend(); ++stretch) {
+      s.note("curve." + stretch.key().toStdString(), stretch.value().join("|"));
+    }
+    QStringList axes;
+    for (const QAbstractAxis* axis : s.window.plot()->chart()->axes(Qt::Vertical)) {
+      axes << QString("%1:%2").arg(axis->alignment() == Qt::AlignLeft ? "left" : "right", axis->titleText());
+    }
+    s.note("axes", axes.join(","));
+    // The chart lays itself out anew in the event loop, as it does on screen
+    // before anyone can choose to save it.
+    QCoreApplication::processEvents();
+    QString why;
+    s.note("saved", s.window.plot()->saveAsPng("plot.png", &why) ? "yes" : why);
     ::_exit(0);
   });
   ASSERT_EQ(run.exitStatus, 0);
+  // All zeros at first: ticks of 1, not fractions shown as whole numbers.
+  EXPECT_EQ(run["first.axis"], "1/1");
+  EXPECT_EQ(run["last.axis"], "500/1500");
   EXPECT_EQ(run["passes"], "15");
+  EXPECT_EQ(run["colours"], "15");
+  EXPECT_EQ(run["names"],
+            "1: 111 cm-1,2: 409 cm-1,3: 851 cm-1,4: 1067 cm-1,5: 1099 cm-1,6: 1295 cm-1,7: 1527 cm-1,8: 1589 cm-1,"
+            "9: 1618 cm-1,10: 1625 cm-1,11: 3123 cm-1,12: 3193 cm-1,13: 3229 cm-1,14: 3268 cm-1,15: 3373 cm-1");
   // The records by pass, as the console form wrote them.
   std::string expectedRecords;
   int lastBin = -1;
@@ -630,19 +868,50 @@ TEST(Window, PlotHoldsTheRecordsThenTheResults) {
     lastBin = bin;
   }
   EXPECT_EQ(run["records"], expectedRecords + "|");
-  EXPECT_EQ(run["results"], "2");
+  // The rows with a value above zero, a new stretch after every zero.
   std::string density;
   std::string sum;
+  bool densityBroken = false;
   for (const auto& [energy, n, g] : resultsRows(console.results)) {
-    if (n > 0) density += std::to_string(energy) + ":" + std::to_string(n) + " ";
+    if (n > 0) {
+      if (densityBroken && !density.empty()) density += "|";
+      density += std::to_string(energy) + ":" + std::to_string(n) + " ";
+    }
+    densityBroken = !(n > 0);
     if (g > 0) sum += std::to_string(energy) + ":" + std::to_string(g) + " ";
   }
-  EXPECT_EQ(run["density.name"], "N(E) (/cm-1)");
-  EXPECT_EQ(run["density"], density);
-  EXPECT_EQ(run["sum.name"], "G(E) (dimensionless)");
-  EXPECT_EQ(run["sum"], sum);
+  EXPECT_EQ(run["curve.N(E) (/cm-1)"], density);
+  EXPECT_EQ(run["curve.G(E) (dimensionless)"], sum);
+  EXPECT_EQ(std::count(density.begin(), density.end(), '|'), 2) << "1400, 2200 to 2400, then 2800 on";
+  EXPECT_EQ(run["axes"], "left:N(E) (/cm-1),right:G(E) (dimensionless)");
   EXPECT_EQ(run["saved"], "yes");
-  EXPECT_EQ(readFile(directory.path + "/plot.png").substr(1, 3), "PNG");
+  const QImage saved(QString::fromStdString(directory.path + "/plot.png"));
+  ASSERT_FALSE(saved.isNull());
+  // The chart alone, white to its edges: no rim of the view round it.
+  for (const QPoint corner : {QPoint(0, 0), QPoint(saved.width() - 1, saved.height() - 1)}) {
+    EXPECT_EQ(saved.pixelColor(corner), QColor(Qt::white));
+  }
+}
+
+// Resting the pointer on a curve of the results shows its nearest row.
+TEST(Window, PointerOnTheResultsShowsTheRow) {
+  TemporaryDirectory directory;
+  const ConsoleForm console = consoleForm();
+  const WindowRun run = runScenario(directory.path, false, false, [&console](Scenario& s) {
+    s.window.showResults(QString::fromStdString(console.results));
+    QCoreApplication::processEvents();
+    QLineSeries* sum = s.window.plot()->series().constLast();
+    const QPointF row(5000, 8157);
+    auto* view = s.window.plot()->findChild<QChartView*>();
+    const QPoint at = view->mapFromScene(s.window.plot()->chart()->mapToPosition(row, sum));
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+    QTest::mouseMove(view->viewport(), at);
+    s.waitFor([] { return !QToolTip::text().isEmpty(); });
+    s.note("readout", QToolTip::text().replace('\n', "|"));
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["readout"], "E = 5000 cm-1|G(E) = 8157");
 }
 
 // A finished run draws the results file it wrote.
@@ -651,13 +920,11 @@ TEST(Window, FinishedRunPlotsItsOwnResultsFile) {
   const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
     QMessageBox* end = s.waitForBox();
     const QList<QLineSeries*> results = s.window.plot()->series();
-    s.note("results", QString::number(results.size()));
-    if (results.size() == 2) s.note("sum.last", QString::number(results[1]->points().constLast().y(), 'f', 1));
+    if (!results.isEmpty()) s.note("sum.last", QString::number(results.last()->points().constLast().y(), 'f', 1));
     s.click(end, QMessageBox::Yes);
     s.waitForTheEnd();
   });
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run["results"], "2");
   EXPECT_EQ(run["sum.last"], "730271.0");
 }
 

@@ -1,7 +1,9 @@
 #include "window/console_window.h"
 
 #include <QAction>
+#include <QByteArray>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -14,16 +16,19 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTextDocument>
 
+#include "engine/direct_count.h"
 #include "engine/mode_table.h"
 #include "grid/energy_grid.h"
 #include "output/progress_record.h"
 #include "window/dialog_placement.h"
+#include "window/file_copy.h"
 
 #if VIBCNT_WITH_PLOT
 #include "window/results_plot.h"
@@ -84,6 +89,28 @@ QString modeTable() {
   return table;
 }
 
+// The desktop's keys for a command, or `otherwise` where its key scheme has
+// none (the scheme of a bare X server binds neither Quit nor Save As).
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, const QKeyCombination& otherwise) {
+  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+  if (keys.isEmpty()) keys.append(QKeySequence(otherwise));
+  return keys;
+}
+
+// The records a run of the built-in table writes.
+constexpr int builtInRecordCount() {
+  int records = 0;
+  for (const std::int16_t wavenumber : builtInWavenumbers) {
+    records += progressRecordsOfPass(EnergyGrid::wavenumberToBins(wavenumber), EnergyGrid::topBin,
+                                     EnergyGrid::progressInterval);
+  }
+  return records;
+}
+static_assert(builtInRecordCount() == 128);
+
+// Where the frame's own state is kept between runs: ~/.config/vibcnt/vibcntw.conf.
+QSettings layoutSettings() { return QSettings(QStringLiteral("vibcnt"), QStringLiteral("vibcntw")); }
+
 }  // namespace
 
 QString windowTitleFor(const QString& executablePath) { return QFileInfo(executablePath).completeBaseName(); }
@@ -95,10 +122,14 @@ ConsoleWindow::ConsoleWindow(const QString& title)
       plot_(nullptr),
       plotWindow_(nullptr),
       stateLabel_(new QLabel),
+      recordsLabel_(new QLabel),
+      resultsLabel_(new QLabel),
       exitAction_(nullptr),
       pauseAction_(nullptr),
       resumeAction_(nullptr),
-      showGraphicAction_(nullptr) {
+      showGraphicAction_(nullptr),
+      showPlotAction_(nullptr),
+      saveResultsAction_(nullptr) {
   setWindowTitle(title);
   QIcon icon;
   for (const int size : {16, 32, 48, 64, 128, 256}) {
@@ -124,6 +155,7 @@ ConsoleWindow::ConsoleWindow(const QString& title)
   const int frame = graphicWindow_->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, graphicWindow_);
   const int titleHeight = graphicWindow_->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, graphicWindow_);
   graphicWindow_->resize(records.width() + 2 * frame, records.height() + titleHeight + frame);
+  recordWidth_ = graphicWindow_->width();
   QSize children = graphicWindow_->size();
 
 #if VIBCNT_WITH_PLOT
@@ -134,17 +166,26 @@ ConsoleWindow::ConsoleWindow(const QString& title)
   plotWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
   plotWindow_->resize(children.height() * 4 / 3, children.height());
   plotWindow_->move(children.width(), 0);
+  plotMinimumWidth_ = children.height() * 2 / 3;
   children.rwidth() += plotWindow_->width();
 #endif
   graphicWindow_->move(0, 0);
   setCentralWidget(mdiArea_);
+  // The children follow the area's size in the arrangement last chosen: the
+  // viewport's, which changes after the area's own resize event.
+  mdiArea_->viewport()->installEventFilter(this);
 
   QMenu* file = menuBar()->addMenu(tr("&File"));
 #if VIBCNT_WITH_PLOT
-  addCommand(file, tr("&Save Plot as PNG..."), this, &ConsoleWindow::savePlot);
-  file->addSeparator();
+  addCommand(file, tr("&Save Plot as PNG..."), this, &ConsoleWindow::askForPlotFile)->setShortcut(QKeySequence::Save);
 #endif
+  saveResultsAction_ = addCommand(file, tr("Save &Results As..."), this, &ConsoleWindow::askForResultsFile);
+  saveResultsAction_->setShortcuts(standardKeys(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  // There are results to save once the run has written them.
+  saveResultsAction_->setEnabled(false);
+  file->addSeparator();
   exitAction_ = addCommand(file, tr("E&xit"), this, &ConsoleWindow::close);
+  exitAction_->setShortcuts(standardKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   addCommand(edit, tr("&Copy"), console_, &QPlainTextEdit::copy)->setShortcut(QKeySequence::Copy);
@@ -158,16 +199,27 @@ ConsoleWindow::ConsoleWindow(const QString& title)
 
   QMenu* state = menuBar()->addMenu(tr("&State"));
   pauseAction_ = addCommand(state, tr("&Pause"), this, &ConsoleWindow::pauseRequested);
+  // Checked while the count is held: the menu shows the state.
+  pauseAction_->setCheckable(true);
   resumeAction_ = addCommand(state, tr("&Resume"), this, &ConsoleWindow::resumeRequested);
+  resumeAction_->setEnabled(false);
 
   QMenu* window = menuBar()->addMenu(tr("&Window"));
-  addCommand(window, tr("&Cascade"), mdiArea_, &QMdiArea::cascadeSubWindows);
-  addCommand(window, tr("&Tile"), mdiArea_, &QMdiArea::tileSubWindows);
+  addCommand(window, tr("&Cascade"), this, [this] { arrange(Arrangement::cascaded); });
+  addCommand(window, tr("&Tile"), this, [this] { arrange(Arrangement::tiled); });
   window->addSeparator();
   showGraphicAction_ = addCommand(window, tr("&1 Graphic1"), this, [this] { showChild(graphicWindow_); });
+  showGraphicAction_->setCheckable(true);
 #if VIBCNT_WITH_PLOT
-  addCommand(window, tr("&2 Plot"), this, [this] { showChild(plotWindow_); });
+  showPlotAction_ = addCommand(window, tr("&2 Plot"), this, [this] { showChild(plotWindow_); });
+  showPlotAction_->setCheckable(true);
 #endif
+  // A child is checked while it is shown, neither hidden nor minimised.
+  connect(window, &QMenu::aboutToShow, this, [this] {
+    const auto shown = [](const QMdiSubWindow* child) { return child->isVisible() && !child->isMinimized(); };
+    showGraphicAction_->setChecked(shown(graphicWindow_));
+    if (showPlotAction_ != nullptr) showPlotAction_->setChecked(shown(plotWindow_));
+  });
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   addCommand(help, tr("&About"), this, [this] {
@@ -185,20 +237,32 @@ ConsoleWindow::ConsoleWindow(const QString& title)
   });
 
   statusBar()->addWidget(stateLabel_);
+  statusBar()->addWidget(recordsLabel_);
+  statusBar()->addPermanentWidget(resultsLabel_);
   // Room for the children side by side, and for the menus and the status bar.
   resize(children.width() + 4,
          children.height() + 4 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  restoreLayout();
 }
 
 void ConsoleWindow::showRecord(const QString& line) {
   console_->appendPlainText(line);
   console_->verticalScrollBar()->setValue(console_->verticalScrollBar()->maximum());
+  ++recordsShown_;
+  recordsLabel_->setText(tr("\u2014 %1 of %2 records").arg(recordsShown_).arg(builtInRecordCount()));
 #if VIBCNT_WITH_PLOT
   plot_->addRecord(line.left(binIndexWidth).trimmed().toInt(), line.mid(binIndexWidth).trimmed().toDouble());
 #endif
 }
 
-void ConsoleWindow::showState(const QString& state) { stateLabel_->setText(state); }
+void ConsoleWindow::showState(const QString& state) {
+  stateLabel_->setText(state);
+  const bool paused = state == QStringLiteral("Paused");
+  const bool finished = state == QStringLiteral("Finished");
+  pauseAction_->setChecked(paused);
+  pauseAction_->setEnabled(!paused && !finished);
+  resumeAction_->setEnabled(paused);
+}
 
 void ConsoleWindow::showResults(const QString& resultsText) {
 #if VIBCNT_WITH_PLOT
@@ -208,32 +272,128 @@ void ConsoleWindow::showResults(const QString& resultsText) {
 #endif
 }
 
+void ConsoleWindow::showResultsWritten(const QString& path) {
+  resultsPath_ = path;
+  resultsLabel_->setText(tr("Results: %1").arg(path));
+  saveResultsAction_->setEnabled(true);
+}
+
 void ConsoleWindow::openCentred(QDialog* dialog) { openCentredOn(*this, dialog); }
 
-void ConsoleWindow::savePlot() {
+void ConsoleWindow::showFailure(const QString& text) {
+  auto* failed = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+  failed->setAttribute(Qt::WA_DeleteOnClose);
+  openCentred(failed);
+}
+
+void ConsoleWindow::askForPlotFile() {
+  auto* dialog = new QFileDialog(this, tr("Save Plot as PNG"), QString(), tr("PNG images (*.png)"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setDefaultSuffix(QStringLiteral("png"));
+  dialog->selectFile(QStringLiteral("statedens.png"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QFileDialog::fileSelected, this, &ConsoleWindow::savePlotTo);
+  openCentred(dialog);
+}
+
+void ConsoleWindow::savePlotTo(QString path) {
 #if VIBCNT_WITH_PLOT
-  const QString path = QFileDialog::getSaveFileName(this, tr("Save Plot as PNG"), QStringLiteral("statedens.png"),
-                                                    tr("PNG images (*.png)"));
-  if (path.isEmpty()) return;
-  if (!plot_->saveAsPng(path)) {
-    auto* failed = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                   tr("The plot could not be saved to %1.").arg(path), QMessageBox::Ok, this);
-    failed->setAttribute(Qt::WA_DeleteOnClose);
-    openCentred(failed);
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
+  if (QString why; !plot_->saveAsPng(path, &why)) {
+    showFailure(tr("The plot could not be saved to %1: %2").arg(path, why));
   }
+#else
+  (void)path;
 #endif
 }
 
+void ConsoleWindow::askForResultsFile() {
+  auto* dialog = new QFileDialog(this, tr("Save Results As"), QString(), tr("CSV files (*.csv);;All files (*)"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->selectFile(QStringLiteral("statedens.csv"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QFileDialog::fileSelected, this, &ConsoleWindow::saveResultsTo);
+  openCentred(dialog);
+}
+
+void ConsoleWindow::saveResultsTo(const QString& path) {
+  if (QString why; !copyWholeFile(resultsPath_, path, &why)) {
+    showFailure(tr("The results could not be saved to %1: %2").arg(path, why));
+  }
+}
+
 void ConsoleWindow::showChild(QMdiSubWindow* child) {
+  // A minimised child comes back at its size, a hidden one as it was.
+  if (child->isMinimized()) child->showNormal();
   child->show();
   child->widget()->show();
   mdiArea_->setActiveSubWindow(child);
+  arrangeAgain();
+}
+
+void ConsoleWindow::arrange(Arrangement arrangement) {
+  arrangement_ = arrangement;
+  arrangeAgain();
+}
+
+void ConsoleWindow::arrangeAgain() {
+  QList<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* child : {graphicWindow_, plotWindow_}) {
+    if (child != nullptr && child->isVisible() && !child->isMinimized() && !child->isMaximized()) shown.append(child);
+  }
+  const QRect area = mdiArea_->viewport()->rect();
+  if (shown.isEmpty() || area.isEmpty()) return;
+  QList<QRect> places;
+  switch (arrangement_) {
+    case Arrangement::tiled: mdiArea_->tileSubWindows(); return;
+    case Arrangement::cascaded: {
+      QStyleOptionTitleBar titleBar;
+      titleBar.initFrom(shown.first());
+      places = cascadedRects(area, static_cast<int>(shown.size()),
+                             shown.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, shown.first()));
+      break;
+    }
+    case Arrangement::sideBySide:
+      places = sideBySideRects(area, static_cast<int>(shown.size()),
+                               shown.first() == graphicWindow_ ? recordWidth_ : area.width(), plotMinimumWidth_);
+      break;
+  }
+  for (qsizetype k = 0; k < shown.size(); ++k) shown[k]->setGeometry(places[k]);
+  if (arrangement_ == Arrangement::cascaded) shown.last()->raise();
+}
+
+bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) arrangeAgain();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void ConsoleWindow::rememberLayout() const {
+  QSettings settings = layoutSettings();
+  settings.setValue(QStringLiteral("frame/geometry"), saveGeometry());
+  settings.setValue(QStringLiteral("frame/arrangement"), static_cast<int>(arrangement_));
+  settings.setValue(QStringLiteral("children/graphic1"), !graphicWindow_->isHidden());
+  if (plotWindow_ != nullptr) settings.setValue(QStringLiteral("children/plot"), !plotWindow_->isHidden());
+  settings.sync();
+}
+
+void ConsoleWindow::restoreLayout() {
+  const QSettings settings = layoutSettings();
+  // A first start keeps the layout made above.
+  if (!settings.contains(QStringLiteral("frame/geometry"))) return;
+  restoreGeometry(settings.value(QStringLiteral("frame/geometry")).toByteArray());
+  const int arrangement = settings.value(QStringLiteral("frame/arrangement"), 0).toInt();
+  if (arrangement >= 0 && arrangement <= static_cast<int>(Arrangement::cascaded)) {
+    arrangement_ = static_cast<Arrangement>(arrangement);
+  }
+  if (!settings.value(QStringLiteral("children/graphic1"), true).toBool()) graphicWindow_->hide();
+  if (plotWindow_ != nullptr && !settings.value(QStringLiteral("children/plot"), true).toBool()) plotWindow_->hide();
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
   // Closing ends the process; the host decides how, so the window stays up
   // until it does.
   event->ignore();
+  rememberLayout();
   emit closeRequested();
 }
 

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "window/child_arrangement.h"
+
 class QAction;
 class QDialog;
 class QLabel;
@@ -24,8 +26,11 @@ QString windowTitleFor(const QString& executablePath);
 // window "Graphic1", which shows the console records one line each, scrolling
 // to the newest, and, where the plot is built, "Plot", which draws them and
 // then the results. Closing a child only hides it, with all it holds; the
-// Window menu brings it back. The frame opens at the size that shows whole
-// 36-column records.
+// Window menu brings it back, minimised or hidden. The children fill the
+// frame however it is sized, side by side, tiled or cascaded. The frame opens
+// at the size that shows whole 36-column records, or where the user last
+// left it, with the children last shown (the window's own state only,
+// nothing the run reads).
 // It only shows things and passes the user's commands on; what they do to
 // the run is the business of the windowed host.
 class ConsoleWindow : public QMainWindow {
@@ -36,23 +41,42 @@ class ConsoleWindow : public QMainWindow {
 
   QPlainTextEdit* console() const { return console_; }
   QMdiSubWindow* graphicWindow() const { return graphicWindow_; }
+  QMdiSubWindow* plotWindow() const { return plotWindow_; }
   // The plot, or null where the plot is not built.
   ResultsPlot* plot() const { return plot_; }
   QLabel* stateLabel() const { return stateLabel_; }
+  QLabel* recordsLabel() const { return recordsLabel_; }
+  QLabel* resultsLabel() const { return resultsLabel_; }
   QAction* exitAction() const { return exitAction_; }
   QAction* pauseAction() const { return pauseAction_; }
   QAction* resumeAction() const { return resumeAction_; }
   QAction* showGraphicAction() const { return showGraphicAction_; }
+  QAction* showPlotAction() const { return showPlotAction_; }
+  QAction* saveResultsAction() const { return saveResultsAction_; }
 
   // Opens a box over the middle of the frame, window-modal, without waiting,
   // and keeps it there (see openCentredOn).
   void openCentred(QDialog* dialog);
+
+  // Keeps the frame's size and place and the children shown for the next
+  // start. The process does not end through the event loop, so whoever ends
+  // it calls this first.
+  void rememberLayout() const;
+
+  // Saves the plot to `path` (".png" added when it has no suffix) or the
+  // results to `path`, as the File menu's dialogs do once a name is chosen;
+  // a failure is shown in a box that says why.
+  void savePlotTo(QString path);
+  void saveResultsTo(const QString& path);
 
  public slots:
   void showRecord(const QString& line);
   void showState(const QString& state);
   // Draws the results from a results file's text.
   void showResults(const QString& resultsText);
+  // The results file is complete at `path`: shown in the status bar, and
+  // File > Save Results As copies it.
+  void showResultsWritten(const QString& path);
 
  signals:
   void closeRequested();
@@ -61,10 +85,16 @@ class ConsoleWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void savePlot();
+  void askForPlotFile();
+  void askForResultsFile();
+  void showFailure(const QString& text);
   void showChild(QMdiSubWindow* child);
+  void arrange(Arrangement arrangement);
+  void arrangeAgain();
+  void restoreLayout();
 
   QPlainTextEdit* console_;
   QMdiArea* mdiArea_;
@@ -72,10 +102,20 @@ class ConsoleWindow : public QMainWindow {
   ResultsPlot* plot_;
   QMdiSubWindow* plotWindow_;
   QLabel* stateLabel_;
+  QLabel* recordsLabel_;
+  QLabel* resultsLabel_;
   QAction* exitAction_;
   QAction* pauseAction_;
   QAction* resumeAction_;
   QAction* showGraphicAction_;
+  QAction* showPlotAction_;
+  QAction* saveResultsAction_;
+  // The width of Graphic1 that shows whole records, and the Plot's least.
+  int recordWidth_ = 0;
+  int plotMinimumWidth_ = 0;
+  Arrangement arrangement_ = Arrangement::sideBySide;
+  int recordsShown_ = 0;
+  QString resultsPath_;
 };
 
 }  // namespace vibcnt

@@ -1,31 +1,68 @@
 #include "window/results_plot.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
 
 #include <QChart>
 #include <QChartView>
+#include <QColor>
+#include <QCursor>
+#include <QImage>
+#include <QImageWriter>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
-#include <QPixmap>
+#include <QPainter>
+#include <QPen>
+#include <QSaveFile>
 #include <QStringList>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "engine/mode_table.h"
 #include "grid/energy_grid.h"
+#include "window/axis_ticks.h"
 
 namespace vibcnt {
 namespace {
 
 // The axis titles, with the units as the results file's header names them.
 const QString energyTitle = QStringLiteral("E (cm-1/molecule)");
+const QString densityName = QStringLiteral("N(E) (/cm-1)");
+const QString sumName = QStringLiteral("G(E) (dimensionless)");
+
+// About this many intervals on the axis of counts.
+constexpr int countTicks = 5;
 
 QValueAxis* energyAxis() {
   auto* axis = new QValueAxis;
   axis->setTitleText(energyTitle);
   axis->setRange(0, EnergyGrid::topWavenumber);
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0);
+  axis->setTickInterval(2000);
   axis->setLabelFormat(QStringLiteral("%.0f"));
   return axis;
+}
+
+// Fifteen colours that tell the passes apart: the hues round the circle,
+// every other one darker, so that neighbours differ in two ways.
+QColor passColour(int pass) {
+  constexpr int colours = static_cast<int>(modeCount);
+  const int k = pass % colours;
+  return QColor::fromHsv(k * 360 / colours, 220, k % 2 == 0 ? 225 : 150);
+}
+
+// A pass's name in the legend: its mode and the mode's wavenumber.
+QString passName(int pass) {
+  if (pass < static_cast<int>(modeCount)) {
+    return QStringLiteral("%1: %2 cm-1").arg(pass + 1).arg(builtInWavenumbers[static_cast<std::size_t>(pass)]);
+  }
+  return QStringLiteral("pass %1").arg(pass + 1);
 }
 
 // The view is made with its chart: one made without would make a chart of
@@ -33,13 +70,36 @@ QValueAxis* energyAxis() {
 QChart* progressChart() {
   auto* picture = new QChart;
   picture->setTitle(QStringLiteral("States per bin as the count goes, one curve a mode"));
-  picture->legend()->hide();
+  picture->setBackgroundRoundness(0);
+  picture->legend()->setAlignment(Qt::AlignRight);
+  QFont small = picture->legend()->font();
+  small.setPointSizeF(small.pointSizeF() * 0.8);
+  picture->legend()->setFont(small);
   picture->addAxis(energyAxis(), Qt::AlignBottom);
   auto* counts = new QValueAxis;
   counts->setTitleText(QStringLiteral("states in the bin"));
+  counts->setTickType(QValueAxis::TicksDynamic);
+  counts->setTickAnchor(0);
+  counts->setTickInterval(1);
+  counts->setRange(0, 1);
   counts->setLabelFormat(QStringLiteral("%.0f"));
   picture->addAxis(counts, Qt::AlignLeft);
   return picture;
+}
+
+// A logarithmic axis that holds every value from `smallest` to `largest`,
+// from one power of ten to another, its labels all powers of ten.
+QLogValueAxis* logarithmicAxis(const QString& title, double smallest, double largest, const QColor& colour) {
+  auto* axis = new QLogValueAxis;
+  axis->setBase(10);
+  axis->setTitleText(title);
+  axis->setTitleBrush(colour);
+  axis->setLabelFormat(QStringLiteral("%.0e"));
+  axis->setRange(std::pow(10.0, std::floor(std::log10(smallest))), std::pow(10.0, std::ceil(std::log10(largest))));
+  axis->setMinorTickCount(8);
+  axis->setMinorGridLinePen(QPen(QColor(238, 238, 238), 1));
+  axis->setGridLinePen(QPen(QColor(205, 205, 205), 1));
+  return axis;
 }
 
 }  // namespace
@@ -62,6 +122,7 @@ QList<ResultsPoint> parseResultsTable(const QString& text) {
 
 ResultsPlot::ResultsPlot(QWidget* parent) : QWidget(parent), view_(new QChartView(progressChart())) {
   view_->setRenderHint(QPainter::Antialiasing);
+  view_->setFrameShape(QFrame::NoFrame);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
@@ -79,16 +140,24 @@ void ResultsPlot::addRecord(int binIndex, double count) {
   if (showingResults_) return;
   QChart* const plot = chart();
   if (currentPass_ == nullptr || binIndex <= lastBin_) {
+    const auto pass = static_cast<int>(plot->series().size());
     currentPass_ = new QLineSeries;
-    currentPass_->setName(QStringLiteral("mode %1").arg(plot->series().size() + 1));
+    currentPass_->setName(passName(pass));
+    currentPass_->setPen(QPen(passColour(pass), 2));
+    currentPass_->setPointsVisible(true);
     plot->addSeries(currentPass_);
     for (QAbstractAxis* axis : plot->axes()) currentPass_->attachAxis(axis);
   }
   lastBin_ = binIndex;
   currentPass_->append(binIndex * static_cast<double>(EnergyGrid::wavenumbersPerBin), count);
-  // The vertical range follows the largest count so far.
+  // The vertical range follows the largest count so far, in round steps.
   auto* counts = static_cast<QValueAxis*>(plot->axes(Qt::Vertical).constFirst());
-  if (count > counts->max()) counts->setMax(count * 1.05);
+  if (count > largestCount_ || largestCount_ < 0) {
+    largestCount_ = std::max(count, 0.0);
+    const double step = roundTickStep(largestCount_, countTicks);
+    counts->setTickInterval(step);
+    counts->setRange(0, roundAxisTop(largestCount_, step));
+  }
 }
 
 void ResultsPlot::showResults(const QList<ResultsPoint>& rows) {
@@ -101,33 +170,106 @@ void ResultsPlot::showResults(const QList<ResultsPoint>& rows) {
     delete axis;
   }
   plot->setTitle(QStringLiteral("Density and sum of states"));
-  auto* density = new QLineSeries;
-  density->setName(QStringLiteral("N(E) (/cm-1)"));
-  auto* sum = new QLineSeries;
-  sum->setName(QStringLiteral("G(E) (dimensionless)"));
-  double largest = 1;
-  for (const ResultsPoint& row : rows) {
-    if (row.density > 0) density->append(row.energy, row.density);
-    if (row.sumOfStates > 0) sum->append(row.energy, row.sumOfStates);
-    largest = std::max({largest, row.density, row.sumOfStates});
+  const QColor densityColour(31, 119, 180);
+  const QColor sumColour(214, 96, 20);
+  auto* energy = energyAxis();
+  plot->addAxis(energy, Qt::AlignBottom);
+
+  // Each quantity's rows in unbroken stretches of values above zero.
+  struct Curve {
+    const QString& name;
+    QColor colour;
+    double ResultsPoint::*value;
+    Qt::Alignment side;
+  };
+  const Curve curves[] = {{densityName, densityColour, &ResultsPoint::density, Qt::AlignLeft},
+                          {sumName, sumColour, &ResultsPoint::sumOfStates, Qt::AlignRight}};
+  for (const Curve& curve : curves) {
+    double smallest = std::numeric_limits<double>::max();
+    double largest = 0;
+    QList<QLineSeries*> stretches;
+    QLineSeries* stretch = nullptr;
+    for (const ResultsPoint& row : rows) {
+      const double value = row.*curve.value;
+      if (!(value > 0)) {
+        stretch = nullptr;
+        continue;
+      }
+      if (stretch == nullptr) {
+        stretch = new QLineSeries;
+        stretch->setName(curve.name);
+        stretch->setPen(QPen(curve.colour, 2));
+        // A stretch of one row has no line: its point shows it.
+        stretch->setPointsVisible(true);
+        stretches.append(stretch);
+      }
+      stretch->append(row.energy, value);
+      smallest = std::min(smallest, value);
+      largest = std::max(largest, value);
+    }
+    if (stretches.isEmpty()) continue;
+    auto* axis = logarithmicAxis(curve.name, smallest, largest, curve.colour);
+    plot->addAxis(axis, curve.side);
+    for (QLineSeries* line : stretches) {
+      plot->addSeries(line);
+      line->attachAxis(energy);
+      line->attachAxis(axis);
+      connect(line, &QLineSeries::hovered, this,
+              [this, line](const QPointF& at, bool entered) { showReadout(line, at, entered); });
+    }
+    // One legend entry a quantity.
+    for (qsizetype k = 1; k < stretches.size(); ++k) {
+      for (QLegendMarker* marker : plot->legend()->markers(stretches[k])) marker->setVisible(false);
+    }
   }
-  plot->addSeries(density);
-  plot->addSeries(sum);
-  plot->addAxis(energyAxis(), Qt::AlignBottom);
-  auto* logarithmic = new QLogValueAxis;
-  logarithmic->setBase(10);
-  logarithmic->setTitleText(QStringLiteral("N(E) (/cm-1)<br>G(E) (dimensionless)"));
-  logarithmic->setLabelFormat(QStringLiteral("%g"));
-  logarithmic->setRange(0.1, largest * 2);
-  logarithmic->setMinorTickCount(8);
-  plot->addAxis(logarithmic, Qt::AlignLeft);
-  for (QLineSeries* line : {density, sum}) {
-    for (QAbstractAxis* axis : plot->axes()) line->attachAxis(axis);
+  // The right-hand axis draws no grid of its own over the left one's.
+  for (QAbstractAxis* axis : plot->axes(Qt::Vertical)) {
+    if (axis->alignment() != Qt::AlignRight) continue;
+    axis->setGridLineVisible(false);
+    axis->setMinorGridLineVisible(false);
   }
-  plot->legend()->show();
   plot->legend()->setAlignment(Qt::AlignBottom);
 }
 
-bool ResultsPlot::saveAsPng(const QString& path) const { return view_->grab().save(path, "PNG"); }
+void ResultsPlot::showReadout(QLineSeries* line, const QPointF& at, bool entered) {
+  if (!entered || line->count() == 0) {
+    QToolTip::hideText();
+    return;
+  }
+  // The row nearest the pointer along the energy axis.
+  const QList<QPointF> points = line->points();
+  const auto nearest = std::min_element(points.begin(), points.end(), [&at](const QPointF& a, const QPointF& b) {
+    return std::abs(a.x() - at.x()) < std::abs(b.x() - at.x());
+  });
+  QToolTip::showText(QCursor::pos(), QStringLiteral("E = %1 cm-1\n%2 = %3")
+                                         .arg(nearest->x(), 0, 'f', 0)
+                                         .arg(line->name().section(QLatin1Char(' '), 0, 0))
+                                         .arg(nearest->y(), 0, 'g', 7));
+}
+
+bool ResultsPlot::saveAsPng(const QString& path, QString* why) const {
+  // The chart alone, without the view's frame or the window's background.
+  QImage image(chart()->size().toSize(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  view_->scene()->render(&painter, QRectF(image.rect()), chart()->sceneBoundingRect());
+  painter.end();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    *why = file.errorString();
+    return false;
+  }
+  QImageWriter writer(&file, "png");
+  if (!writer.write(image)) {
+    *why = writer.errorString();
+    return false;
+  }
+  if (!file.commit()) {
+    *why = file.errorString();
+    return false;
+  }
+  return true;
+}
 
 }  // namespace vibcnt

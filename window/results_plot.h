@@ -24,10 +24,13 @@ QList<ResultsPoint> parseResultsTable(const QString& text);
 
 // The picture of a run. While the count runs it draws the progress records
 // as they arrive, the count at each record's energy, one curve per mode pass
-// (a record at a bin no higher than the one before starts a new pass). Once
-// the results are written it shows N(E) and G(E) against E on a logarithmic
-// scale (a zero has no place on it and is left out), with the axes titled
-// and their units as the results file names them.
+// (a record at a bin no higher than the one before starts a new pass),
+// each in a colour of its own and named in the legend by its mode and
+// wavenumber, on an axis of round whole numbers. Once the results are
+// written it shows N(E) on a logarithmic axis at the left and G(E) on one
+// at the right, each titled with its unit as the results file names it; a
+// zero has no place on such an axis, so the curve breaks there. Resting the
+// pointer on a curve shows the energy and the value of its nearest row.
 class ResultsPlot : public QWidget {
   Q_OBJECT
 
@@ -37,21 +40,27 @@ class ResultsPlot : public QWidget {
   void addRecord(int binIndex, double count);
   void showResults(const QList<ResultsPoint>& rows);
 
-  // Writes the picture as it stands to a PNG file; false if it cannot.
-  bool saveAsPng(const QString& path) const;
+  // Writes the chart as it stands, white to its edges, to a PNG file,
+  // through a temporary file renamed into place. False, with the reason in
+  // `why`, if it cannot.
+  bool saveAsPng(const QString& path, QString* why) const;
 
   // What is drawn, for the tests: one series a mode pass while the count
-  // runs, then N(E) and G(E).
+  // runs, then the unbroken stretches of N(E) and of G(E), each named for
+  // its quantity.
   QList<QLineSeries*> series() const;
   QChart* chart() const;
 
  private:
+  void showReadout(QLineSeries* line, const QPointF& at, bool entered);
+
   // Owned by the widget and the chart, as Qt's parents own their children.
   // cppcheck-suppress unsafeClassCanLeak
   QChartView* view_;
   // cppcheck-suppress unsafeClassCanLeak
   QLineSeries* currentPass_ = nullptr;
   int lastBin_ = -1;
+  double largestCount_ = -1;
   bool showingResults_ = false;
 };
 

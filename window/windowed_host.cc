@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -179,6 +180,9 @@ void WindowedHost::takePendingInterrupts() {
 }
 
 void WindowedHost::requestStop(Stop why, int signalNumber) {
+  // The process may end from here on, on any thread and without notice.
+  // Without a display there is no layout worth keeping.
+  if (why != Stop::displayLost) window_.rememberLayout();
   {
     std::unique_lock<std::mutex> lock(mutex_);
     if (logicEnded_ || !started_) {
@@ -236,17 +240,23 @@ void WindowedHost::dismissReport() {
 void WindowedHost::logicEnded(int status) {
   window_.showState(QStringLiteral("Finished"));
   // A failed run has shown its report; it ends with the report's status.
-  if (status != 0) endRun(status);
+  if (status != 0) {
+    window_.rememberLayout();
+    endRun(status);
+  }
   // The results as the file holds them, so that the plot shows its numbers.
   QFile results(QString::fromLatin1(resultsFileName));
   if (results.open(QIODevice::ReadOnly)) window_.showResults(QString::fromLatin1(results.readAll()));
+  window_.showResultsWritten(QFileInfo(results).absoluteFilePath());
   auto* endBox = new QMessageBox(QMessageBox::Warning, window_.windowTitle(),
                                  QStringLiteral("Program Terminated with exit code %1\nExit Window?").arg(status),
                                  QMessageBox::Yes | QMessageBox::No, &window_);
   endBox->setAttribute(Qt::WA_DeleteOnClose);
   endBox->setDefaultButton(QMessageBox::No);
-  connect(endBox, &QMessageBox::finished, this, [](int answer) {
-    if (answer == QMessageBox::Yes) endRun(0);
+  connect(endBox, &QMessageBox::finished, this, [this](int answer) {
+    if (answer != QMessageBox::Yes) return;
+    window_.rememberLayout();
+    endRun(0);
   });
   window_.openCentred(endBox);
 }

@@ -1,0 +1,32 @@
+#include "window/file_copy.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+
+namespace vibcnt {
+
+bool copyWholeFile(const QString& from, const QString& to, QString* why) {
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly)) {
+    *why = source.errorString();
+    return false;
+  }
+  const QByteArray bytes = source.readAll();
+  if (source.error() != QFileDevice::NoError) {
+    *why = source.errorString();
+    return false;
+  }
+  QSaveFile target(to);
+  if (!target.open(QIODevice::WriteOnly)) {
+    *why = target.errorString();
+    return false;
+  }
+  if (target.write(bytes) != bytes.size() || !target.commit()) {
+    *why = target.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vibcnt
