@@ -1,5 +1,8 @@
 #include "window/console_window.h"
 
+#include <optional>
+#include <vector>
+
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
@@ -27,6 +30,8 @@
 #include "engine/mode_table.h"
 #include "grid/energy_grid.h"
 #include "output/progress_record.h"
+#include "output/progress_record_reader.h"
+#include "output/results_reader.h"
 #include "window/dialog_placement.h"
 #include "window/file_copy.h"
 
@@ -251,7 +256,9 @@ void ConsoleWindow::showRecord(const QString& line) {
   ++recordsShown_;
   recordsLabel_->setText(tr("\u2014 %1 of %2 records").arg(recordsShown_).arg(builtInRecordCount()));
 #if VIBCNT_WITH_PLOT
-  plot_->addRecord(line.left(binIndexWidth).trimmed().toInt(), line.mid(binIndexWidth).trimmed().toDouble());
+  if (const std::optional<ProgressRecord> record = readProgressRecord(line.toLatin1().toStdString())) {
+    plot_->addRecord(record->binIndex, record->count);
+  }
 #endif
 }
 
@@ -266,7 +273,8 @@ void ConsoleWindow::showState(const QString& state) {
 
 void ConsoleWindow::showResults(const QString& resultsText) {
 #if VIBCNT_WITH_PLOT
-  plot_->showResults(parseResultsTable(resultsText));
+  // A table that does not read as the program writes it draws nothing.
+  plot_->showResults(readResultsTable(resultsText.toLatin1().toStdString()).value_or(std::vector<ResultsRow>{}));
 #else
   (void)resultsText;
 #endif

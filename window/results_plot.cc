@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QSaveFile>
-#include <QStringList>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -104,22 +103,6 @@ QLogValueAxis* logarithmicAxis(const QString& title, double smallest, double lar
 
 }  // namespace
 
-QList<ResultsPoint> parseResultsTable(const QString& text) {
-  QList<ResultsPoint> rows;
-  for (const QString& record : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-    const QStringList fields = record.split(QLatin1Char(','));
-    if (fields.size() != 4) continue;
-    bool energyRead = false;
-    bool densityRead = false;
-    bool sumRead = false;
-    // QString reads numbers in the C locale, whatever the user's.
-    const ResultsPoint row{fields[0].trimmed().toDouble(&energyRead), fields[2].trimmed().toDouble(&densityRead),
-                           fields[3].trimmed().toDouble(&sumRead)};
-    if (energyRead && densityRead && sumRead) rows.append(row);
-  }
-  return rows;
-}
-
 ResultsPlot::ResultsPlot(QWidget* parent) : QWidget(parent), view_(new QChartView(progressChart())) {
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setFrameShape(QFrame::NoFrame);
@@ -160,7 +143,7 @@ void ResultsPlot::addRecord(int binIndex, double count) {
   }
 }
 
-void ResultsPlot::showResults(const QList<ResultsPoint>& rows) {
+void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
   showingResults_ = true;
   currentPass_ = nullptr;
   QChart* const plot = chart();
@@ -179,17 +162,17 @@ void ResultsPlot::showResults(const QList<ResultsPoint>& rows) {
   struct Curve {
     const QString& name;
     QColor colour;
-    double ResultsPoint::*value;
+    double ResultsRow::*value;
     Qt::Alignment side;
   };
-  const Curve curves[] = {{densityName, densityColour, &ResultsPoint::density, Qt::AlignLeft},
-                          {sumName, sumColour, &ResultsPoint::sumOfStates, Qt::AlignRight}};
+  const Curve curves[] = {{densityName, densityColour, &ResultsRow::density, Qt::AlignLeft},
+                          {sumName, sumColour, &ResultsRow::sumOfStates, Qt::AlignRight}};
   for (const Curve& curve : curves) {
     double smallest = std::numeric_limits<double>::max();
     double largest = 0;
     QList<QLineSeries*> stretches;
     QLineSeries* stretch = nullptr;
-    for (const ResultsPoint& row : rows) {
+    for (const ResultsRow& row : rows) {
       const double value = row.*curve.value;
       if (!(value > 0)) {
         stretch = nullptr;
@@ -203,7 +186,7 @@ void ResultsPlot::showResults(const QList<ResultsPoint>& rows) {
         stretch->setPointsVisible(true);
         stretches.append(stretch);
       }
-      stretch->append(row.energy, value);
+      stretch->append(row.energyInWavenumbers, value);
       smallest = std::min(smallest, value);
       largest = std::max(largest, value);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -8,19 +10,9 @@ class QChart;
 class QChartView;
 class QLineSeries;
 
+#include "output/results_reader.h"
+
 namespace vibcnt {
-
-// One data row of statedens.csv: E in cm-1, N(E) and G(E).
-struct ResultsPoint {
-  double energy;
-  double density;
-  double sumOfStates;
-};
-
-// The rows of a results file's text: the two header records, then one row
-// of comma-separated fields each, E in cm-1 first and N(E), G(E) last.
-// Records that are not rows of four numbers are left out.
-QList<ResultsPoint> parseResultsTable(const QString& text);
 
 // The picture of a run. While the count runs it draws the progress records
 // as they arrive, the count at each record's energy, one curve per mode pass
@@ -38,7 +30,7 @@ class ResultsPlot : public QWidget {
   explicit ResultsPlot(QWidget* parent = nullptr);
 
   void addRecord(int binIndex, double count);
-  void showResults(const QList<ResultsPoint>& rows);
+  void showResults(std::span<const ResultsRow> rows);
 
   // Writes the chart as it stands, white to its edges, to a PNG file,
   // through a temporary file renamed into place. False, with the reason in
