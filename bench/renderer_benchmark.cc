@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "output/field_renderers.h"
+#include "fields/field_renderers.h"
 #include "output/progress_record.h"
 #include "output/results_file.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "output/decimal_digits.h"
-#include "output/field_renderers.h"
+#include "fields/decimal_digits.h"
+#include "fields/field_renderers.h"
 #include "platform/console_unit.h"
 
 namespace vibcnt {

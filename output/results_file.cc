@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "grid/energy_grid.h"
-#include "output/field_layout.h"
+#include "fields/field_layout.h"
 #include "platform/file_unit.h"
 #include "platform/vector_unit.h"
 

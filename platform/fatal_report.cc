@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "output/field_renderers.h"
+#include "fields/field_renderers.h"
 #include "platform/exit_handler.h"
 #include "platform/host.h"
 #include "platform/message_catalogue.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/decimal_digits.h"
+#include "fields/decimal_digits.h"
 
 namespace vibcnt {
 namespace {

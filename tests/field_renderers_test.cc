@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/field_renderers.h"
+#include "fields/field_renderers.h"
 
 namespace vibcnt {
 namespace {

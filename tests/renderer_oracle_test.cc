@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/field_renderers.h"
+#include "fields/field_renderers.h"
 #include "output/progress_record.h"
 
 namespace vibcnt {

@@ -1,11 +1,11 @@
-#include "output/field_renderers.h"
+#include "fields/field_renderers.h"
 
 #include <cassert>
 #include <cmath>
 #include <cstring>
 
-#include "output/decimal_digits.h"
-#include "output/field_layout.h"
+#include "fields/decimal_digits.h"
+#include "fields/field_layout.h"
 
 namespace vibcnt {
 namespace {

@@ -1,4 +1,4 @@
-#include "output/decimal_digits.h"
+#include "fields/decimal_digits.h"
 
 #include <bit>
 #include <cassert>

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "output/decimal_digits.h"
-#include "output/field_renderers.h"
+#include "fields/decimal_digits.h"
+#include "fields/field_renderers.h"
 
 // The layouts of renderFixed and renderExponent, inline, so that a caller
 // with fixed widths (the results rows) has them compiled for its fields.

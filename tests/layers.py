@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Checks that the folders are the layers ARCHITECTURE.md draws.
+
+The include graph is read from the sources themselves: every #include "..."
+of every .h and .cc file in the layered folders. A folder may include its
+own files and those of folders on lower layers, never one above it nor a
+peer on its own layer; and no files include each other in a circle.
+Prints the folder graph; exits 1 on the first arrow that breaks a rule.
+
+    tests/layers.py [ROOT]
+"""
+import pathlib
+import re
+import sys
+
+# Bottom to top; folders on one layer are peers.
+LAYERS = [["grid", "fields"], ["platform"], ["output"], ["engine"], ["window"], ["app"]]
+LAYER_OF = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
+    files = {}
+    for folder in LAYER_OF:
+        for path in sorted((root / folder).glob("*")):
+            if path.suffix in (".h", ".cc"):
+                files[f"{folder}/{path.name}"] = INCLUDE.findall(path.read_text())
+    wrong = []
+    folders = {}
+    for name, includes in files.items():
+        here = name.split("/")[0]
+        for included in includes:
+            there = included.split("/")[0]
+            if there not in LAYER_OF:
+                continue
+            folders.setdefault(here, set()).add(there)
+            if there != here and LAYER_OF[there] >= LAYER_OF[here]:
+                wrong.append(f"{name} includes {included}: {there}/ is not below {here}/")
+    for here in sorted(folders, key=LAYER_OF.get):
+        print(f"{here}/ -> " + " ".join(f"{there}/" for there in sorted(folders[here] - {here}, key=LAYER_OF.get)))
+    # A circle of files: a path that comes back to where it started.
+    state = {}
+
+    def visit(name, path):
+        state[name] = "open"
+        for included in files.get(name, []):
+            if included not in files:
+                continue
+            if state.get(included) == "open":
+                wrong.append("include circle: " + " -> ".join(path[path.index(included):] + [included]))
+            elif included not in state:
+                visit(included, path + [included])
+        state[name] = "done"
+
+    for name in files:
+        if name not in state:
+            visit(name, [name])
+    for line in wrong:
+        print(line, file=sys.stderr)
+    return 1 if wrong else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
