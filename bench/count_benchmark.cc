@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/direct_count.h"
+#include "engine/general_count.h"
 #include "engine/mode_table.h"
 #include "grid/energy_grid.h"
 #include "plain_loop.h"

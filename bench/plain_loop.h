@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/direct_count.h"
+#include "engine/general_count.h"
 
 namespace vibcnt {
 

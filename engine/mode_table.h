@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "grid/energy_grid.h"
+
 namespace vibcnt {
 
 inline constexpr std::size_t modeCount = 15;
@@ -27,6 +29,20 @@ struct ModeTable {
 inline constexpr std::array<std::int16_t, modeCount> builtInWavenumbers{111,  409,  851,  1067, 1099, 1295, 1527, 1589,
                                                                         1618, 1625, 3123, 3193, 3229, 3268, 3373};
 inline constexpr std::array<std::int16_t, modeCount> builtInDegeneracies{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+// The built-in modes as the mode conversion leaves them: bin sizes on the
+// energy grid, and the degeneracies. The run converts its own table at run
+// time; this is the same conversion done by the compiler, for what must be
+// known of the table before the run (the width of the count) and for the
+// benchmarks.
+//   {55, 1}, {204, 1}, ..., {1686, 1}
+constexpr std::array<VibrationalMode, modeCount> builtInModeTableInBins() {
+  std::array<VibrationalMode, modeCount> modes{};
+  for (std::size_t i = 0; i < modeCount; ++i) {
+    modes[i] = {EnergyGrid::wavenumberToBins(builtInWavenumbers[i]), builtInDegeneracies[i]};
+  }
+  return modes;
+}
 
 // The mode at one index of the table.
 inline VibrationalMode modeAt(const ModeTable& table, std::size_t index) {

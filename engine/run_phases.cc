@@ -1,12 +1,12 @@
 #include "engine/run_phases.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/direct_count.h"
 #include "engine/mode_table.h"
-#include "engine/run_data.h"
+#include "engine/narrow_count.h"
 #include "grid/energy_grid.h"
 #include "output/progress_record.h"
 #include "output/results_file.h"
@@ -14,41 +14,47 @@
 namespace vibcnt {
 namespace {
 
-// The built-in table as the mode conversion leaves it, for the proof below
-// only: the run converts its own table at run time.
-constexpr std::array<VibrationalMode, modeCount> builtInModesInBins() {
-  std::array<VibrationalMode, modeCount> modes{};
-  for (std::size_t i = 0; i < modeCount; ++i) {
-    modes[i] = {EnergyGrid::wavenumberToBins(builtInWavenumbers[i]), builtInDegeneracies[i]};
+// The largest number of states in one bin of the built-in table, from the
+// compiler's own count of the same conversion. A pass only adds, so no
+// value on the way exceeds the final ones.
+constexpr std::uint32_t largestBuiltInBinCount() {
+  std::array<std::uint32_t, EnergyGrid::binCount> bins{};
+  bins[0] = 1;
+  for (const VibrationalMode& mode : builtInModeTableInBins()) {
+    for (std::int32_t j = mode.frequency; j <= EnergyGrid::topBin; ++j) {
+      bins[static_cast<std::size_t>(j)] += bins[static_cast<std::size_t>(j - mode.frequency)];
+    }
   }
-  return modes;
+  bins[0] = 0;
+  std::uint32_t largest = 0;
+  for (const std::uint32_t count : bins) largest = count > largest ? count : largest;
+  return largest;
 }
 
-static_assert(stateCountBound(builtInModesInBins(), EnergyGrid::topBin) < (std::uint64_t{1} << 32),
-              "every count of the built-in table must be a whole number below 2^32");
+// So the 16-bit count, whose sums saturate at 65535, is exact for the
+// built-in table: the width of the count is settled here, not at run time.
+static_assert(largestBuiltInBinCount() == 1094 && largestBuiltInBinCount() < 0xFFFF,
+              "every count of the built-in table must be a whole number below 65535");
 
 }  // namespace
 
-void convertModeTable() { convertToBins(modeTable); }
+void convertModeTable(RunData& run) { convertToBins(run.modeTable); }
 
-void convertStartEnergy() { startBin = EnergyGrid::wavenumberToBins(startEnergy); }
+void convertStartEnergy(RunData& run) { run.startBin = EnergyGrid::wavenumberToBins(startEnergy); }
 
-void countModeTableStates() {
+void countModeTableStates(RunData& run) {
   std::array<VibrationalMode, modeCount> modes{};
-  for (std::size_t i = 0; i < modeCount; ++i) modes[i] = modeAt(modeTable, i);
+  for (std::size_t i = 0; i < modeCount; ++i) modes[i] = modeAt(run.modeTable, i);
   // The sink ends in the record writer, and the writer in the console write:
   // the write then returns straight to the pass (see writeConsoleRecord).
   const RecordSink writeRecords{
       [](void* /*context*/, std::int32_t binIndex, double count) { writeProgressRecord(binIndex, count); }, nullptr};
-  countsAreNarrow = countNarrowStatesFirst(modes, narrowBinCounts, binCounts, writeRecords);
+  run.vectors = processorVectorWidth();
+  [[maybe_unused]] const NarrowCountOutcome outcome =
+      countNarrowStates(modes, run.binCounts, writeRecords, run.vectors);
+  assert(outcome.exact);
 }
 
-void writeResultsFile() {
-  if (countsAreNarrow) {
-    writeResultsTable(startBin, narrowBinCounts);
-  } else {
-    writeResultsTable(startBin, binCounts);
-  }
-}
+void writeResultsFile(const RunData& run) { writeResultsTable(run.startBin, run.binCounts, run.vectors); }
 
 }  // namespace vibcnt

@@ -10,11 +10,6 @@
 namespace vibcnt::detail {
 namespace {
 
-// The first multiple of `interval` at or above `bin`.
-std::int32_t firstStopFrom(std::int32_t bin, std::int32_t interval) {
-  return (bin + interval - 1) / interval * interval;
-}
-
 // A pass's stops as it meets them: at a saturated bin it returns false (the
 // pass ends there), at any other it hands the value on and returns true.
 class StopHandler {
@@ -24,7 +19,7 @@ class StopHandler {
     constexpr std::uint16_t saturated = 0xFFFF;
     const std::uint16_t value = bins_[bin];
     if (value == saturated) return false;
-    stops_.handOn(stops_.context, bin, static_cast<double>(value));
+    stops_.handOn.write(stops_.handOn.context, bin, static_cast<double>(value));
     ++handedOn_;
     return true;
   }
@@ -38,7 +33,7 @@ class StopHandler {
 
 bool passOneByOne(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, std::int32_t interval,
                   StopHandler& atBin) {
-  std::int32_t stop = firstStopFrom(binSize, interval);
+  std::int32_t stop = firstRecordBin(binSize, interval);
   for (std::int32_t j = binSize; j <= top; ++j) {
     const unsigned sum = unsigned{bins[j]} + unsigned{bins[j - binSize]};
     bins[j] = static_cast<std::uint16_t>(sum > 0xFFFFU ? 0xFFFFU : sum);
@@ -59,7 +54,7 @@ PassEnd saturatingPassOneByOne(std::uint16_t* bins, std::int32_t binSize, std::i
 
 PassEnd passStopsOnly(const std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops) {
   StopHandler atBin(bins, stops);
-  for (std::int32_t stop = firstStopFrom(binSize, stops.interval); stop <= top; stop += stops.interval) {
+  for (std::int32_t stop = firstRecordBin(binSize, stops.interval); stop <= top; stop += stops.interval) {
     if (!atBin(stop)) return atBin.end(false);
   }
   return atBin.end(true);
@@ -99,7 +94,7 @@ template <std::int32_t lanes, std::size_t alignment, class AddVector, class Upda
   std::int32_t j = binSize;
   // Up to the first aligned bin; from there on every vector is aligned.
   const std::int32_t aligned = j + (binsPerAlignment - (j + misalignment) % binsPerAlignment) % binsPerAlignment;
-  std::int32_t stop = firstStopFrom(binSize, interval);
+  std::int32_t stop = firstRecordBin(binSize, interval);
   const auto atStop = [&atBin, &stop] { return atBin(stop); };
   if (aligned > j) {
     const std::int32_t headEnd = std::min({aligned, stop + 1, end});
@@ -157,20 +152,19 @@ const std::uint8_t* firstLanes(std::int32_t count) { return &laneMarks[32 - std:
 // The pass with 256-bit vectors. The lambdas carry the processor's target
 // but may not be forced inline (the pass template around them has none);
 // flattening the pass inlines all of it here.
-__attribute__((target("avx2"), flatten)) PassEnd saturatingPassAvx2(std::uint16_t* bins, std::int32_t binSize,
-                                                                    std::int32_t top, PassStops stops) {
+[[gnu::flatten]] VIBCNT_WIDE_VECTORS PassEnd saturatingPassAvx2(std::uint16_t* bins, std::int32_t binSize,
+                                                                std::int32_t top, PassStops stops) {
   constexpr std::int32_t lanes = 16;
   StopHandler atBin(bins, stops);
   if (binSize < lanes || top + 1 - binSize < lanes || stops.interval < lanes) {
     return atBin.end(passOneByOne(bins, binSize, top, stops.interval, atBin));
   }
-  const auto addVector = [ bins, binSize ](std::int32_t at) __attribute__((target("avx2"))) {
+  const auto addVector = [bins, binSize](std::int32_t at) VIBCNT_WIDE_VECTORS {
     const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
     auto* here = reinterpret_cast<__m256i*>(bins + at);
     _mm256_store_si256(here, _mm256_adds_epu16(_mm256_load_si256(here), below));
   };
-  const auto updateLanes =
-      [ bins, binSize ](std::int32_t at, std::int32_t first, std::int32_t end) __attribute__((target("avx2"))) {
+  const auto updateLanes = [bins, binSize](std::int32_t at, std::int32_t first, std::int32_t end) VIBCNT_WIDE_VECTORS {
     const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at));
     const __m256i updated = _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstLanes(first))),
@@ -178,8 +172,7 @@ __attribute__((target("avx2"), flatten)) PassEnd saturatingPassAvx2(std::uint16_
     const __m256i sum = _mm256_adds_epu16(here, below);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bins + at), _mm256_blendv_epi8(here, sum, updated));
   };
-  const auto splitAtStop =
-      [ bins, binSize ](std::int32_t at, std::int32_t count, auto stop) __attribute__((target("avx2"))) {
+  const auto splitAtStop = [bins, binSize](std::int32_t at, std::int32_t count, auto stop) VIBCNT_WIDE_VECTORS {
     const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bins + at - binSize));
     auto* here = reinterpret_cast<__m256i*>(bins + at);
     const __m256i old = _mm256_load_si256(here);
@@ -195,8 +188,8 @@ __attribute__((target("avx2"), flatten)) PassEnd saturatingPassAvx2(std::uint16_
 }
 
 // The same with 128-bit vectors, which every x86-64 processor has.
-__attribute__((flatten)) PassEnd saturatingPassSse2(std::uint16_t* bins, std::int32_t binSize, std::int32_t top,
-                                                    PassStops stops) {
+[[gnu::flatten]] PassEnd saturatingPassSse2(std::uint16_t* bins, std::int32_t binSize, std::int32_t top,
+                                            PassStops stops) {
   constexpr std::int32_t lanes = 8;
   StopHandler atBin(bins, stops);
   if (binSize < lanes || top + 1 - binSize < lanes || stops.interval < lanes) {
@@ -235,11 +228,11 @@ __attribute__((flatten)) PassEnd saturatingPassSse2(std::uint16_t* bins, std::in
 
 }  // namespace
 
-SaturatingPass saturatingPassFor(bool wideVectors) {
+SaturatingPass saturatingPassFor(VectorWidth width) {
 #if defined(__x86_64__)
-  return wideVectors ? saturatingPassAvx2 : saturatingPassSse2;
+  return forWidth<SaturatingPass>(width, saturatingPassAvx2, saturatingPassSse2);
 #else
-  (void)wideVectors;
+  (void)width;
   return saturatingPassOneByOne;
 #endif
 }

@@ -2,17 +2,20 @@
 
 #include <cstdint>
 
+#include "engine/pass_records.h"
+#include "platform/vector_unit.h"
+
 // The pass of the count in 16-bit integers: the engine's own, apart from the
 // count so that each way of doing it can be held to the others.
 namespace vibcnt::detail {
 
 // Where a pass stops on its way up: at every bin that is a multiple of
 // `interval`, once that bin is final for the pass and before the bin after
-// it is touched. A stop whose bin holds 65535 ends the pass there; any other
-// has its bin and value handed on, as handOn(context, bin, value).
+// it is touched (the bins that get a record: pass_records.h). A stop whose
+// bin holds 65535 ends the pass there; any other has its bin and value
+// handed on to the sink.
 struct PassStops {
-  void (*handOn)(void* context, std::int32_t bin, double value);
-  void* context;
+  RecordSink handOn;
   std::int32_t interval;
 };
 
@@ -38,12 +41,11 @@ PassEnd passStopsOnly(const std::uint16_t* bins, std::int32_t binSize, std::int3
 
 // The same pass with the processor's saturating add, for a bin size of a
 // whole vector and more (a vector then reads only bins before it, final for
-// the pass): sixteen bins at a time with 256-bit vectors where `wideVectors`
-// (which the processor must have: hasWideVectorUnit), eight with 128-bit
-// ones otherwise. Shorter bin sizes, passes and stop intervals go one bin at
-// a time. The stops are handled in the pass itself, so that each value goes
-// from here straight to the function it is handed on to.
+// the pass): sixteen bins at a time with 256-bit vectors where `width` is
+// wide (which the processor must have), eight with 128-bit ones otherwise. Shorter bin sizes, passes and stop intervals
+// go one bin at a time. The stops are handled in the pass itself, so that each value goes from here straight to the
+// function it is handed on to.
 using SaturatingPass = PassEnd (*)(std::uint16_t* bins, std::int32_t binSize, std::int32_t top, PassStops stops);
-SaturatingPass saturatingPassFor(bool wideVectors);
+SaturatingPass saturatingPassFor(VectorWidth width);
 
 }  // namespace vibcnt::detail

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <utility>
 
-#include "grid/energy_grid.h"
 #include "fields/field_layout.h"
+#include "grid/energy_grid.h"
 #include "platform/file_unit.h"
 #include "platform/vector_unit.h"
 
@@ -26,22 +26,9 @@ void writeRecord(FileUnit& file, const char* text, std::size_t length) {
 
 using UInt32x8 = std::uint32_t __attribute__((vector_size(32)));
 
-// The total of counts[from, to), a vector of them at a time, in lanes of
-// 32 bits.
+// The total of counts[from, to), sixteen 16-bit counts at a time, added in
+// lanes of 32 bits.
 // requires the total below 2^32, as every partial total then is
-[[gnu::always_inline]] inline std::uint32_t totalOf(const std::uint32_t* counts, std::size_t from, std::size_t to) {
-  UInt32x8 partial = {};
-  for (; from + 8 <= to; from += 8) {
-    UInt32x8 eight;
-    std::memcpy(&eight, counts + from, sizeof eight);
-    partial += eight;
-  }
-  std::uint32_t total = 0;
-  for (int lane = 0; lane < 8; ++lane) total += partial[lane];
-  for (; from < to; ++from) total += counts[from];
-  return total;
-}
-
 [[gnu::always_inline]] inline std::uint32_t totalOf(const std::uint16_t* counts, std::size_t from, std::size_t to) {
   UInt32x8 partial = {};
   for (; from + 16 <= to; from += 16) {
@@ -56,14 +43,11 @@ using UInt32x8 = std::uint32_t __attribute__((vector_size(32)));
   return total;
 }
 
-// Each compiled twice: for 256-bit vectors, taken where the processor has
-// them, and for the baseline every x86-64 processor has.
-template <class Count>
-VIBCNT_WIDE_VECTORS std::uint32_t totalOfWide(const Count* counts, std::size_t from, std::size_t to) {
+// Compiled for both vector widths.
+VIBCNT_WIDE_VECTORS std::uint32_t totalOfWide(const std::uint16_t* counts, std::size_t from, std::size_t to) {
   return totalOf(counts, from, to);
 }
-template <class Count>
-std::uint32_t totalOfBaseline(const Count* counts, std::size_t from, std::size_t to) {
+std::uint32_t totalOfBaseline(const std::uint16_t* counts, std::size_t from, std::size_t to) {
   return totalOf(counts, from, to);
 }
 
@@ -99,8 +83,9 @@ void renderRowFields(const double* values, char* row, std::index_sequence<fieldI
   (renderRowField<fieldIndex>(values, row), ...);
 }
 
-template <class Count>
-void writeTable(std::int16_t startBin, std::span<const Count> binCounts) {
+}  // namespace
+
+void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> binCounts, VectorWidth width) {
   // requires a start inside the grid: below bin 0 the rows would leave the array
   assert(startBin >= 0);
   assert(!binCounts.empty());
@@ -111,7 +96,7 @@ void writeTable(std::int16_t startBin, std::span<const Count> binCounts) {
   writeRecord(file, columnUnitsRecord, sizeof columnUnitsRecord - 1);
 
   const std::int32_t rowCount = resultsRowCount(startBin, topBin);
-  const auto total = hasWideVectorUnit() ? totalOfWide<Count> : totalOfBaseline<Count>;
+  const auto total = forWidth(width, totalOfWide, totalOfBaseline);
   // The sum of states up to the row bin, carried from row to row.
   std::uint32_t sumOfStates = 0;
   std::size_t summedTo = 0;  // the bins below this one are in sumOfStates
@@ -130,8 +115,6 @@ void writeTable(std::int16_t startBin, std::span<const Count> binCounts) {
   }
 }
 
-}  // namespace
-
 std::int32_t resultsRowCount(std::int16_t startBin, std::int32_t topBin) {
   return (topBin + EnergyGrid::binsPerResultsRow - startBin) / EnergyGrid::binsPerResultsRow;
 }
@@ -140,14 +123,6 @@ void renderResultsRow(double energyInWavenumbers, double energyInKcal, double de
   const double values[] = {energyInWavenumbers, energyInKcal, density, sumOfStates};
   static_assert(std::size(values) == numberFieldCount(resultsRowFields));
   renderRowFields(values, row, std::make_index_sequence<std::size(resultsRowFields)>());
-}
-
-void writeResultsTable(std::int16_t startBin, std::span<const std::uint32_t> binCounts) {
-  writeTable(startBin, binCounts);
-}
-
-void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> binCounts) {
-  writeTable(startBin, binCounts);
 }
 
 }  // namespace vibcnt

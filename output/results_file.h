@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/vector_unit.h"
+
 namespace vibcnt {
 
 // The results table: "statedens.csv" in the current directory, unit 8.
@@ -68,9 +70,10 @@ void renderResultsRow(double energyInWavenumbers, double energyInKcal, double de
 // running total binCounts[0..j], the sum of states without the ground state.
 // The file is left open for the end of the run to close. A file that cannot
 // be opened or written ends the run through the fatal error report.
+// The sums go through kernels for `width`, which the processor must have.
 // requires startBin >= 0, binCounts.size() >= 1 and the total of binCounts
-//          below 2^32, as that of every table the whole-number count takes is
-void writeResultsTable(std::int16_t startBin, std::span<const std::uint32_t> binCounts);
-void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> binCounts);
+//          below 2^32
+void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> binCounts,
+                       VectorWidth width = processorVectorWidth());
 
 }  // namespace vibcnt

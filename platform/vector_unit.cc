@@ -9,15 +9,16 @@
 
 namespace vibcnt {
 
-bool hasWideVectorUnit() {
+VectorWidth processorVectorWidth() {
 #if defined(VIBCNT_FEATURES_FROM_THE_C_LIBRARY)
-  return CPU_FEATURE_ACTIVE(AVX2);
+  const bool wide = CPU_FEATURE_ACTIVE(AVX2);
 #elif defined(__x86_64__)
   __builtin_cpu_init();
-  return static_cast<bool>(__builtin_cpu_supports("avx2"));
+  const bool wide = static_cast<bool>(__builtin_cpu_supports("avx2"));
 #else
-  return false;
+  const bool wide = false;
 #endif
+  return wide ? VectorWidth::wide : VectorWidth::baseline;
 }
 
 }  // namespace vibcnt

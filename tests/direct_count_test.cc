@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/direct_count.h"
+#include "engine/general_count.h"
 #include "engine/mode_table.h"
+#include "engine/narrow_count.h"
 #include "engine/saturating_pass.h"
+#include "engine/whole_count.h"
 #include "grid/energy_grid.h"
 #include "output/progress_record.h"
 #include "plain_count.h"
@@ -400,33 +402,6 @@ TEST(NarrowCount, OtherDegeneraciesAreNotCounted) {
   EXPECT_TRUE(narrow.records.empty());
 }
 
-// Where 16 bits do not hold the counts, the 32-bit count takes over and
-// every record is handed on once, in order.
-TEST(NarrowCount, ThirtyTwoBitsTakeOverWithEveryRecordOnce) {
-  const std::vector<VibrationalMode> modes = {{16, 1}, {24, 1}, {40, 1}, {56, 1}, {72, 1}, {88, 1}};
-  const std::size_t binCount = 3001;
-  ASSERT_LT(stateCountBound(modes, 3000), std::uint64_t{1} << 32);
-  const Counted general = count(modes, binCount);
-  ASSERT_GT(general.records.back().count, 65535.0) << "the table should pass 16 bits";
-  std::vector<std::uint16_t> narrow(binCount, 0);
-  std::vector<std::uint32_t> wide(binCount, 0);
-  std::vector<ProgressRecord> records;
-  auto keep = [&records](std::int32_t j, double value) { records.push_back({j, value}); };
-  EXPECT_FALSE(countNarrowStatesFirst(modes, narrow, wide, recordSinkFor(keep)));
-  ASSERT_EQ(records.size(), general.records.size());
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    EXPECT_EQ(records[k].binIndex, general.records[k].binIndex) << k;
-    EXPECT_EQ(records[k].count, general.records[k].count) << k;
-  }
-  for (std::size_t j = 0; j < binCount; ++j) ASSERT_EQ(static_cast<double>(wide[j]), general.bins[j]) << j;
-
-  std::vector<std::uint16_t> builtInNarrow(EnergyGrid::binCount, 0);
-  std::vector<std::uint32_t> unused(EnergyGrid::binCount, 0);
-  auto ignore = [](std::int32_t, double) {};
-  EXPECT_TRUE(countNarrowStatesFirst(builtInModesInBins(), builtInNarrow, unused, recordSinkFor(ignore)));
-  EXPECT_TRUE(std::all_of(unused.begin(), unused.end(), [](std::uint32_t v) { return v == 0; }));
-}
-
 // Every way of the saturating pass gives the one-by-one pass's every value
 // and stop, and ends where it does, near the top of 16 bits (where a stop
 // that finds 65535 ends the pass) and far below it, whatever the alignment
@@ -437,8 +412,8 @@ TEST(SaturatingPass, VectorsGiveTheOneByOneValuesAndStops) {
     static_cast<Stops*>(context)->emplace_back(bin, value);
   };
   std::mt19937 random(16);
-  std::vector<bool> widths = {false};
-  if (hasWideVectorUnit()) widths.push_back(true);
+  std::vector<VectorWidth> widths = {VectorWidth::baseline};
+  if (processorVectorWidth() == VectorWidth::wide) widths.push_back(VectorWidth::wide);
   int endedEarly = 0;
   for (int trial = 0; trial < 3000; ++trial) {
     std::uniform_int_distribution<int> sizeDist(0, 40), lengthDist(-1, 150), intervalDist(1, 70), offsetDist(0, 15),
@@ -455,18 +430,18 @@ TEST(SaturatingPass, VectorsGiveTheOneByOneValuesAndStops) {
     std::vector<std::uint16_t> expected = start;
     Stops expectedStops;
     const detail::PassEnd expectedEnd =
-        detail::saturatingPassOneByOne(expected.data(), binSize, top, {handOn, &expectedStops, interval});
+        detail::saturatingPassOneByOne(expected.data(), binSize, top, {{handOn, &expectedStops}, interval});
     ASSERT_EQ(expectedEnd.handedOn, static_cast<std::int32_t>(expectedStops.size()));
     endedEarly += expectedEnd.reachedTop ? 0 : 1;
-    for (const bool wide : widths) {
-      SCOPED_TRACE(testing::Message() << "trial " << trial << (wide ? " wide" : " narrow"));
+    for (const VectorWidth width : widths) {
+      SCOPED_TRACE(testing::Message() << "trial " << trial << (width == VectorWidth::wide ? " wide" : " narrow"));
       std::vector<std::uint16_t> storage(size + 32);
       const auto misalignment = reinterpret_cast<std::uintptr_t>(storage.data()) % 32 / sizeof(std::uint16_t);
       std::uint16_t* const actual = storage.data() + (16 - misalignment) % 16 + offset;
       std::copy(start.begin(), start.end(), actual);
       Stops actualStops;
       const detail::PassEnd actualEnd =
-          detail::saturatingPassFor(wide)(actual, binSize, top, {handOn, &actualStops, interval});
+          detail::saturatingPassFor(width)(actual, binSize, top, {{handOn, &actualStops}, interval});
       EXPECT_EQ(actualEnd.reachedTop, expectedEnd.reachedTop);
       EXPECT_EQ(actualEnd.handedOn, expectedEnd.handedOn);
       EXPECT_EQ(actualStops, expectedStops);

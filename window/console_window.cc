@@ -26,7 +26,7 @@
 #include <QStyleOptionTitleBar>
 #include <QTextDocument>
 
-#include "engine/direct_count.h"
+#include "engine/pass_records.h"
 #include "engine/mode_table.h"
 #include "grid/energy_grid.h"
 #include "output/progress_record.h"
