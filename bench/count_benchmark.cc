@@ -19,9 +19,8 @@ void ignoreRecord(std::int32_t binIndex, double count) {
 }
 
 std::vector<VibrationalMode> builtInModes() {
-  std::vector<VibrationalMode> modes;
-  for (std::size_t i = 0; i < modeCount; ++i) modes.push_back({EnergyGrid::wavenumberToBins(builtInWavenumbers[i]), 1});
-  return modes;
+  constexpr auto modes = builtInModeTableInBins();
+  return {modes.begin(), modes.end()};
 }
 
 // 100 modes of 10 to 5000 bins with degeneracies 1 to 3, from a fixed seed.
