@@ -131,11 +131,11 @@ bool consoleTakeInterrupt(void* /*context*/, int /*signalNumber*/) { return fals
 constexpr Host consoleForm{nullptr,      consoleWriteRecord, consoleBreakUnfinishedLine, consoleWriteReportLine,
                            consoleClose, consoleEndProcess,  consoleTakeInterrupt};
 
-}  // namespace
-
 const Host* installedHost = &consoleForm;
 
-const Host& consoleHost() { return consoleForm; }
+}  // namespace
+
+const Host& currentHost() { return *installedHost; }
 
 void installHost(const Host& host) { installedHost = &host; }
 

@@ -39,15 +39,13 @@ struct Host {
   bool (*takeInterrupt)(void* context, int signalNumber);
 };
 
-// The console form's host, installed unless another host is.
-const Host& consoleHost();
-
-// The host must outlive the run.
+// Installs a host in place of the console form's, the default. The host
+// must outlive the run.
 void installHost(const Host& host);
 
-// The installed host; read on every console record, so inline.
-extern const Host* installedHost;
-inline const Host& currentHost() { return *installedHost; }
+// The installed host. Read on every console record: the release build,
+// optimised as a whole, has it inline.
+const Host& currentHost();
 
 // Ends the process through the current host.
 [[noreturn]] void endProcess(int status);

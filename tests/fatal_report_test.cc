@@ -111,11 +111,12 @@ constexpr Host captureHost{nullptr,    captureRecord,      captureBreak,   captu
                            countClose, exitWithCloseCount, leaveInterrupts};
 
 TEST(FatalErrorReport, ErrorClassReportsAndReturns) {
+  const Host& before = currentHost();
   installHost(captureHost);
   captured.clear();
   fatalErrorReport(makeStatusCode(Severity::error, Message::abortingOnEvent), 0, "control-BREAK", 0);
   fatalErrorReport(makeStatusCode(Severity::info, Message::openFailure), 8, "f", ENOSPC);
-  installHost(consoleHost());
+  installHost(before);
   EXPECT_EQ(captured,
             "<break>vibcnt: error (200): program aborting due to control-BREAK event\r\n"
             "<break>vibcnt: No space left on device\r\n"
