@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/descriptor_write.h"
 #include "platform/exit_handler.h"
 #include "platform/fatal_report.h"
 
@@ -53,9 +54,8 @@ void closeFileUnit(void* opened, UnitEnd end) {
   const off_t complete = unit.completeLength.load(std::memory_order_acquire);
   const off_t inFlight = unit.recordLength.load(std::memory_order_acquire);
   struct stat info {};
-  if (inFlight != 0 && ::fstat(unit.descriptor, &info) == 0 && info.st_size != complete &&
-      info.st_size != complete + inFlight) {
-    ::ftruncate(unit.descriptor, complete);
+  if (inFlight != 0 && ::fstat(unit.descriptor, &info) == 0 && info.st_size - complete < inFlight) {
+    cutTornRecord(unit.descriptor, complete, info.st_size - complete);
   }
   if (end == UnitEnd::leaveDescriptors) return;
   if (::close(unit.descriptor) != 0 && errno != EINTR) {
@@ -134,17 +134,8 @@ void writeFileRecord(FileUnit& unit, const char* record, std::size_t length) {
   // Only this thread writes the lengths; release is all a reader needs.
   unit.recordLength.store(static_cast<off_t>(length), std::memory_order_release);
   std::size_t done = 0;
-  while (done < length) {
-    const ssize_t written = ::write(unit.descriptor, record + done, length - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    const int error = written < 0 ? errno : EIO;
-    if (done > 0 && ::ftruncate(unit.descriptor, unit.completeLength) == 0) {
-      ::lseek(unit.descriptor, unit.completeLength, SEEK_SET);
-    }
+  if (const int error = writeAll(unit.descriptor, record, length, -1, &done); error != 0) {
+    cutTornRecord(unit.descriptor, unit.completeLength.load(std::memory_order_relaxed), static_cast<off_t>(done));
     severeErrorReport(Message::writeError, unit.number, unit.path, error);
   }
   unit.completeLength.store(unit.completeLength.load(std::memory_order_relaxed) + static_cast<off_t>(length),

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/descriptor_write.h"
+
 namespace vibcnt {
 namespace {
 
@@ -20,19 +22,6 @@ volatile std::sig_atomic_t consoleBytesOfRecordOut = 0;
 // handler may read it.
 std::atomic<off_t> consoleRecordStart{-1};
 static_assert(std::atomic<off_t>::is_always_lock_free);
-
-// Waits until fd can take more bytes, or the deadline in milliseconds (-1:
-// none) has passed. A descriptor that another program left non-blocking
-// answers EAGAIN where a blocking one would wait: wait in poll instead, which
-// a console interrupt still breaks into at once.
-bool waitForRoom(int fd, int timeoutMs) {
-  pollfd out{fd, POLLOUT, 0};
-  int ready = 0;
-  do {
-    ready = ::poll(&out, 1, timeoutMs);
-  } while (ready < 0 && errno == EINTR);
-  return ready == 1;
-}
 
 // Notes where the record in flight began, if standard output is a regular
 // file: only such a file can be cut back to its last whole record. Called on
@@ -47,51 +36,20 @@ void noteRecordStart(int fd, std::size_t bytesJustWritten) {
   }
 }
 
-// The rest of writeAll after a first write that did not take the whole
-// record: retries EINTR, continues after short writes and waits out EAGAIN.
-[[gnu::noinline]] int finishWrite(int fd, const char* data, std::size_t length, ssize_t written, bool trackRecord,
-                                  int timeoutMs) {
-  std::size_t done = 0;
-  for (;;) {
-    if (written < 0) {
-      if (errno != EINTR && !((errno == EAGAIN || errno == EWOULDBLOCK) && waitForRoom(fd, timeoutMs))) return errno;
-    } else if (written == 0) {
-      return EIO;
-    } else {
-      if (trackRecord && done == 0 && static_cast<std::size_t>(written) < length) {
-        noteRecordStart(fd, static_cast<std::size_t>(written));
-      }
-      done += static_cast<std::size_t>(written);
-      if (trackRecord) consoleBytesOfRecordOut = done < length ? static_cast<std::sig_atomic_t>(done) : 0;
-      if (done == length) break;
-    }
-    written = ::write(fd, data + done, length - done);
-  }
-  if (trackRecord) consoleRecordStart = -1;
-  return 0;
+// The console record's progress, on the slow path of its write: where it
+// began, and how much of it is out, for a report that has to end or cut it.
+void trackConsoleRecord(void* /*context*/, std::size_t done, std::size_t justWritten, std::size_t length) {
+  if (done == justWritten) noteRecordStart(STDOUT_FILENO, justWritten);
+  const bool whole = done == length;
+  consoleBytesOfRecordOut = whole ? 0 : static_cast<std::sig_atomic_t>(done);
+  if (whole) consoleRecordStart = -1;
 }
-
-// Writes all of [data, data + length) to fd, retrying EINTR, continuing after
-// short writes and waiting out EAGAIN (for at most timeoutMs, -1: no limit).
-// Returns 0 or the error number. The first write almost always takes the
-// whole record; everything else is the slow path.
-inline int writeAll(int fd, const char* data, std::size_t length, bool trackRecord, int timeoutMs) {
-  const ssize_t written = ::write(fd, data, length);
-  if (written == static_cast<ssize_t>(length)) return 0;
-  return finishWrite(fd, data, length, written, trackRecord, timeoutMs);
-}
+constexpr WriteProgress consoleRecordProgress{trackConsoleRecord, nullptr};
 
 void consoleWriteRecord(void* /*context*/, const char* record, std::size_t length, RefusedConsoleRecord refused) {
-  if (const int error = writeAll(STDOUT_FILENO, record, length, true, -1); error != 0) refused(error);
-}
-
-// A regular file that ends in exactly the bytes of the torn record, so that
-// cutting them takes nothing that this program did not write.
-bool tornRecordIsTheFilesEnd(off_t recordStart) {
-  struct stat info {};
-  const off_t position = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
-  return ::fstat(STDOUT_FILENO, &info) == 0 && position == recordStart + consoleBytesOfRecordOut &&
-         info.st_size == position;
+  if (const int error = writeAll(STDOUT_FILENO, record, length, -1, nullptr, &consoleRecordProgress); error != 0) {
+    refused(error);
+  }
 }
 
 // A torn record in a regular file is cut off, the rule the results file keeps
@@ -102,8 +60,7 @@ bool tornRecordIsTheFilesEnd(off_t recordStart) {
 void consoleBreakUnfinishedLine(void* /*context*/) {
   if (consoleBytesOfRecordOut == 0) return;
   const off_t recordStart = consoleRecordStart;
-  if (recordStart >= 0 && tornRecordIsTheFilesEnd(recordStart) && ::ftruncate(STDOUT_FILENO, recordStart) == 0) {
-    ::lseek(STDOUT_FILENO, recordStart, SEEK_SET);
+  if (recordStart >= 0 && cutTornRecord(STDOUT_FILENO, recordStart, consoleBytesOfRecordOut)) {
     consoleBytesOfRecordOut = 0;
     return;
   }
@@ -118,7 +75,7 @@ void consoleBreakUnfinishedLine(void* /*context*/) {
 // on the line rather than block the exit.
 void consoleWriteReportLine(void* /*context*/, const char* line, std::size_t length) {
   constexpr int drainMs = 2000;
-  if (waitForRoom(STDERR_FILENO, drainMs)) writeAll(STDERR_FILENO, line, length, false, drainMs);
+  if (waitForRoom(STDERR_FILENO, drainMs)) writeAll(STDERR_FILENO, line, length, drainMs);
 }
 
 int consoleClose(void* /*context*/) { return ::close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno; }

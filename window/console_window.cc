@@ -26,8 +26,8 @@
 #include <QStyleOptionTitleBar>
 #include <QTextDocument>
 
-#include "engine/pass_records.h"
 #include "engine/mode_table.h"
+#include "engine/pass_records.h"
 #include "grid/energy_grid.h"
 #include "output/progress_record.h"
 #include "output/progress_record_reader.h"

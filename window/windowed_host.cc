@@ -17,6 +17,7 @@
 
 #include "engine/run_sequence.h"
 #include "output/results_file.h"
+#include "platform/descriptor_write.h"
 #include "platform/exit_handler.h"
 #include "platform/interrupts.h"
 #include "window/console_window.h"
@@ -31,16 +32,9 @@ QString withoutLineEnd(const char* text, std::size_t length) {
   return QString::fromLatin1(text, static_cast<qsizetype>(length));
 }
 
-// Report lines with no window to wait on go to standard error.
-void writeToStandardError(const char* line, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, line, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    line += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
+// Report lines with no window to wait on go to standard error, or nowhere
+// when it refuses them.
+void writeToStandardError(const char* line, std::size_t length) { (void)writeAll(STDERR_FILENO, line, length); }
 
 // The host whose run the process is; atexit gives its handler no context.
 std::atomic<WindowedHost*> runningHost{nullptr};
