@@ -6,6 +6,7 @@
 
 #include "engine/mode_table.h"
 #include "engine/run_data.h"
+#include "engine/run_phases.h"
 #include "grid/energy_grid.h"
 
 namespace vibcnt {
@@ -22,18 +23,25 @@ TEST(ModeTable, BuiltInTableIsAscendingPositiveAndNonDegenerate) {
   }
 }
 
-// A table of its own, so the run's table is left as the program starts with it.
-TEST(ModeTable, ConversionLeavesBinSizesInPlace) {
-  ModeTable table{builtInWavenumbers, builtInDegeneracies};
-  convertToBins(table);
+// The run's two conversion phases on run data of their own: the table holds
+// bin sizes in place of its wavenumbers, the degeneracies stay, and the
+// start bin is set; and the compiler's description of the converted table
+// says the same.
+TEST(ModeTable, ConversionPhasesLeaveBinSizesInPlace) {
+  std::uint16_t counts[EnergyGrid::binCount]{};
+  RunData run{{builtInWavenumbers, builtInDegeneracies}, -1, counts, VectorWidth::baseline};
+  convertModeTable(run);
+  convertStartEnergy(run);
   const std::int16_t expectedBins[modeCount] = {55,  204, 425,  533,  549,  647,  763, 794,
                                                 809, 812, 1561, 1596, 1614, 1634, 1686};
   for (std::size_t i = 0; i < modeCount; ++i) {
     SCOPED_TRACE(i + 1);
-    EXPECT_EQ(table.frequency[i], expectedBins[i]);
-    EXPECT_EQ(table.degeneracy[i], 1);
+    EXPECT_EQ(run.modeTable.frequency[i], expectedBins[i]);
+    EXPECT_EQ(run.modeTable.degeneracy[i], 1);
+    EXPECT_EQ(builtInModeTableInBins()[i].frequency, expectedBins[i]);
+    EXPECT_EQ(builtInModeTableInBins()[i].degeneracy, 1);
   }
-  EXPECT_EQ(EnergyGrid::wavenumberToBins(startEnergy), 0);
+  EXPECT_EQ(run.startBin, 0);
 }
 
 TEST(ModeTable, ConversionKeepsDegeneraciesAndTakesAnyTable) {

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,22 +19,11 @@ TEST(ResultsFile, ConversionFactorIsTheWidenedSinglePrecisionValue) {
   EXPECT_EQ(10000.0 * kcalPerWavenumber, 28.589998837560415);
 }
 
+// The apostrophes belong to the records, and one blank stands after the
+// first comma only.
 TEST(ResultsFile, HeaderRecordsKeepTheirApostrophesAndBlanks) {
-  const std::string names = columnNamesRecord;
-  const std::string units = columnUnitsRecord;
-  EXPECT_EQ(names.size(), 22U);
-  EXPECT_EQ(units.size(), 51U);
-  // Every name and unit stands between apostrophes that belong to the record.
-  EXPECT_EQ(std::count(names.begin(), names.end(), '\''), 8);
-  EXPECT_EQ(std::count(units.begin(), units.end(), '\''), 8);
-  EXPECT_EQ(names.front(), '\'');
-  EXPECT_EQ(units.back(), '\'');
-  // One blank, after the first comma only; none in the units.
-  EXPECT_EQ(names.find(' '), names.find(',') + 1);
-  EXPECT_EQ(std::count(names.begin(), names.end(), ' '), 1);
-  EXPECT_EQ(std::count(units.begin(), units.end(), ' '), 0);
-  EXPECT_EQ(names, "'E', 'E','N(E)','G(E)'");
-  EXPECT_EQ(units, "'cm-1/molecule','kcal/mole','/cm-1','dimensionless'");
+  EXPECT_EQ(std::string(columnNamesRecord), "'E', 'E','N(E)','G(E)'");
+  EXPECT_EQ(std::string(columnUnitsRecord), "'cm-1/molecule','kcal/mole','/cm-1','dimensionless'");
 }
 
 TEST(ResultsFile, RowsInTheirFixedColumns) {
