@@ -8,9 +8,10 @@
 #include "fields/decimal_digits.h"
 #include "fields/field_renderers.h"
 
-// The layouts of renderFixed and renderExponent, inline, so that a caller
-// with fixed widths (the results rows) has them compiled for its fields.
-// Every other caller takes them through field_renderers.h.
+// The one layout of every number field, and renderFixed and renderExponent
+// inline, so that a caller with fixed widths (the results rows) has them
+// compiled for its fields. Every other caller takes them through
+// field_renderers.h.
 namespace vibcnt::detail {
 
 // Fills `count` columns with c and returns the place after them. The fills
@@ -35,6 +36,56 @@ inline char* fill(char* out, int count, char c) {
     *out = c;
   }
   return end;
+}
+
+// A number field's parts, as every path makes them: its sign, the digits
+// before the point (none for an integer part of 0), the digits after it,
+// and the exponent part of an exponent form ("E+03", "-119"; none for the
+// fixed form). The texts are not NUL-terminated.
+struct FieldParts {
+  bool negative;
+  const char* integerDigits;
+  int integerLength;
+  const char* fractionDigits;
+  int fractionLength;
+  const char* exponentPart;
+  int exponentLength;
+};
+
+// Lays the parts out right-justified in `width` columns, blanks to their
+// left: the "-" of a negative value, the integer digits or, where there are
+// none, a "0" when a column is left for it (a negative value that exactly
+// fills the field gives that column to the "-"), the point, the fraction
+// digits and the exponent part. Parts that do not fit, sign included, fill
+// the field with asterisks. The only place the leading "0" is decided.
+//   {+, "", "572"}, 9           -> "    0.572"
+//   {-, "", "25"}, 5 -> "-0.25"     {-, "", "25"}, 4 -> "-.25"
+//   {+, "", "5470000", "E+03"}, 15 -> "  0.5470000E+03"
+//   {+, "1234567", "0"}, 6      -> "******"
+[[gnu::always_inline]] inline void layOutField(const FieldParts& parts, int width, char* field) {
+  const int room = (parts.negative ? 1 : 0) + parts.integerLength + 1 + parts.fractionLength + parts.exponentLength;
+  if (room > width) {
+    fillWithAsterisks(field, width);
+    return;
+  }
+  char* at = field + width - parts.exponentLength;
+  std::memcpy(at, parts.exponentPart, static_cast<std::size_t>(parts.exponentLength));
+  at -= parts.fractionLength;
+  std::memcpy(at, parts.fractionDigits, static_cast<std::size_t>(parts.fractionLength));
+  *--at = '.';
+  at -= parts.integerLength;
+  std::memcpy(at, parts.integerDigits, static_cast<std::size_t>(parts.integerLength));
+  if (parts.integerLength == 0 && room < width) *--at = '0';
+  if (parts.negative) *--at = '-';
+  fill(field, static_cast<int>(at - field), ' ');
+}
+
+// `count` digits of a whole number below 10 to the power `count`, with
+// leading zeros, ending just before `end`; returns where they begin.
+inline char* writeDigitsWithZeros(char* end, std::uint64_t n, int count) {
+  char* const begin = end - count;
+  std::memset(begin, '0', static_cast<std::size_t>(writeDigitsBefore(end, n) - begin));
+  return begin;
 }
 
 // The exact paths, through the general digit generator.
@@ -65,38 +116,13 @@ void renderExponentFromDigits(double value, int width, int digits, char* field);
     renderFixedFromDigits(value, width, decimals, field);
     return;
   }
-  const int integerDigits = decimalDigitCount(integerPart);
+  char integerDigits[20];
+  char fractionDigits[18];
+  const int integerLength = decimalDigitCount(integerPart);
+  writeDigits(integerPart, integerLength, integerDigits);
+  writeDigitsWithZeros(fractionDigits + decimals, fraction, decimals);
   const bool negative = value < 0 && (integerPart != 0 || fraction != 0);
-  const int room = integerDigits + 1 + decimals + (negative ? 1 : 0);
-  if (room > width) {
-    fillWithAsterisks(field, width);
-    return;
-  }
-  char* const point = field + width - decimals - 1;
-  if (!negative && (integerDigits > 0 || room < width)) {
-    // The layout of zero, blanks, "0", the point and zeros, then the value's
-    // digits over it: for a caller with fixed widths the layout is a few
-    // stores of constants.
-    fill(field, width - decimals - 2, ' ');
-    point[-1] = '0';
-    point[0] = '.';
-    fill(point + 1, decimals, '0');
-    writeDigitsBefore(field + width, fraction);
-    writeDigitsBefore(point, integerPart);
-    return;
-  }
-  // From the right edge: the decimals with their leading zeros, the point,
-  // the integer digits.
-  char* at = field + width - decimals;
-  // The zeros with the library's memset, not fill: compiled for a caller's
-  // constant widths, fill's wider stores would be kept for counts the
-  // compiler cannot rule out (the zeros are never more than the decimals).
-  std::memset(at, '0', static_cast<std::size_t>(writeDigitsBefore(field + width, fraction) - at));
-  *--at = '.';
-  at = writeDigitsBefore(at, integerPart);
-  if (integerDigits == 0 && room < width) *--at = '0';
-  if (negative) *--at = '-';
-  fill(field, static_cast<int>(at - field), ' ');
+  layOutField({negative, integerDigits, integerLength, fractionDigits, decimals, nullptr, 0}, width, field);
 }
 
 [[gnu::always_inline]] inline void renderExponentInline(double value, int width, int digits, char* field) {
@@ -105,53 +131,21 @@ void renderExponentFromDigits(double value, int width, int digits, char* field);
     fillWithAsterisks(field, width);
     return;
   }
-  const bool zero = value == 0.0;
   // A whole number or a half that has no more digits than the field shows
-  // needs no rounding either.
+  // needs no rounding either: its digits, a 5 for the half, zeros to fill,
+  // and the whole part's digit count (at most 16) as the exponent.
   HalfStep exact{};
-  if (asHalfStep(value, exact)) {
+  if (digits <= 18 && asHalfStep(value, exact)) {
     const int wholeDigits = decimalDigitCount(exact.whole);
-    const int significant = wholeDigits + (exact.half ? 1 : 0);
-    if (significant <= digits) {
-      // "E", the sign and two digits: the exponent is the whole part's
-      // digit count, at most 16 here.
-      const bool negative = value < 0 && !zero;
-      const int room = 1 + digits + 4 + (negative ? 1 : 0);
-      if (room > width) {
-        fillWithAsterisks(field, width);
-        return;
-      }
-      if (!negative && room < width) {
-        // The layout of zero, blanks, "0.", zeros and "E+00", then the
-        // value's digits over it, as for the fixed form.
-        char* const mantissa = field + width - 4 - digits;
-        fill(field, width - digits - 6, ' ');
-        mantissa[-2] = '0';
-        mantissa[-1] = '.';
-        fill(mantissa, digits, '0');
-        field[width - 4] = 'E';
-        field[width - 3] = '+';
-        writeDigitsBefore(mantissa + wholeDigits, exact.whole);
-        if (exact.half) mantissa[wholeDigits] = '5';
-        field[width - 2] = static_cast<char>('0' + wholeDigits / 10);
-        field[width - 1] = static_cast<char>('0' + wholeDigits % 10);
-        return;
-      }
-      // From the right edge: the exponent part, the zeros after the
-      // digits, the digits, the point.
-      char* at = field + width - 4;
-      at[0] = 'E';
-      at[1] = '+';
-      at[2] = static_cast<char>('0' + wholeDigits / 10);
-      at[3] = static_cast<char>('0' + wholeDigits % 10);
-      at -= digits - significant;
-      fill(at, digits - significant, '0');
-      if (exact.half) *--at = '5';
-      at = writeDigitsBefore(at, exact.whole);
-      *--at = '.';
-      if (room < width) *--at = '0';
-      if (negative) *--at = '-';
-      fill(field, static_cast<int>(at - field), ' ');
+    if (wholeDigits + (exact.half ? 1 : 0) <= digits) {
+      char mantissa[18];
+      std::memset(mantissa, '0', static_cast<std::size_t>(digits));
+      writeDigits(exact.whole, wholeDigits, mantissa);
+      if (exact.half) mantissa[wholeDigits] = '5';
+      char exponent[4];
+      const int exponentLength = writeExponentPart(wholeDigits, 2, exponent);
+      const bool negative = value < 0 && value != 0.0;
+      layOutField({negative, nullptr, 0, mantissa, digits, exponent, exponentLength}, width, field);
       return;
     }
   }

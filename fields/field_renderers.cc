@@ -17,49 +17,24 @@ bool allZero(const DecimalDigits& rounded) {
   return true;
 }
 
-// Right-justifies a body: the "-" of a negative value, then, for a body that
-// starts at its point, a "0" if a column is left for it, then blanks on the
-// left. A body that does not fit with its sign gives asterisks.
-void layOutBody(const char* body, int bodyLength, bool negative, bool leadingZeroAllowed, int width, char* field) {
-  const int room = bodyLength + (negative ? 1 : 0);
-  if (room > width) {
-    fillWithAsterisks(field, width);
-    return;
-  }
-  const bool leadingZero = leadingZeroAllowed && room < width;
-  const int used = room + (leadingZero ? 1 : 0);
-  rightJustify(body, bodyLength, width, field);
-  char* const signAndZero = field + width - used;
-  if (negative) signAndZero[0] = '-';
-  if (leadingZero) signAndZero[negative ? 1 : 0] = '0';
-}
-
 }  // namespace
 
 // The exact paths, out of line, so that their large buffers stay off the
 // fast paths' frames.
 void detail::renderFixedFromDigits(double value, int width, int decimals, char* field) {
   const DecimalDigits rounded = roundToDecimalPlaces(value, decimals);
-  const bool negative = rounded.negative && !allZero(rounded);
-  // The body is the integer digits, the point and the decimals.
-  char body[DecimalDigits::capacity + 1];
   const int integerLength = rounded.pointPosition;
-  std::memcpy(body, rounded.digits, static_cast<std::size_t>(integerLength));
-  body[integerLength] = '.';
-  std::memcpy(body + integerLength + 1, rounded.digits + integerLength, static_cast<std::size_t>(decimals));
-  layOutBody(body, integerLength + 1 + decimals, negative, integerLength == 0, width, field);
+  layOutField({rounded.negative && !allZero(rounded), rounded.digits, integerLength, rounded.digits + integerLength,
+               decimals, nullptr, 0},
+              width, field);
 }
 
 void detail::renderExponentFromDigits(double value, int width, int digits, char* field) {
   const bool zero = value == 0.0;
   const DecimalDigits rounded = roundToSignificantDigits(value, digits);
-  char body[DecimalDigits::capacity + 8];
-  int length = 0;
-  body[length++] = '.';
-  std::memcpy(body + length, rounded.digits, static_cast<std::size_t>(digits));
-  length += digits;
-  length += writeExponentPart(zero ? 0 : rounded.pointPosition, 2, body + length);
-  layOutBody(body, length, rounded.negative && !zero, true, width, field);
+  char exponent[8];
+  const int exponentLength = writeExponentPart(zero ? 0 : rounded.pointPosition, 2, exponent);
+  layOutField({rounded.negative && !zero, nullptr, 0, rounded.digits, digits, exponent, exponentLength}, width, field);
 }
 
 void rightJustify(const char* text, int length, int width, char* field) {

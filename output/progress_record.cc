@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fields/decimal_digits.h"
+#include "fields/field_layout.h"
 #include "fields/field_renderers.h"
 #include "platform/console_unit.h"
 
@@ -16,62 +17,60 @@ constexpr int fixedDigits = 15;
 constexpr int exponentDigits = 16;
 constexpr int exponentPartDigits = 3;
 
+// Lays the parts of a fixed-form count out: right-justified in the first 19
+// columns, 5 blanks after.
+void layOutFixedCount(const detail::FieldParts& parts, char* field) {
+  detail::layOutField(parts, fixedColumns, field);
+  std::memset(field + fixedColumns, ' ', countFieldWidth - fixedColumns);
+}
+
 // The count's field through the general digit generator, for any value the
-// whole-number layout does not take: out of line, so that its buffers stay
+// whole-number path does not take: out of line, so that its buffers stay
 // off the fast path's frame.
 [[gnu::noinline]] void renderCountFieldFromDigits(double count, char* field) {
-  char text[countFieldWidth];
-  int length = 0;
   const DecimalDigits fixed = roundToSignificantDigits(count, fixedDigits);
-  if (fixed.negative) text[length++] = '-';
   // The form is chosen on the rounded value: 0.1 <= r < 10^15.
   if (fixed.pointPosition >= 0 && fixed.pointPosition <= fixedDigits) {
-    const int integerDigits = fixed.pointPosition;
-    if (integerDigits == 0) text[length++] = '0';
-    std::memcpy(text + length, fixed.digits, static_cast<std::size_t>(integerDigits));
-    length += integerDigits;
-    text[length++] = '.';
-    std::memcpy(text + length, fixed.digits + integerDigits, static_cast<std::size_t>(fixedDigits - integerDigits));
-    length += fixedDigits - integerDigits;
-    rightJustify(text, length, fixedColumns, field);
-    std::memset(field + fixedColumns, ' ', countFieldWidth - fixedColumns);
+    const int integerLength = fixed.pointPosition;
+    layOutFixedCount({fixed.negative, fixed.digits, integerLength, fixed.digits + integerLength,
+                      fixedDigits - integerLength, nullptr, 0},
+                     field);
     return;
   }
   const DecimalDigits scientific = roundToSignificantDigits(count, exponentDigits);
-  text[length++] = scientific.digits[0];
-  text[length++] = '.';
-  std::memcpy(text + length, scientific.digits + 1, exponentDigits - 1);
-  length += exponentDigits - 1;
-  length += writeExponentPart(scientific.pointPosition - 1, exponentPartDigits, text + length);
-  rightJustify(text, length, countFieldWidth, field);
+  char exponent[8];
+  const int exponentLength = writeExponentPart(scientific.pointPosition - 1, exponentPartDigits, exponent);
+  detail::layOutField(
+      {scientific.negative, scientific.digits, 1, scientific.digits + 1, exponentDigits - 1, exponent, exponentLength},
+      countFieldWidth, field);
 }
 
 }  // namespace
 
 void renderCountField(double count, char* field) {
-  if (count == 0.0) {
-    std::memcpy(field, "  0.000000000000000E+000", countFieldWidth);
-    return;
-  }
   if (!std::isfinite(count)) {
     fillWithAsterisks(field, countFieldWidth);
     return;
   }
-  // The program's own counts are whole numbers: their digits are exact, and
-  // a positive one of at most 15 digits has its point at a known column.
+  // Zero, of either sign, takes the exponent form without a sign.
+  if (count == 0.0) {
+    constexpr char zeros[exponentDigits] = {'0', '0', '0', '0', '0', '0', '0', '0',
+                                            '0', '0', '0', '0', '0', '0', '0', '0'};
+    detail::layOutField({false, zeros, 1, zeros + 1, exponentDigits - 1, "E+000", 5}, countFieldWidth, field);
+    return;
+  }
+  // The program's own counts are whole numbers: their digits are exact, a 5
+  // after them for a half, and zeros to 15 significant digits.
   HalfStep exact{};
   int wholeDigits = 0;
   if (count > 0 && asHalfStep(count, exact) &&
       (wholeDigits = decimalDigitCount(exact.whole)) + (exact.half ? 1 : 0) <= fixedDigits) {
-    if (exact.whole == 0) {
-      std::memcpy(field, "  0.500000000000000     ", countFieldWidth);
-      return;
-    }
-    // 3 blanks, the digits, the point and zeros to 15 digits in all, 5 blanks.
-    std::memcpy(field, "   0000000000000000     ", countFieldWidth);
-    writeDigits(exact.whole, wholeDigits, field + 3);
-    field[3 + wholeDigits] = '.';
-    if (exact.half) field[4 + wholeDigits] = '5';
+    char integerDigits[fixedDigits];
+    writeDigits(exact.whole, wholeDigits, integerDigits);
+    char fraction[fixedDigits];
+    std::memset(fraction, '0', fixedDigits);
+    if (exact.half) fraction[0] = '5';
+    layOutFixedCount({false, integerDigits, wholeDigits, fraction, fixedDigits - wholeDigits, nullptr, 0}, field);
     return;
   }
   renderCountFieldFromDigits(count, field);
