@@ -45,8 +45,6 @@ void convertStartEnergy(RunData& run) { run.startBin = EnergyGrid::wavenumberToB
 void countModeTableStates(RunData& run) {
   std::array<VibrationalMode, modeCount> modes{};
   for (std::size_t i = 0; i < modeCount; ++i) modes[i] = modeAt(run.modeTable, i);
-  // The sink ends in the record writer, and the writer in the console write:
-  // the write then returns straight to the pass (see writeConsoleRecord).
   const RecordSink writeRecords{
       [](void* /*context*/, std::int32_t binIndex, double count) { writeProgressRecord(binIndex, count); }, nullptr};
   run.vectors = processorVectorWidth();

@@ -95,9 +95,7 @@ void renderProgressRecord(const ProgressRecord& record, char* out) {
 }
 
 void writeProgressRecord(std::int32_t binIndex, double count) {
-  // Not on this frame, so that the console write can be this function's last
-  // call and return straight to its caller (see writeConsoleRecord).
-  static char record[progressRecordLength];
+  char record[progressRecordLength];
   renderProgressRecord({binIndex, count}, record);
   writeConsoleRecord(record, sizeof record);
 }

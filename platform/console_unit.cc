@@ -24,22 +24,21 @@ void closeConsoleUnit(void* /*unit*/, UnitEnd end) {
 
 }  // namespace
 
-bool detail::consoleIsConnected() { return consoleConnected != 0; }
-
-void detail::writeFirstConsoleRecord(const char* record, std::size_t length) {
+void writeConsoleRecord(const char* record, std::size_t length) {
   const Host& host = currentHost();
-  host.writeConsoleRecord(host.context, record, length, consoleRecordRefused);
+  if (const int error = host.writeConsoleRecord(host.context, record, length); error != 0) {
+    // A channel that refuses records has nothing left to close.
+    consoleConnected = 0;
+    severeErrorReport(Message::writeError, consoleUnitNumber, consoleUnitFileName, error);
+  }
+  if (consoleConnected != 0) [[likely]]
+    return;
+  // The first record delivered connects the channel.
   if (!closerRegistered) {
     registerUnitCloser(closeConsoleUnit, nullptr);
     closerRegistered = true;
   }
   consoleConnected = 1;
-}
-
-void detail::consoleRecordRefused(int error) {
-  // A channel that refuses records has nothing left to close.
-  consoleConnected = 0;
-  severeErrorReport(Message::writeError, consoleUnitNumber, consoleUnitFileName, error);
 }
 
 }  // namespace vibcnt

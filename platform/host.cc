@@ -46,10 +46,8 @@ void trackConsoleRecord(void* /*context*/, std::size_t done, std::size_t justWri
 }
 constexpr WriteProgress consoleRecordProgress{trackConsoleRecord, nullptr};
 
-void consoleWriteRecord(void* /*context*/, const char* record, std::size_t length, RefusedConsoleRecord refused) {
-  if (const int error = writeAll(STDOUT_FILENO, record, length, -1, nullptr, &consoleRecordProgress); error != 0) {
-    refused(error);
-  }
+int consoleWriteRecord(void* /*context*/, const char* record, std::size_t length) {
+  return writeAll(STDOUT_FILENO, record, length, -1, nullptr, &consoleRecordProgress);
 }
 
 // A torn record in a regular file is cut off, the rule the results file keeps

@@ -4,10 +4,6 @@
 
 namespace vibcnt {
 
-// Takes a console record that could not be delivered, with the error number
-// of the failed write. Does not return.
-using RefusedConsoleRecord = void (*)(int error);
-
 // The process around the logic: where console records and report lines go and
 // how the process ends. The console form (the default) uses file descriptors 1
 // and 2 and _exit; a windowed host installs its own table, with itself as the
@@ -20,8 +16,8 @@ using RefusedConsoleRecord = void (*)(int error);
 struct Host {
   void* context;
   // Delivers one complete console record and returns once all of it has been
-  // passed on; a record that cannot be delivered goes to `refused` instead.
-  void (*writeConsoleRecord)(void* context, const char* record, std::size_t length, RefusedConsoleRecord refused);
+  // passed on: 0, or the error number of a record that could not be.
+  int (*writeConsoleRecord)(void* context, const char* record, std::size_t length);
   // Ends a console line left unfinished by a failed or interrupted record, so
   // that a report starts on a line of its own. Never blocks.
   void (*breakUnfinishedConsoleLine)(void* context);

@@ -93,8 +93,9 @@ TEST(OpenFailureMessage, FollowsTheCauseOfTheError) {
 std::string captured;
 int consoleCloses = 0;
 
-void captureRecord(void*, const char* record, std::size_t length, RefusedConsoleRecord) {
+int captureRecord(void*, const char* record, std::size_t length) {
   captured.append(record, length);
+  return 0;
 }
 void captureBreak(void*) { captured += "<break>"; }
 void captureReport(void*, const char* line, std::size_t length) { captured.append(line, length); }

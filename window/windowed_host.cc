@@ -90,8 +90,7 @@ bool WindowedHost::mayWaitOnWindow() const {
   return !handlingConsoleEvent() && logicThreadKnown_.load() && pthread_equal(pthread_self(), logicThread_) != 0;
 }
 
-void WindowedHost::writeConsoleRecord(void* context, const char* record, std::size_t length,
-                                      RefusedConsoleRecord /*refused*/) {
+int WindowedHost::writeConsoleRecord(void* context, const char* record, std::size_t length) {
   auto& self = *static_cast<WindowedHost*>(context);
   {
     std::unique_lock<std::mutex> lock(self.mutex_);
@@ -103,6 +102,7 @@ void WindowedHost::writeConsoleRecord(void* context, const char* record, std::si
   QMetaObject::invokeMethod(
       &self.window_, [&self, line = withoutLineEnd(record, length)] { self.window_.showRecord(line); },
       Qt::QueuedConnection);
+  return 0;
 }
 
 void WindowedHost::stopAtRecord(std::unique_lock<std::mutex>& lock) {

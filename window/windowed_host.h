@@ -65,7 +65,7 @@ class WindowedHost : public QObject {
   enum class Stop { none, close, interrupt, displayLost };
 
   // The host table's functions, called with this object as their context.
-  static void writeConsoleRecord(void* context, const char* record, std::size_t length, RefusedConsoleRecord refused);
+  static int writeConsoleRecord(void* context, const char* record, std::size_t length);
   static void breakUnfinishedConsoleLine(void* context);
   static void writeReportLine(void* context, const char* line, std::size_t length);
   static int closeConsole(void* context);
