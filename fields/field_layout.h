@@ -38,6 +38,12 @@ inline char* fill(char* out, int count, char c) {
   return end;
 }
 
+// Copies the few characters of a part. A field's parts are short: a loop
+// here is cheaper than a call of the library's memcpy for each.
+inline void copyShort(char* to, const char* from, int count) {
+  for (int k = 0; k < count; ++k) to[k] = from[k];
+}
+
 // A number field's parts, as every path makes them: its sign, the digits
 // before the point (none for an integer part of 0), the digits after it,
 // and the exponent part of an exponent form ("E+03", "-119"; none for the
@@ -69,12 +75,12 @@ struct FieldParts {
     return;
   }
   char* at = field + width - parts.exponentLength;
-  std::memcpy(at, parts.exponentPart, static_cast<std::size_t>(parts.exponentLength));
+  copyShort(at, parts.exponentPart, parts.exponentLength);
   at -= parts.fractionLength;
-  std::memcpy(at, parts.fractionDigits, static_cast<std::size_t>(parts.fractionLength));
+  copyShort(at, parts.fractionDigits, parts.fractionLength);
   *--at = '.';
   at -= parts.integerLength;
-  std::memcpy(at, parts.integerDigits, static_cast<std::size_t>(parts.integerLength));
+  copyShort(at, parts.integerDigits, parts.integerLength);
   if (parts.integerLength == 0 && room < width) *--at = '0';
   if (parts.negative) *--at = '-';
   fill(field, static_cast<int>(at - field), ' ');

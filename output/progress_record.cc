@@ -56,7 +56,10 @@ void renderCountField(double count, char* field) {
   if (count == 0.0) {
     constexpr char zeros[exponentDigits] = {'0', '0', '0', '0', '0', '0', '0', '0',
                                             '0', '0', '0', '0', '0', '0', '0', '0'};
-    detail::layOutField({false, zeros, 1, zeros + 1, exponentDigits - 1, "E+000", 5}, countFieldWidth, field);
+    char exponent[8];
+    const int exponentLength = writeExponentPart(0, exponentPartDigits, exponent);
+    detail::layOutField({false, zeros, 1, zeros + 1, exponentDigits - 1, exponent, exponentLength}, countFieldWidth,
+                        field);
     return;
   }
   // The program's own counts are whole numbers: their digits are exact, a 5
