@@ -219,15 +219,18 @@ void ResultsPlot::showReadout(QLineSeries* line, const QPointF& at, bool entered
     QToolTip::hideText();
     return;
   }
-  // The row nearest the pointer along the energy axis.
+  // The row nearest the pointer along the energy axis. The tip belongs to
+  // the view, or the next event the view gets would take it away.
   const QList<QPointF> points = line->points();
   const auto nearest = std::min_element(points.begin(), points.end(), [&at](const QPointF& a, const QPointF& b) {
     return std::abs(a.x() - at.x()) < std::abs(b.x() - at.x());
   });
-  QToolTip::showText(QCursor::pos(), QStringLiteral("E = %1 cm-1\n%2 = %3")
-                                         .arg(nearest->x(), 0, 'f', 0)
-                                         .arg(line->name().section(QLatin1Char(' '), 0, 0))
-                                         .arg(nearest->y(), 0, 'g', 7));
+  QToolTip::showText(QCursor::pos(),
+                     QStringLiteral("E = %1 cm-1\n%2 = %3")
+                         .arg(nearest->x(), 0, 'f', 0)
+                         .arg(line->name().section(QLatin1Char(' '), 0, 0))
+                         .arg(nearest->y(), 0, 'g', 7),
+                     view_->viewport());
 }
 
 bool ResultsPlot::saveAsPng(const QString& path, QString* why) const {
