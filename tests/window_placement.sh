@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Where vibcntw's boxes open on a real X server, as the server itself has
-# the windows: the end box and the About box, each centred on the frame
-# within 10 pixels, in every one of RUNS runs under a window manager
-# (openbox) and once without one; and without a window manager the end box
-# takes the keyboard focus, so that Enter answers its default (No).
+# the windows: the end box, the About box and a file dialog, each centred on
+# the frame within 10 pixels, in every one of RUNS runs under a window
+# manager (openbox) and once without one; and without a window manager the
+# boxes take the keyboard focus (Enter answers the end box's default, No)
+# and give it back to the frame.
 #   tests/window_placement.sh VIBCNTW [RUNS]
 # Needs Xvfb, openbox, xdotool and xdpyinfo; exits 77 (skipped) without them.
 set -euo pipefail
@@ -96,7 +97,7 @@ oneRun() {
   checkCentred "$frame" "$box" "$label, end box"
   # Enter answers the default, No: the box goes, the window stays.
   xdotool key Return
-  waitFor sh -c "! xdotool search --onlyvisible --name '^vibcntw\$' | grep -qx '$box'"
+  waitFor sh -c "! xdotool search --onlyvisible --name '^vibcntw\$' 2>/dev/null | grep -qx '$box'"
   kill -0 "$program"
   xdotool windowfocus --sync "$frame" 2>/dev/null || true
   xdotool key alt+h
@@ -104,6 +105,13 @@ oneRun() {
   waitFor windows "About vibcntw" >/dev/null
   read -r frame box < <(windows "About vibcntw")
   checkCentred "$frame" "$box" "$label, About box"
+  # The frame has the keys back once the box goes: its shortcut opens a dialog.
+  xdotool key Return
+  waitFor sh -c "! xdotool search --onlyvisible --name '^About vibcntw\$' >/dev/null 2>&1"
+  xdotool key ctrl+shift+s
+  waitFor windows "Save Results As" >/dev/null
+  read -r frame box < <(windows "Save Results As")
+  checkCentred "$frame" "$box" "$label, file dialog"
   kill "$program"
   wait "$program" || true
   program=""

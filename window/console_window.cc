@@ -20,11 +20,13 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "engine/mode_table.h"
 #include "engine/pass_records.h"
@@ -395,6 +397,12 @@ void ConsoleWindow::restoreLayout() {
   }
   if (!settings.value(QStringLiteral("children/graphic1"), true).toBool()) graphicWindow_->hide();
   if (plotWindow_ != nullptr && !settings.value(QStringLiteral("children/plot"), true).toBool()) plotWindow_->hide();
+}
+
+void ConsoleWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Without a window manager nobody gives the new frame the keyboard focus.
+  QTimer::singleShot(0, this, [this] { activateWindow(); });
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {

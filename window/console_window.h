@@ -84,6 +84,7 @@ class ConsoleWindow : public QMainWindow {
   void resumeRequested();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -45,6 +45,10 @@ class CentreKeeper : public QObject {
         dialog_.activateWindow();
       });
     }
+    if (watched == &dialog_ && type == QEvent::Hide && !frame_.isNull()) {
+      // Nor gives it back to the frame when the dialog goes.
+      frame_->activateWindow();
+    }
     return false;
   }
 

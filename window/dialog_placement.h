@@ -22,7 +22,8 @@ QPoint centredPosition(const QRect& frame, const QSize& box);
 // the dialog is shown or changes size; a dialog the user moves stays where
 // it is put until the frame moves. The dialog gets no minimise or maximise
 // button, and takes the keyboard focus when it is shown, with or without a
-// window manager, so that Enter answers its default button.
+// window manager, so that Enter answers its default button; the frame takes
+// it back when the dialog goes.
 void openCentredOn(QWidget& frame, QDialog* dialog);
 
 }  // namespace vibcnt
