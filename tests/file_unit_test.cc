@@ -1,6 +1,4 @@
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <fcntl.h>
@@ -9,6 +7,7 @@
 
 #include "platform/exit_handler.h"
 #include "platform/file_unit.h"
+#include "program_runner.h"
 
 namespace vibcnt {
 namespace {
@@ -16,32 +15,12 @@ namespace {
 // Opening and ending units changes the process, so each case runs in a
 // process of its own, in a folder of its own (a death test in the threadsafe
 // style runs the whole test again in its child: the child makes its own).
-struct Folder {
-  Folder() {
-    const char* base = std::getenv("TMPDIR");
-    path = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vibcnt-unit-XXXXXX";
-    if (::mkdtemp(path.data()) == nullptr) path.clear();
-  }
-  ~Folder() {
-    ::unlink((path + "/statedens.csv").c_str());
-    ::rmdir(path.c_str());
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  std::string contents() const {
-    std::ifstream in(path + "/statedens.csv", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string path;
-};
 
 // A process started with standard input and error closed gets those numbers
 // back from open(): the file must not take them, or a report would land in it.
 TEST(FileUnitDeathTest, NeverTakesTheStandardDescriptors) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  Folder directory;
+  TemporaryDirectory directory;
   ASSERT_FALSE(directory.path.empty());
   EXPECT_EXIT(
       {
@@ -61,7 +40,7 @@ TEST(FileUnitDeathTest, NeverTakesTheStandardDescriptors) {
 // may still be writing leaves its descriptor to the end of the process.
 TEST(FileUnitDeathTest, ExitHandlerClosesOrLeavesTheDescriptor) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  Folder directory;
+  TemporaryDirectory directory;
   ASSERT_FALSE(directory.path.empty());
   const struct {
     UnitEnd end;
@@ -76,7 +55,7 @@ TEST(FileUnitDeathTest, ExitHandlerClosesOrLeavesTheDescriptor) {
           writeFileRecord(const_cast<FileUnit&>(unit), "row\r\n", 5);
           runExitHandler(c.end);
           // Either way the record is in the file.
-          if (directory.contents() != "row\r\n") std::_Exit(10);
+          if (readFile(directory.path + "/statedens.csv") != "row\r\n") std::_Exit(10);
           std::_Exit(::fcntl(unit.descriptor, F_GETFD) >= 0 ? 1 : 0);
         },
         ::testing::ExitedWithCode(c.descriptorStillOpen), "");

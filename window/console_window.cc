@@ -409,7 +409,6 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
   // Closing ends the process; the host decides how, so the window stays up
   // until it does.
   event->ignore();
-  rememberLayout();
   emit closeRequested();
 }
 

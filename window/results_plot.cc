@@ -135,7 +135,7 @@ void ResultsPlot::addRecord(int binIndex, double count) {
   currentPass_->append(binIndex * static_cast<double>(EnergyGrid::wavenumbersPerBin), count);
   // The vertical range follows the largest count so far, in round steps.
   auto* counts = static_cast<QValueAxis*>(plot->axes(Qt::Vertical).constFirst());
-  if (count > largestCount_ || largestCount_ < 0) {
+  if (count > largestCount_) {
     largestCount_ = std::max(count, 0.0);
     const double step = roundTickStep(largestCount_, countTicks);
     counts->setTickInterval(step);

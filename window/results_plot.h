@@ -52,6 +52,7 @@ class ResultsPlot : public QWidget {
   // cppcheck-suppress unsafeClassCanLeak
   QLineSeries* currentPass_ = nullptr;
   int lastBin_ = -1;
+  // Below every count, so that the first record sets the range.
   double largestCount_ = -1;
   bool showingResults_ = false;
 };

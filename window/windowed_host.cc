@@ -188,7 +188,6 @@ void WindowedHost::requestStop(Stop why, int signalNumber) {
     if (stop_ != Stop::none) return;
     stop_ = why;
     stopSignal_ = signalNumber;
-    stopRequested_.store(true);
   }
   pauseChanged_.notify_all();
   dismissReport();

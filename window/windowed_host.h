@@ -58,7 +58,10 @@ class WindowedHost : public QObject {
   // True while State > Pause holds the logic at a console record.
   bool heldAtPause() const { return heldAtPause_.load(); }
   // True once the run has been asked to end before its time.
-  bool stopRequested() const { return stopRequested_.load(); }
+  bool stopRequested() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return stop_ != Stop::none;
+  }
 
  private:
   // Why the run is to end before its time.
@@ -102,7 +105,7 @@ class WindowedHost : public QObject {
   bool started_ = false;
 
   // What the logic thread and the window share.
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable pauseChanged_;
   bool paused_ = false;
   Stop stop_ = Stop::none;
@@ -112,7 +115,6 @@ class WindowedHost : public QObject {
   int logicStatus_ = 0;
 
   std::atomic<bool> heldAtPause_{false};
-  std::atomic<bool> stopRequested_{false};
   std::binary_semaphore reportDismissed_{0};
 };
 
