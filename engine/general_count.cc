@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "engine/cell_pass.h"
 #include "engine/pass_records.h"
 #include "grid/energy_grid.h"
 
@@ -19,7 +21,7 @@ using Double4 = double __attribute__((vector_size(32), may_alias));
 // plain loop's order of operands. An aligned store keeps the vector within
 // one cache line.
 template <bool Aligned>
-[[gnu::always_inline]] inline void updateFour(double* counts, std::int32_t at, std::int32_t binSize,
+[[gnu::always_inline]] inline void updateFour(double* counts, std::ptrdiff_t at, std::int32_t binSize,
                                               const Double4& weight) {
   Double4 below;
   std::memcpy(&below, counts + at - binSize, sizeof below);
@@ -34,54 +36,39 @@ template <bool Aligned>
   }
 }
 
-// Bins [j, to) of both arrays, four at a time, as far as whole vectors go;
-// returns the first bin left over. bins + j is 32-byte aligned.
-template <bool SumsAligned>
-[[gnu::always_inline]] inline std::int32_t updateVectors(double* sums, double* bins, std::int32_t j, std::int32_t to,
-                                                         std::int32_t binSize, double degeneracy) {
-  const Double4 weight = {degeneracy, degeneracy, degeneracy, degeneracy};
-  const auto updateBoth = [&](std::int32_t at) {
-    updateFour<true>(bins, at, binSize, weight);
-    updateFour<SumsAligned>(sums, at, binSize, weight);
-  };
-  // Four vectors a step while they last, written out so that they stay four
-  // however the loop is compiled (optimised at link time, GCC unrolls none).
-  for (; j + 16 <= to; j += 16) {
-    updateBoth(j);
-    updateBoth(j + 4);
-    updateBoth(j + 8);
-    updateBoth(j + 12);
-  }
-  for (; j + 4 <= to; j += 4) updateBoth(j);
-  return j;
-}
-
 // One mode's update of bins [from, to) of both arrays, in ascending order:
 //   bins[j] = bins[j - binSize] * degeneracy + bins[j], and the same for sums.
 // Bins at least binSize apart do not depend on each other, so for a bin size
-// of 4 and more the bins go four at a time, from the first whose address in
-// binCounts is a multiple of 32 bytes: stores that split a cache line make a
-// pass over arrays larger than the caches measurably slower. The arithmetic
-// per bin is the same product and sum, so the results match a bin-by-bin
-// loop bit for bit.
+// of 4 and more the bins go four at a time, aligned on binCounts. The
+// arithmetic per bin is the same product and sum, so the results match a
+// bin-by-bin loop bit for bit.
 // requires 0 <= binSize <= from <= to <= size of both arrays
 [[gnu::always_inline]] inline void updatePassSegment(double* sums, double* bins, std::int32_t from, std::int32_t to,
                                                      std::int32_t binSize, double degeneracy) {
-  const auto updateOne = [&](std::int32_t j) {
+  const auto updateOne = [&](std::ptrdiff_t j) {
     bins[j] = bins[j - binSize] * degeneracy + bins[j];
     sums[j] = sums[j - binSize] * degeneracy + sums[j];
   };
-  std::int32_t j = from;
-  if (binSize >= 4) {
-    constexpr std::uintptr_t vectorBytes = sizeof(Double4);
-    const auto ahead = static_cast<std::int32_t>(
-        (vectorBytes - reinterpret_cast<std::uintptr_t>(bins + j) % vectorBytes) % vectorBytes / sizeof(double));
-    for (const std::int32_t aligned = std::min(to, j + ahead); j < aligned; ++j) updateOne(j);
-    const bool sumsAligned = reinterpret_cast<std::uintptr_t>(sums + j) % vectorBytes == 0;
-    j = sumsAligned ? updateVectors<true>(sums, bins, j, to, binSize, degeneracy)
-                    : updateVectors<false>(sums, bins, j, to, binSize, degeneracy);
+  if (binSize < 4) {
+    for (std::ptrdiff_t j = from; j < to; ++j) updateOne(j);
+    return;
   }
-  for (; j < to; ++j) updateOne(j);
+  const Double4 weight = {degeneracy, degeneracy, degeneracy, degeneracy};
+  // Once bins + j lies on a vector boundary, sums + j does as well exactly
+  // when the two arrays are a whole number of vectors apart.
+  const bool sumsAligned =
+      (reinterpret_cast<std::uintptr_t>(sums) - reinterpret_cast<std::uintptr_t>(bins)) % sizeof(Double4) == 0;
+  if (sumsAligned) {
+    passInVectors<4>(bins, from, to, updateOne, [&](std::ptrdiff_t at) {
+      updateFour<true>(bins, at, binSize, weight);
+      updateFour<true>(sums, at, binSize, weight);
+    });
+  } else {
+    passInVectors<4>(bins, from, to, updateOne, [&](std::ptrdiff_t at) {
+      updateFour<true>(bins, at, binSize, weight);
+      updateFour<false>(sums, at, binSize, weight);
+    });
+  }
 }
 
 // Sets counts[from, to) to value.

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vibcnt/api.h"
+
+// Exact decimal numbers: the numbers a molecule is given in, held as the
+// user wrote them so that rounding a level to cells is exact.
+namespace vibcnt {
+
+// A decimal number held exactly as a whole number of units of 10^-18: every
+// decimal with at most 18 digits after the point and a magnitude below
+// 1.7 * 10^20 (2^127 units). 111, 0.01 and 1e-18 are held exactly; 1e-19,
+// 0.1234567890123456789 and 1e21 are not, and are refused where they are
+// read, never rounded.
+class Decimal {
+ public:
+  __extension__ typedef __int128 Units;
+  static constexpr int fractionDigits = 18;
+  static constexpr Units unitsPerOne = 1'000'000'000'000'000'000;
+
+  constexpr Decimal() = default;
+  // requires |whole| * 10^18 fits in Units (every std::int64_t does)
+  constexpr explicit Decimal(std::int64_t whole) : units_(static_cast<Units>(whole) * unitsPerOne) {}
+  static constexpr Decimal fromUnits(Units units) {
+    Decimal number;
+    number.units_ = units;
+    return number;
+  }
+  constexpr Units units() const { return units_; }
+
+  friend constexpr bool operator==(Decimal, Decimal) = default;
+  friend constexpr auto operator<=>(Decimal a, Decimal b) { return a.units_ <=> b.units_; }
+
+ private:
+  Units units_ = 0;
+};
+
+// How a text read as a number fared.
+enum class DecimalStatus {
+  ok,
+  notANumber,  // not a number in the form strtod reads, or more than one
+  notFinite,   // an infinity or a NaN
+  notExact,    // a number, but not one a Decimal holds exactly
+};
+
+struct ParsedDecimal {
+  DecimalStatus status;
+  Decimal value;  // the number, when status is ok
+};
+
+// Reads the whole of `text` as one number, in the forms C's strtod reads in
+// the "C" locale: an optional sign, then digits with an optional point and
+// an optional exponent (e or E), or a hexadecimal form (0x, hex digits, an
+// optional point and an optional binary exponent p), or inf, infinity, nan.
+// No blanks around it.
+//   "111" -> 111   "0.01" -> 0.01   "3e4" -> 30000   "0x1.8p1" -> 3
+//   "-2.5E-1" -> -0.25   "inf" -> notFinite   "1e-19" -> notExact
+//   "1,5" and "" -> notANumber
+VIBCNT_API ParsedDecimal parseDecimal(std::string_view text);
+
+// The shortest decimal that is exactly the number: no exponent, no trailing
+// zeros after the point, no point for a whole number.
+//   111 -> "111"   0.01 -> "0.01"   -0.25 -> "-0.25"   0 -> "0"
+VIBCNT_API std::string toString(Decimal number);
+
+// The double nearest to the number (ties to even), as from_chars gives.
+VIBCNT_API double toDouble(Decimal number);
+
+}  // namespace vibcnt

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "vibcnt/api.h"
+#include "vibcnt/decimal.h"
+
+// The exact direct count of the vibrational states of any molecule.
+//
+//   using vibcnt::Decimal;
+//   std::vector<vibcnt::Oscillator> molecule{
+//       vibcnt::Harmonic{Decimal(1000)},
+//       vibcnt::Harmonic{Decimal(1500), Decimal(2)},           // doubly degenerate
+//       vibcnt::Morse{Decimal(3000), vibcnt::parseDecimal("60").value},
+//   };
+//   vibcnt::Grid grid;
+//   grid.top = Decimal(10000);                                 // cells of 1 cm-1
+//   vibcnt::StateCount count = vibcnt::countStates(molecule, grid);
+//   count.exactSum(2000);   // 5: the ground state, 1000, the two of 1500, 2000
+//   count.exactStates(3000); // 4: 3 * 1000, 1500 + 1500 three ways
+//
+// Limits: the counts are exact while their sum of states is below
+// 2^128 - 1; from the first cell where it is not (exactCells()), values are
+// those of a count over doubles. A grid is refused before anything is
+// allocated when it needs more memory than the machine has, or than a limit
+// of the caller's.
+namespace vibcnt {
+
+// A whole number of states, exact.
+__extension__ typedef unsigned __int128 Count;
+
+// The harmonic oscillator: levels v * wavenumber for v = 0, 1, 2, ...
+// A degeneracy d stands for d identical oscillators, as in spectroscopy.
+// The quantum is rounded to cells once; its levels are its multiples.
+struct Harmonic {
+  Decimal wavenumber;         // cm-1, > 0
+  Decimal degeneracy{1};      // a whole number >= 1
+};
+
+// The Morse oscillator: levels E(v) = we * v - wexe * v * (v + 1) above v = 0,
+// each rounded to a cell on its own. With wexe > 0 the levels are
+// v = 1 ... floor(we / (2 wexe) - 1/2), the last below the top of the curve;
+// with wexe <= 0 every level up to the grid's top. d identical oscillators
+// for a degeneracy d, without cross-anharmonicity between them.
+struct Morse {
+  Decimal we;                 // cm-1, > 0
+  Decimal wexe;               // cm-1, at most we / 3
+  Decimal degeneracy{1};      // a whole number >= 1
+};
+
+// An oscillator given by its levels above its ground level, in cm-1: a
+// non-decreasing list of numbers > 0; a repeated value is a degenerate level.
+struct Levels {
+  std::vector<Decimal> energies;
+};
+
+using Oscillator = std::variant<Harmonic, Morse, Levels>;
+
+// How a level is moved to a cell: to the nearest (ties away from zero), the
+// one below, the one above.
+enum class Rounding { nearest, down, up };
+
+// Cell j stands for the energy j * cell, j = 0 ... floor(top / cell).
+struct Grid {
+  Decimal cell{1};                     // cm-1, > 0
+  Decimal top;                         // cm-1, at least one cell
+  Rounding rounding = Rounding::nearest;
+  std::uint64_t memoryLimit = 0;       // bytes the count may take; 0: the machine's physical memory
+};
+
+// A molecule or grid the count refuses. what() is the whole message,
+// "oscillator 2: ..." for an oscillator (numbered from 1 in the order
+// given); reason() is the same without the oscillator's number.
+class VIBCNT_API Error : public std::invalid_argument {
+ public:
+  Error(std::optional<std::size_t> oscillator, const std::string& reason, std::string gridField = {});
+  // The index of the oscillator at fault in the molecule, from 0; none for the grid.
+  std::optional<std::size_t> oscillator() const { return oscillator_; }
+  // For the grid, the field at fault: "cell" or "top".
+  const std::string& gridField() const { return gridField_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::optional<std::size_t> oscillator_;
+  std::string reason_;
+  std::string gridField_;
+};
+
+// A grid that needs more memory than the count may take; also what a failed
+// allocation becomes.
+class VIBCNT_API GridTooLarge : public std::runtime_error {
+ public:
+  GridTooLarge(std::uint64_t cells, std::uint64_t bytes, std::uint64_t limit, bool limitIsPhysicalMemory);
+  std::uint64_t cells() const { return cells_; }
+  std::uint64_t bytes() const { return bytes_; }
+
+ private:
+  std::uint64_t cells_;
+  std::uint64_t bytes_;
+};
+
+// The columns of a count, each a value per cell.
+enum class Column {
+  energy,   // j * cell, cm-1
+  states,   // the states of the cell; cell 0 holds the ground state
+  density,  // states / cell, per cm-1
+  sum,      // states of cells 0 ... j, the ground state included
+  sumLow,   // the sum with every level rounded up: at or below the true sum
+  sumHigh,  // the sum with every level rounded down: at or above the true sum
+};
+
+// The count of one molecule on one grid.
+class VIBCNT_API StateCount {
+ public:
+  StateCount(StateCount&&) noexcept;
+  StateCount& operator=(StateCount&&) noexcept;
+  ~StateCount();
+
+  std::size_t cells() const;  // floor(top / cell) + 1
+  Decimal cell() const;
+  Decimal energy(std::size_t j) const;  // j * cell, exact
+
+  // Cells 0 ... exactCells() - 1 are exact in every column but density;
+  // from there on the values are those of a count over doubles.
+  std::size_t exactCells() const;
+
+  // The exact value of cell j, while it is in the exact range of its
+  // column; none past it, and none for sumHigh where it has no finite value.
+  // requires j < cells(), and column one of states, sum, sumLow, sumHigh
+  std::optional<Count> exact(Column column, std::size_t j) const;
+  std::optional<Count> exactStates(std::size_t j) const { return exact(Column::states, j); }
+  std::optional<Count> exactSum(std::size_t j) const { return exact(Column::sum, j); }
+
+  // The value of cell j as a double: an exact value correctly rounded
+  // (ties to even), NaN for sumHigh where it has no finite value.
+  // requires j < cells()
+  double value(Column column, std::size_t j) const;
+
+  // Every cell's value of one column, in order, into `out`.
+  // requires out.size() == cells()
+  void fill(Column column, std::span<double> out) const;
+
+  // Whether G high has a finite value: false where rounding down puts a
+  // harmonic quantum, or a level of a ladder without end, in cell 0.
+  bool sumHighBounded() const;
+  // Whether every level is a whole number of cells, so that low, count and
+  // high are one count.
+  bool levelsOnCells() const;
+
+  struct Impl;
+
+ private:
+  friend VIBCNT_API StateCount countStates(std::span<const Oscillator>, const Grid&);
+  explicit StateCount(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Counts the states of `molecule` on `grid`: with the levels rounded as
+// `grid.rounding` says, and twice more for the bracket (rounded down and
+// up) where the levels do not all lie on cells. A level above the top adds
+// nothing. Throws Error for a molecule or grid it refuses, GridTooLarge for
+// a grid past the memory it may take.
+VIBCNT_API StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid);
+
+// All the decimal digits of a count.  0 -> "0"   2^64 -> "18446744073709551616"
+VIBCNT_API std::string toString(Count count);
+
+}  // namespace vibcnt

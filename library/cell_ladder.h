@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "vibcnt/state_count.h"
+
+// An oscillator as the count sees it: its levels as whole numbers of cells.
+namespace vibcnt::detail {
+
+// The cell of a level of `units` on cells of `cell` units, under `rounding`.
+// Every level is > 0, so nearest rounds a tie up.
+//   (150, 100): nearest 2, down 1, up 2   (149, 100): nearest 1   (200, 100): 2 by all
+// requires units >= 0, cell > 0
+Decimal::Units cellOf(Decimal::Units units, Decimal::Units cell, Rounding rounding);
+
+// One oscillator on the grid, `copies` times over (its degeneracy).
+//   harmonic: levels v * quantum, v = 0, 1, ...; quantum >= 1
+//   ladder: its levels in cells, ascending, at most the top cell; may hold 0
+struct CellLadder {
+  bool harmonic = false;
+  std::int64_t quantum = 0;
+  std::vector<std::int64_t> levels;
+  std::int64_t copies = 1;
+  bool addsNothing = false;  // every level above the top
+};
+
+// The molecule on a grid of cells 0 ... topCell, its levels rounded by
+// `rounding`. A harmonic quantum, or a level of a ladder without end, that
+// rounds to cell 0 is an error when `unboundedIsError`; otherwise the
+// result says unbounded. offCells tells whether any level fell between
+// cells (was rounded at all).
+struct MoleculeOnCells {
+  std::vector<CellLadder> ladders;
+  bool unbounded = false;
+  bool offCells = false;
+};
+
+// Throws Error for an oscillator the count refuses, naming it.
+MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell,
+                             Rounding rounding, bool unboundedIsError);
+
+}  // namespace vibcnt::detail

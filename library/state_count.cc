@@ -1,0 +1,362 @@
+#include "vibcnt/state_count.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "library/cell_ladder.h"
+#include "library/count_kernels.h"
+#include "platform/vector_unit.h"
+
+namespace vibcnt {
+namespace {
+
+using detail::CellLadder;
+using detail::MoleculeOnCells;
+
+constexpr Count largestCount = ~Count{0};
+
+// Sums are kept for every block of cells and added up within a block when
+// asked: a 128-bit sum per cell would take four times the memory of the
+// counts themselves.
+constexpr std::size_t sumBlock = 64;
+
+std::string describeLimit(std::uint64_t limit, bool physical) {
+  return std::to_string(limit) + (physical ? " bytes of the machine's physical memory" : " bytes of the limit set");
+}
+
+std::uint64_t physicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+// What the count may take, and the refusal of a grid past it.
+class MemoryBudget {
+ public:
+  MemoryBudget(Count cells, std::uint64_t callerLimit) : cells_(cells) {
+    const std::uint64_t physical = physicalMemory();
+    physical_ = callerLimit == 0 || callerLimit >= physical;
+    limit_ = physical_ ? physical : callerLimit;
+  }
+
+  // Refuses a plan of `bytesPerCell` (in 64ths of a byte, for the block
+  // sums) for every cell, before anything of it is allocated.
+  void check(Count sixtyFourthsPerCell) const {
+    const Count bytes = cells_ > largestCount / sixtyFourthsPerCell ? largestCount : cells_ * sixtyFourthsPerCell / 64;
+    if (bytes > limit_) refuse(bytes);
+  }
+
+  [[noreturn]] void refuse(Count bytes) const {
+    const auto clamp = [](Count n) {
+      return n > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
+                                                           : static_cast<std::uint64_t>(n);
+    };
+    throw GridTooLarge(clamp(cells_), clamp(bytes), limit_, physical_);
+  }
+
+ private:
+  Count cells_;
+  std::uint64_t limit_ = 0;
+  bool physical_ = true;
+};
+
+// One count of the molecule: the states of each cell in the narrowest
+// width that held them, the sums at the start of every block, and, where
+// the sums pass 128 bits, a count over doubles for the cells from there on.
+struct CellCount {
+  std::variant<std::vector<std::uint32_t>, std::vector<std::uint64_t>, std::vector<Count>> states;
+  std::vector<Count> blockSums;  // blockSums[k]: cells 0 ... sumBlock * k - 1, saturated
+  std::size_t exactCells = 0;
+  std::vector<double> roughStates;
+  std::vector<double> roughSums;
+
+  Count exactStatesAt(std::size_t j) const {
+    return std::visit([&](const auto& cells) { return static_cast<Count>(cells[j]); }, states);
+  }
+
+  // requires j < exactCells
+  Count exactSumAt(std::size_t j) const {
+    return std::visit(
+        [&](const auto& cells) {
+          Count sum = blockSums[j / sumBlock];
+          for (std::size_t i = j / sumBlock * sumBlock; i <= j; ++i) sum += cells[i];
+          return sum;
+        },
+        states);
+  }
+};
+
+// The direct count of `molecule` in cells of type Cell; none when a cell
+// saturated and `wider` says a wider type is to be tried.
+template <class Cell>
+std::optional<std::vector<Cell>> countInCells(const MoleculeOnCells& molecule, std::size_t size, bool wider) {
+  const detail::CountKernels<Cell> kernels = detail::countKernels<Cell>(processorVectorWidth());
+  std::vector<Cell> cells(size, Cell{0});
+  std::vector<Cell> before;
+  cells[0] = Cell{1};
+  const auto cellCount = static_cast<std::ptrdiff_t>(size);
+  for (const CellLadder& ladder : molecule.ladders) {
+    for (std::int64_t copy = 0; copy < ladder.copies; ++copy) {
+      bool passed = false;
+      if (ladder.harmonic) {
+        passed = kernels.harmonicPass(cells.data(), cellCount, ladder.quantum);
+      } else {
+        before = cells;
+        const auto zeros = static_cast<std::uint64_t>(std::count(ladder.levels.begin(), ladder.levels.end(), 0));
+        if (zeros > 0) passed = kernels.scalePass(cells.data(), cellCount, zeros + 1);
+        for (const std::int64_t level : ladder.levels) {
+          if (level > 0) passed = kernels.levelPass(cells.data(), before.data(), cellCount, level) || passed;
+        }
+      }
+      if (passed && wider) return std::nullopt;
+    }
+  }
+  return cells;
+}
+
+template <class Cell>
+void finishSums(CellCount& count, std::vector<Cell> cells) {
+  count.blockSums.assign(cells.size() / sumBlock + 1, 0);
+  count.exactCells = cells.size();
+  Count sum = 0;
+  for (std::size_t j = 0; j < cells.size(); ++j) {
+    if (j % sumBlock == 0) count.blockSums[j / sumBlock] = sum;
+    if (sum > largestCount - static_cast<Count>(cells[j]) || static_cast<Count>(cells[j]) == largestCount) {
+      sum = largestCount;
+      if (count.exactCells == cells.size()) count.exactCells = j;
+    } else {
+      sum += static_cast<Count>(cells[j]);
+    }
+  }
+  count.states = std::move(cells);
+}
+
+// Counts in 32 bits, then 64, then 128, each tried only where the one
+// before saturated; past 128 bits a count over doubles gives the rest.
+CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
+                        std::size_t countsHeld, bool ladders) {
+  // The plan in 64ths of a byte a cell: the states and block sums of every
+  // count kept, and the copy a ladder adds from.
+  const auto plan = [&](Count width) { return countsHeld * (width * 64 + 16 * 64 / sumBlock) + (ladders ? width * 64 : 0); };
+  CellCount count;
+  budget.check(plan(4));
+  if (auto cells = countInCells<std::uint32_t>(molecule, size, true)) {
+    finishSums(count, std::move(*cells));
+    return count;
+  }
+  budget.check(plan(8));
+  if (auto cells = countInCells<std::uint64_t>(molecule, size, true)) {
+    finishSums(count, std::move(*cells));
+    return count;
+  }
+  budget.check(plan(16));
+  finishSums(count, std::move(*countInCells<Count>(molecule, size, false)));
+  if (count.exactCells < size) {
+    budget.check(plan(16) + countsHeld * 16 * 64);
+    count.roughStates = std::move(*countInCells<double>(molecule, size, false));
+    count.roughSums.resize(size);
+    double sum = 0;
+    for (std::size_t j = 0; j < size; ++j) count.roughSums[j] = sum += count.roughStates[j];
+  }
+  return count;
+}
+
+// The exact double of j * cell, correctly rounded: a division of two
+// doubles that are exact is, so the common powers of ten go first.
+class CellEnergies {
+ public:
+  explicit CellEnergies(Decimal cell) : cell_(cell) {
+    Decimal::Units units = cell.units();
+    int places = Decimal::fractionDigits;
+    while (places > 0 && units % 10 == 0) {
+      units /= 10;
+      --places;
+    }
+    reduced_ = units;
+    divisor_ = 1;
+    for (int i = 0; i < places; ++i) divisor_ *= 10;  // exact up to 10^22
+  }
+
+  double at(std::size_t j) const {
+    constexpr Decimal::Units exactInDouble = Decimal::Units{1} << 53;
+    if (reduced_ <= exactInDouble / static_cast<Decimal::Units>(std::max<std::size_t>(j, 1))) {
+      return static_cast<double>(reduced_ * static_cast<Decimal::Units>(j)) / divisor_;
+    }
+    return toDouble(Decimal::fromUnits(cell_.units() * static_cast<Decimal::Units>(j)));
+  }
+
+ private:
+  Decimal cell_;
+  Decimal::Units reduced_ = 0;
+  double divisor_ = 1;
+};
+
+}  // namespace
+
+Error::Error(std::optional<std::size_t> oscillator, const std::string& reason, std::string gridField)
+    : std::invalid_argument(oscillator ? "oscillator " + std::to_string(*oscillator + 1) + ": " + reason : reason),
+      oscillator_(oscillator),
+      reason_(reason),
+      gridField_(std::move(gridField)) {}
+
+GridTooLarge::GridTooLarge(std::uint64_t cells, std::uint64_t bytes, std::uint64_t limit, bool limitIsPhysicalMemory)
+    : std::runtime_error("a grid of " + std::to_string(cells) + " cells needs " + std::to_string(bytes) +
+                         " bytes, more than the " + describeLimit(limit, limitIsPhysicalMemory)),
+      cells_(cells),
+      bytes_(bytes) {}
+
+struct StateCount::Impl {
+  Decimal cell;
+  std::size_t cells = 0;
+  bool levelsOnCells = true;
+  bool highBounded = true;
+  std::vector<CellCount> counts;
+  std::size_t count = 0;  // which of counts is each column's
+  std::size_t low = 0;
+  std::size_t high = 0;
+
+  const CellCount* columnCount(Column column) const {
+    switch (column) {
+      case Column::sumLow: return &counts[low];
+      case Column::sumHigh: return highBounded ? &counts[high] : nullptr;
+      default: return &counts[count];
+    }
+  }
+};
+
+StateCount::StateCount(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+StateCount::StateCount(StateCount&&) noexcept = default;
+StateCount& StateCount::operator=(StateCount&&) noexcept = default;
+StateCount::~StateCount() = default;
+
+std::size_t StateCount::cells() const { return impl_->cells; }
+Decimal StateCount::cell() const { return impl_->cell; }
+Decimal StateCount::energy(std::size_t j) const {
+  return Decimal::fromUnits(impl_->cell.units() * static_cast<Decimal::Units>(j));
+}
+bool StateCount::sumHighBounded() const { return impl_->highBounded; }
+bool StateCount::levelsOnCells() const { return impl_->levelsOnCells; }
+
+std::size_t StateCount::exactCells() const {
+  std::size_t exact = impl_->cells;
+  for (const Column column : {Column::sum, Column::sumLow, Column::sumHigh}) {
+    if (const CellCount* count = impl_->columnCount(column)) exact = std::min(exact, count->exactCells);
+  }
+  return exact;
+}
+
+std::optional<Count> StateCount::exact(Column column, std::size_t j) const {
+  assert(j < impl_->cells && column != Column::energy && column != Column::density);
+  const CellCount* count = impl_->columnCount(column);
+  if (count == nullptr || j >= count->exactCells) return std::nullopt;
+  return column == Column::states ? count->exactStatesAt(j) : count->exactSumAt(j);
+}
+
+double StateCount::value(Column column, std::size_t j) const {
+  assert(j < impl_->cells);
+  if (column == Column::energy) return CellEnergies(impl_->cell).at(j);
+  if (column == Column::density) return value(Column::states, j) / toDouble(impl_->cell);
+  const CellCount* count = impl_->columnCount(column);
+  if (count == nullptr) return std::numeric_limits<double>::quiet_NaN();
+  if (j >= count->exactCells) return column == Column::states ? count->roughStates[j] : count->roughSums[j];
+  return static_cast<double>(column == Column::states ? count->exactStatesAt(j) : count->exactSumAt(j));
+}
+
+void StateCount::fill(Column column, std::span<double> out) const {
+  assert(out.size() == impl_->cells);
+  if (column == Column::energy) {
+    const CellEnergies energies(impl_->cell);
+    for (std::size_t j = 0; j < out.size(); ++j) out[j] = energies.at(j);
+    return;
+  }
+  if (column == Column::density) {
+    fill(Column::states, out);
+    const double cell = toDouble(impl_->cell);
+    for (double& value : out) value /= cell;
+    return;
+  }
+  const CellCount* count = impl_->columnCount(column);
+  if (count == nullptr) {
+    std::fill(out.begin(), out.end(), std::numeric_limits<double>::quiet_NaN());
+    return;
+  }
+  const bool sums = column != Column::states;
+  std::visit(
+      [&](const auto& cells) {
+        Count sum = 0;
+        for (std::size_t j = 0; j < count->exactCells; ++j) {
+          sum += cells[j];
+          out[j] = static_cast<double>(sums ? sum : static_cast<Count>(cells[j]));
+        }
+      },
+      count->states);
+  for (std::size_t j = count->exactCells; j < out.size(); ++j) out[j] = sums ? count->roughSums[j] : count->roughStates[j];
+}
+
+StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
+  const Decimal::Units cell = grid.cell.units();
+  if (cell <= 0) throw Error(std::nullopt, "the cell " + toString(grid.cell) + " is not > 0", "cell");
+  if (grid.top < grid.cell) {
+    throw Error(std::nullopt, "the top " + toString(grid.top) + " is below one cell, " + toString(grid.cell), "top");
+  }
+  const Count topCell = static_cast<Count>(grid.top.units() / cell);
+  const MemoryBudget budget(topCell + 1, grid.memoryLimit);
+  if (topCell >= static_cast<Count>(std::numeric_limits<std::int64_t>::max() / 16)) budget.refuse(largestCount);
+  const auto top = static_cast<std::int64_t>(topCell);
+
+  // A ladder without end may hold a level for every cell: what is kept of
+  // the molecule is refused with the smallest count.
+  budget.check(4 * 64 + 16);
+
+  auto impl = std::make_unique<StateCount::Impl>();
+  impl->cell = grid.cell;
+  impl->cells = static_cast<std::size_t>(top) + 1;
+  const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true);
+  impl->levelsOnCells = !counted.offCells;
+  // The bracket: rounded down for G high, up for G low, where that differs.
+  MoleculeOnCells down;
+  MoleculeOnCells up;
+  if (!impl->levelsOnCells) {
+    if (grid.rounding != Rounding::down) down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false);
+    if (grid.rounding != Rounding::up) up = detail::placeOnCells(molecule, grid.cell, top, Rounding::up, false);
+  }
+  const bool countDown = !impl->levelsOnCells && grid.rounding != Rounding::down;
+  const bool countUp = !impl->levelsOnCells && grid.rounding != Rounding::up;
+  impl->highBounded = !countDown || !down.unbounded;
+  const std::size_t held = std::size_t{1} + (countDown && impl->highBounded ? 1U : 0U) + (countUp ? 1U : 0U);
+  const bool ladders = std::any_of(counted.ladders.begin(), counted.ladders.end(),
+                                   [](const CellLadder& ladder) { return !ladder.harmonic; });
+
+  try {
+    impl->counts.push_back(countMolecule(counted, impl->cells, budget, held, ladders));
+    if (countDown && impl->highBounded) {
+      impl->high = impl->counts.size();
+      impl->counts.push_back(countMolecule(down, impl->cells, budget, held, ladders));
+    }
+    if (countUp) {
+      impl->low = impl->counts.size();
+      impl->counts.push_back(countMolecule(up, impl->cells, budget, held, ladders));
+    }
+  } catch (const std::bad_alloc&) {
+    budget.refuse(static_cast<Count>(impl->cells) * 16 * held);
+  }
+  return StateCount(std::move(impl));
+}
+
+std::string toString(Count count) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(count % 10)));
+    count /= 10;
+  } while (count != 0);
+  return digits;
+}
+
+}  // namespace vibcnt

@@ -1,0 +1,96 @@
+#include "vibcnt/decimal.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace vibcnt {
+namespace {
+
+constexpr Decimal::Units one = Decimal::unitsPerOne;
+
+TEST(Decimal, ReadsTheFormsStrtodReadsExactly) {
+  const struct {
+    const char* text;
+    Decimal::Units units;
+  } cases[] = {
+      {"111", 111 * one},
+      {"0.01", one / 100},
+      {"+3e4", 30000 * one},
+      {"-2.5E-1", -one / 4},
+      {"1500.00", 1500 * one},
+      {"100.5", 1005 * one / 10},
+      {".5", one / 2},
+      {"5.", 5 * one},
+      {"000012.3400", 1234 * one / 100},
+      {"1e-18", 1},
+      {"1000e-21", 1},
+      {"0x1.8p1", 3 * one},
+      {"0X10", 16 * one},
+      {"0x1p-18", one / 262144},
+      {"0x.4", one / 4},
+      {"0", 0},
+      {"-0", 0},
+      {"0.000", 0},
+      {"123456789012345678.123456789012345678", Decimal::Units{123456789012345678} * one + 123456789012345678},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ParsedDecimal parsed = parseDecimal(c.text);
+    ASSERT_EQ(parsed.status, DecimalStatus::ok);
+    EXPECT_TRUE(parsed.value.units() == c.units);
+  }
+}
+
+TEST(Decimal, RefusesWhatItCannotHoldOrIsNoNumber) {
+  const struct {
+    const char* text;
+    DecimalStatus status;
+  } cases[] = {
+      {"1e-19", DecimalStatus::notExact},
+      {"0.1234567890123456789", DecimalStatus::notExact},
+      {"2e20", DecimalStatus::notExact},
+      {"1e999999999999", DecimalStatus::notExact},
+      {"0x1p-60", DecimalStatus::notExact},
+      {"1000000000000000000000000000000000000000000", DecimalStatus::notExact},
+      {"inf", DecimalStatus::notFinite},
+      {"-Infinity", DecimalStatus::notFinite},
+      {"NaN", DecimalStatus::notFinite},
+      {"nan(0x7)", DecimalStatus::notFinite},
+      {"", DecimalStatus::notANumber},
+      {"1,5", DecimalStatus::notANumber},
+      {"1.2.3", DecimalStatus::notANumber},
+      {"e5", DecimalStatus::notANumber},
+      {"1e", DecimalStatus::notANumber},
+      {"0x", DecimalStatus::notANumber},
+      {"+", DecimalStatus::notANumber},
+      {" 1", DecimalStatus::notANumber},
+      {"infinit", DecimalStatus::notANumber},
+      {"12cm", DecimalStatus::notANumber},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parseDecimal(c.text).status, c.status);
+  }
+}
+
+TEST(Decimal, WritesTheShortestExactDecimal) {
+  const struct {
+    const char* text;
+    const char* written;
+    double nearest;
+  } cases[] = {
+      {"111", "111", 111.0},          {"0.0100", "0.01", 0.01},       {"-2.5e-1", "-0.25", -0.25},
+      {"0", "0", 0.0},                {"1e-18", "0.000000000000000001", 1e-18},
+      {"30000", "30000", 30000.0},    {"0.1", "0.1", 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Decimal value = parseDecimal(c.text).value;
+    EXPECT_EQ(toString(value), c.written);
+    EXPECT_EQ(toDouble(value), c.nearest);
+  }
+}
+
+}  // namespace
+}  // namespace vibcnt
