@@ -50,6 +50,7 @@ class Placer {
       throw Error(index, what + " rounds to cell 0 on cells of " + toString(cell_) + " cm-1 (rounding " +
                              roundingName(rounding_) + "): its states would have no end");
     }
+    if (!molecule_.unbounded) molecule_.unboundedBy = index;
     molecule_.unbounded = true;
     return false;
   }

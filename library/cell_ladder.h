@@ -35,6 +35,7 @@ struct CellLadder {
 struct MoleculeOnCells {
   std::vector<CellLadder> ladders;
   bool unbounded = false;
+  std::size_t unboundedBy = 0;  // the first oscillator that makes it so
   bool offCells = false;
 };
 

@@ -53,13 +53,7 @@ class MemoryBudget {
     if (bytes > limit_) refuse(bytes);
   }
 
-  [[noreturn]] void refuse(Count bytes) const {
-    const auto clamp = [](Count n) {
-      return n > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
-                                                           : static_cast<std::uint64_t>(n);
-    };
-    throw GridTooLarge(clamp(cells_), clamp(bytes), limit_, physical_);
-  }
+  [[noreturn]] void refuse(Count bytes) const { throw GridTooLarge(cells_, bytes, limit_, physical_); }
 
  private:
   Count cells_;
@@ -206,8 +200,8 @@ Error::Error(std::optional<std::size_t> oscillator, const std::string& reason, s
       reason_(reason),
       gridField_(std::move(gridField)) {}
 
-GridTooLarge::GridTooLarge(std::uint64_t cells, std::uint64_t bytes, std::uint64_t limit, bool limitIsPhysicalMemory)
-    : std::runtime_error("a grid of " + std::to_string(cells) + " cells needs " + std::to_string(bytes) +
+GridTooLarge::GridTooLarge(Count cells, Count bytes, std::uint64_t limit, bool limitIsPhysicalMemory)
+    : std::runtime_error("a grid of " + toString(cells) + " cells needs " + toString(bytes) +
                          " bytes, more than the " + describeLimit(limit, limitIsPhysicalMemory)),
       cells_(cells),
       bytes_(bytes) {}
@@ -217,6 +211,7 @@ struct StateCount::Impl {
   std::size_t cells = 0;
   bool levelsOnCells = true;
   bool highBounded = true;
+  std::size_t unboundedBy = 0;
   std::vector<CellCount> counts;
   std::size_t count = 0;  // which of counts is each column's
   std::size_t low = 0;
@@ -242,6 +237,10 @@ Decimal StateCount::energy(std::size_t j) const {
   return Decimal::fromUnits(impl_->cell.units() * static_cast<Decimal::Units>(j));
 }
 bool StateCount::sumHighBounded() const { return impl_->highBounded; }
+std::optional<std::size_t> StateCount::sumHighUnboundedBy() const {
+  if (impl_->highBounded) return std::nullopt;
+  return impl_->unboundedBy;
+}
 bool StateCount::levelsOnCells() const { return impl_->levelsOnCells; }
 
 std::size_t StateCount::exactCells() const {
@@ -308,12 +307,11 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
   }
   const Count topCell = static_cast<Count>(grid.top.units() / cell);
   const MemoryBudget budget(topCell + 1, grid.memoryLimit);
+  // Refused with the smallest count before anything of the molecule is
+  // kept: a ladder without end may hold a level for every cell.
+  budget.check(4 * 64 + 16);
   if (topCell >= static_cast<Count>(std::numeric_limits<std::int64_t>::max() / 16)) budget.refuse(largestCount);
   const auto top = static_cast<std::int64_t>(topCell);
-
-  // A ladder without end may hold a level for every cell: what is kept of
-  // the molecule is refused with the smallest count.
-  budget.check(4 * 64 + 16);
 
   auto impl = std::make_unique<StateCount::Impl>();
   impl->cell = grid.cell;
@@ -330,6 +328,7 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
   const bool countDown = !impl->levelsOnCells && grid.rounding != Rounding::down;
   const bool countUp = !impl->levelsOnCells && grid.rounding != Rounding::up;
   impl->highBounded = !countDown || !down.unbounded;
+  impl->unboundedBy = down.unboundedBy;
   const std::size_t held = std::size_t{1} + (countDown && impl->highBounded ? 1U : 0U) + (countUp ? 1U : 0U);
   const bool ladders = std::any_of(counted.ladders.begin(), counted.ladders.end(),
                                    [](const CellLadder& ladder) { return !ladder.harmonic; });

@@ -14,7 +14,10 @@ import re
 import sys
 
 # Bottom to top; folders on one layer are peers.
-LAYERS = [["grid", "fields"], ["platform"], ["output"], ["engine"], ["window"], ["app"]]
+LAYERS = [["grid", "fields"], ["platform"], ["output"], ["engine"], ["vibcnt"], ["library"], ["command", "window"], ["app"]]
+# Where a folder's files are, when not at the top of the checkout: the
+# library's public headers, included as "vibcnt/...".
+PLACE = {"vibcnt": "include/vibcnt"}
 LAYER_OF = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
@@ -23,7 +26,7 @@ def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
     files = {}
     for folder in LAYER_OF:
-        for path in sorted((root / folder).glob("*")):
+        for path in sorted((root / PLACE.get(folder, folder)).glob("*")):
             if path.suffix in (".h", ".cc"):
                 files[f"{folder}/{path.name}"] = INCLUDE.findall(path.read_text())
     wrong = []

@@ -81,6 +81,10 @@ void copyFile(const std::string& from, const std::string& to, mode_t mode) {
     ::dup2(consoleFd, STDOUT_FILENO);
   }
   ::dup2(errorFd, STDERR_FILENO);
+  if (!options.standardInputFile.empty()) {
+    const int input = ::open(options.standardInputFile.c_str(), O_RDONLY);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) ::_exit(126);
+  }
   if (options.closeStandardError) ::close(STDERR_FILENO);
   for (const int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGXFSZ}) ::signal(s, SIG_DFL);
   for (const int s : options.ignoredSignals) ::signal(s, SIG_IGN);

@@ -42,6 +42,8 @@ struct RunOptions {
   int signalWhenResultsWritten = 0;
   // The program starts with standard error closed, as `2>&-` leaves it.
   bool closeStandardError = false;
+  // A file the program reads as its standard input (by absolute path), if any.
+  std::string standardInputFile;
   // Variables taken out of the program's environment, and put into it.
   std::vector<std::string> unsetEnvironment;
   std::vector<std::pair<std::string, std::string>> setEnvironment;

@@ -98,13 +98,13 @@ class VIBCNT_API Error : public std::invalid_argument {
 // allocation becomes.
 class VIBCNT_API GridTooLarge : public std::runtime_error {
  public:
-  GridTooLarge(std::uint64_t cells, std::uint64_t bytes, std::uint64_t limit, bool limitIsPhysicalMemory);
-  std::uint64_t cells() const { return cells_; }
-  std::uint64_t bytes() const { return bytes_; }
+  GridTooLarge(Count cells, Count bytes, std::uint64_t limit, bool limitIsPhysicalMemory);
+  Count cells() const { return cells_; }
+  Count bytes() const { return bytes_; }
 
  private:
-  std::uint64_t cells_;
-  std::uint64_t bytes_;
+  Count cells_;
+  Count bytes_;
 };
 
 // The columns of a count, each a value per cell.
@@ -151,6 +151,8 @@ class VIBCNT_API StateCount {
   // Whether G high has a finite value: false where rounding down puts a
   // harmonic quantum, or a level of a ladder without end, in cell 0.
   bool sumHighBounded() const;
+  // Where it has none, the index of the first oscillator that makes it so.
+  std::optional<std::size_t> sumHighUnboundedBy() const;
   // Whether every level is a whole number of cells, so that low, count and
   // high are one count.
   bool levelsOnCells() const;

@@ -1,0 +1,109 @@
+#include "command/command_line.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "vibcnt/decimal.h"
+
+namespace vibcnt {
+
+const char* const vibstatesUsage =
+    "Usage: vibstates [OPTIONS] [FILE]\n"
+    "Counts the vibrational states of the molecule in FILE (or standard input,\n"
+    "without FILE or with -) exactly, and writes them as CSV.\n"
+    "\n"
+    "A line of FILE is one oscillator: WAVENUMBER [DEGENERACY] for a harmonic one,\n"
+    "morse WE WEXE [DEGENERACY], levels E1 E2 ...; all in cm-1. # starts a comment.\n"
+    "\n"
+    "Options:\n"
+    "  --top CM1         the top of the grid (required)\n"
+    "  --cell CM1        the width of a cell (default 1)\n"
+    "  --rounding RULE   nearest (the default), down or up: how a level goes to a cell\n"
+    "  --step CM1        a row every CM1, a whole number of cells (default every cell)\n"
+    "  -o FILE           write to FILE, replaced only once it is complete\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "\n"
+    "Exit status: 0 done; 1 a molecule, grid or file refused, or a write failed;\n"
+    "2 a command line it does not understand.\n";
+
+namespace {
+
+// A value that must read as a number: the command line's own check.
+std::optional<std::string> needNumber(std::string_view option, const std::string& value) {
+  if (parseDecimal(value).status == DecimalStatus::notANumber) {
+    return "option '" + std::string(option) + "' takes a number, not '" + value + "'";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> readCommandLine(const std::vector<std::string>& arguments, CommandLine& line) {
+  bool sawInput = false;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+      if (sawInput) return "only one FILE may be given: '" + line.input + "' and '" + argument + "'";
+      line.input = argument;
+      sawInput = true;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "--help") {
+      line.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      line.version = true;
+      continue;
+    }
+    // The option and its value, given in one argument or in two.
+    std::string option = argument;
+    std::optional<std::string> value;
+    if (argument.rfind("--", 0) == 0) {
+      const std::size_t equals = argument.find('=');
+      if (equals != std::string::npos) {
+        option = argument.substr(0, equals);
+        value = argument.substr(equals + 1);
+      }
+    } else if (argument.size() > 2) {
+      option = argument.substr(0, 2);
+      value = argument.substr(2);
+    }
+    if (option != "--cell" && option != "--top" && option != "--step" && option != "--rounding" && option != "-o") {
+      return "unknown option '" + option + "'";
+    }
+    if (!value) {
+      if (i + 1 == arguments.size()) return "option '" + option + "' needs a value";
+      value = arguments[++i];
+    }
+    if (option == "-o") {
+      if (value->empty()) return "option '-o' needs a file name";
+      line.output = *value;
+    } else if (option == "--rounding") {
+      if (*value == "nearest") {
+        line.rounding = Rounding::nearest;
+      } else if (*value == "down") {
+        line.rounding = Rounding::down;
+      } else if (*value == "up") {
+        line.rounding = Rounding::up;
+      } else {
+        return "option '--rounding' takes nearest, down or up, not '" + *value + "'";
+      }
+    } else {
+      if (auto refusal = needNumber(option, *value)) return refusal;
+      if (option == "--cell") line.cell = *value;
+      if (option == "--top") line.top = *value;
+      if (option == "--step") line.step = *value;
+    }
+  }
+  if (!line.help && !line.version && !line.top) return "option '--top' is required";
+  return std::nullopt;
+}
+
+}  // namespace vibcnt

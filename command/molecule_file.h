@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vibcnt/state_count.h"
+
+// The molecule as vibstates reads it: one oscillator a line.
+//
+//   # a comment to the end of the line; blank lines are skipped
+//   1000                  a harmonic oscillator of 1000 cm-1
+//   1500 2                the same, doubly degenerate
+//   morse 3000 60 [2]     a Morse oscillator, we and wexe in cm-1
+//   levels 40 40 95       an oscillator given by its levels in cm-1
+//
+// Numbers are read in the forms strtod reads in the "C" locale, and held
+// exactly as written.
+namespace vibcnt {
+
+struct MoleculeText {
+  std::vector<Oscillator> oscillators;
+  std::vector<std::size_t> lines;  // the line of each oscillator, from 1
+};
+
+// A line the reader refuses.
+class MoleculeLineError : public std::runtime_error {
+ public:
+  MoleculeLineError(std::size_t line, const std::string& reason) : std::runtime_error(reason), line_(line) {}
+  std::size_t line() const { return line_; }
+
+ private:
+  std::size_t line_;
+};
+
+// Reads a whole molecule file. Throws MoleculeLineError for the first line
+// that is not an oscillator, or holds a number that is not one, or not
+// finite, or not held exactly.
+MoleculeText readMolecule(std::string_view text);
+
+// Reads one number of a line or an option as a Decimal; `what` names it in
+// the reason of a refusal ("the wavenumber").
+//   "111" -> 111    "inf" -> "the wavenumber inf is not finite"
+struct ReadNumber {
+  bool ok;
+  bool isNumber;       // false: the text is no number at all
+  Decimal value;
+  std::string reason;  // when not ok
+};
+ReadNumber readNumber(std::string_view text, std::string_view what);
+
+}  // namespace vibcnt

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+// The file behind -o: written beside its final path and renamed over it
+// when complete, so that an earlier file of that name is never left
+// half-written, and a failed run leaves no file of its own.
+namespace vibcnt {
+
+class ReplacingFile {
+ public:
+  // Opens the temporary file in the folder of `path` (of the file a
+  // symbolic link at `path` names); a path that names a FIFO, a device or
+  // another file that is not regular is opened and written as it is.
+  // Returns 0 or the error number.
+  int open(const std::string& path);
+  int fd() const { return fd_; }
+  // Flushes the file to its disk and renames it over the path. Returns 0 or
+  // the error number; on an error the temporary file is gone.
+  int commit();
+  // Removes the temporary file, if there is one.
+  void abandon();
+
+ private:
+  int fd_ = -1;
+  bool replacing_ = false;
+  std::string target_;
+};
+
+}  // namespace vibcnt

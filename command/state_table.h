@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "vibcnt/state_count.h"
+
+// The table vibstates writes: CSV with LF line ends, one header record.
+namespace vibcnt {
+
+inline constexpr const char* stateTableHeader =
+    "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high\n";
+
+// 1 cm-1 in kJ/mol, h c N_A of the defined SI constants: 0.0119626565638697009...,
+// and in kcal/mol with 1 kcal = 4.184 kJ: 0.0028591435382097755...
+inline constexpr double kilojoulesPerMolePerWavenumber = 0.011962656563869700914603812;
+inline constexpr double kilocaloriesPerMolePerWavenumber = 0.0028591435382097755532035879541;
+
+// Appends the record of cell j: the energy as the exact decimal j * cell,
+// in kJ/mol and kcal/mol as the shortest decimals that read back to the
+// same doubles; exact counts with all their digits, other values in the
+// shortest form; an empty G high where it has no finite value.
+//   cell 0: "0,0,0,1,1,1,1,1"
+//   cell 0.01, j 11100 of one 111 cm-1 oscillator:
+//     "111,1.3278548785895368,0.3173649327412851,1,100,2,2,2"
+// requires j < count.cells()
+void appendStateRecord(std::string& out, const StateCount& count, std::size_t j);
+
+}  // namespace vibcnt

@@ -1,0 +1,167 @@
+#include "command/vibstates.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command/command_line.h"
+#include "command/molecule_file.h"
+#include "command/replacing_file.h"
+#include "command/state_table.h"
+#include "platform/descriptor_write.h"
+#include "vibcnt/state_count.h"
+
+namespace vibcnt {
+namespace {
+
+constexpr int refused = 1;
+constexpr int misused = 2;
+
+// One line on standard error, "vibstates: " and the message.
+void report(const std::string& message) {
+  const std::string line = "vibstates: " + message + "\n";
+  writeAll(STDERR_FILENO, line.data(), line.size());
+}
+
+int reportError(const std::string& what, int error) {
+  report(what + ": " + std::strerror(error));
+  return refused;
+}
+
+// The whole of a file, or of standard input; 0 or the error number.
+int readWhole(const std::string& path, std::string& text) {
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno;
+  char buffer[65536];
+  int error = 0;
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (!standardInput) close(fd);
+  return error;
+}
+
+// The grid of the options: a value that reads as a number but makes no
+// grid is refused naming its option.
+bool gridOf(const CommandLine& line, Grid& grid, Decimal& step) {
+  const struct {
+    const char* option;
+    const std::string* text;
+    const char* what;
+    Decimal* value;
+  } fields[] = {{"--cell", &line.cell, "cell", &grid.cell},
+                {"--top", &*line.top, "top", &grid.top},
+                {"--step", line.step ? &*line.step : nullptr, "step", &step}};
+  for (const auto& field : fields) {
+    if (field.text == nullptr) continue;
+    const ReadNumber read = readNumber(*field.text, field.what);
+    if (!read.ok) {
+      report(std::string(field.option) + ": " + read.reason);
+      return false;
+    }
+    *field.value = read.value;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runVibstates(int argc, char** argv) {
+  CommandLine line;
+  if (const auto refusal = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), line)) {
+    report(*refusal);
+    report("try 'vibstates --help' for more information");
+    return misused;
+  }
+  if (line.help || line.version) {
+    const std::string text = line.help ? vibstatesUsage : "vibstates 1.0.0\n";
+    if (const int error = writeAll(STDOUT_FILENO, text.data(), text.size())) return reportError("standard output", error);
+    return 0;
+  }
+
+  Grid grid;
+  grid.rounding = line.rounding;
+  Decimal step = grid.cell;
+  if (!gridOf(line, grid, step)) return refused;
+  if (!line.step) step = grid.cell;
+
+  const std::string inputName = line.input == "-" ? "<stdin>" : line.input;
+  std::string text;
+  if (const int error = readWhole(line.input, text)) return reportError(inputName, error);
+  MoleculeText molecule;
+  try {
+    molecule = readMolecule(text);
+  } catch (const MoleculeLineError& refusal) {
+    report(inputName + ":" + std::to_string(refusal.line()) + ": " + refusal.what());
+    return refused;
+  }
+  if (molecule.oscillators.empty()) {
+    report(inputName + ": no oscillator is given");
+    return refused;
+  }
+
+  std::optional<StateCount> count;
+  try {
+    count.emplace(countStates(molecule.oscillators, grid));
+  } catch (const Error& refusal) {
+    if (refusal.oscillator()) {
+      report(inputName + ":" + std::to_string(molecule.lines[*refusal.oscillator()]) + ": " + refusal.reason());
+    } else {
+      report("--" + refusal.gridField() + ": " + refusal.reason());
+    }
+    return refused;
+  } catch (const GridTooLarge& refusal) {
+    report(std::string("--top: ") + refusal.what());
+    return refused;
+  }
+  const Decimal::Units cellUnits = grid.cell.units();
+  if (step.units() <= 0 || step.units() % cellUnits != 0) {
+    report("--step: the step " + toString(step) + " is not a whole number of cells of " + toString(grid.cell) + " cm-1");
+    return refused;
+  }
+  const auto stepCells = static_cast<std::size_t>(step.units() / cellUnits);
+
+  if (!count->sumHighBounded()) {
+    const std::size_t at = *count->sumHighUnboundedBy();
+    report(inputName + ":" + std::to_string(molecule.lines[at]) +
+           ": rounded down, this oscillator has a level in cell 0 that repeats without end: G high has no finite value");
+  }
+  if (count->exactCells() < count->cells()) {
+    report("from " + toString(count->energy(count->exactCells())) +
+           " cm-1 on, the sums pass 2^128 and the values are rounded to doubles");
+  }
+
+  ReplacingFile file;
+  const std::string outputName = line.output ? *line.output : "standard output";
+  if (line.output) {
+    if (const int error = file.open(*line.output)) return reportError(*line.output, error);
+  }
+  const int fd = line.output ? file.fd() : STDOUT_FILENO;
+  std::string buffer = stateTableHeader;
+  constexpr std::size_t flushAt = 1 << 16;
+  for (std::size_t j = 0; j < count->cells(); j += stepCells) {
+    appendStateRecord(buffer, *count, j);
+    if (buffer.size() >= flushAt || j + stepCells >= count->cells()) {
+      if (const int error = writeAll(fd, buffer.data(), buffer.size())) {
+        file.abandon();
+        return reportError(outputName, error);
+      }
+      buffer.clear();
+    }
+  }
+  if (line.output) {
+    if (const int error = file.commit()) return reportError(*line.output, error);
+  }
+  return 0;
+}
+
+}  // namespace vibcnt
