@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -15,11 +16,18 @@
 
 extern char** environ;
 
-static double runOnce(const char* program, long* faults) {
+/* A command is a program and its arguments, separated by single blanks. */
+static double runOnce(const char* command, long* faults) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {(char*)program, NULL};
+  char words[4096];
+  snprintf(words, sizeof words, "%s", command);
+  char* argv[64];
+  int count = 0;
+  for (char* word = strtok(words, " "); word != NULL && count < 63; word = strtok(NULL, " ")) argv[count++] = word;
+  argv[count] = NULL;
+  const char* program = argv[0];
   struct timespec start, end;
   clock_gettime(CLOCK_MONOTONIC, &start);
   pid_t pid;

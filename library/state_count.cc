@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "library/cell_buffer.h"
 #include "library/cell_ladder.h"
 #include "library/count_kernels.h"
 #include "platform/vector_unit.h"
@@ -16,6 +17,7 @@
 namespace vibcnt {
 namespace {
 
+using detail::CellBuffer;
 using detail::CellLadder;
 using detail::MoleculeOnCells;
 
@@ -65,10 +67,10 @@ class MemoryBudget {
 // width that held them, the sums at the start of every block, and, where
 // the sums pass 128 bits, a count over doubles for the cells from there on.
 struct CellCount {
-  std::variant<std::vector<std::uint32_t>, std::vector<std::uint64_t>, std::vector<Count>> states;
+  std::variant<CellBuffer<std::uint32_t>, CellBuffer<std::uint64_t>, CellBuffer<Count>> states;
   std::vector<Count> blockSums;  // blockSums[k]: cells 0 ... sumBlock * k - 1, saturated
   std::size_t exactCells = 0;
-  std::vector<double> roughStates;
+  CellBuffer<double> roughStates;
   std::vector<double> roughSums;
 
   Count exactStatesAt(std::size_t j) const {
@@ -90,10 +92,10 @@ struct CellCount {
 // The direct count of `molecule` in cells of type Cell; none when a cell
 // saturated and `wider` says a wider type is to be tried.
 template <class Cell>
-std::optional<std::vector<Cell>> countInCells(const MoleculeOnCells& molecule, std::size_t size, bool wider) {
+std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, std::size_t size, bool wider) {
   const detail::CountKernels<Cell> kernels = detail::countKernels<Cell>(processorVectorWidth());
-  std::vector<Cell> cells(size, Cell{0});
-  std::vector<Cell> before;
+  CellBuffer<Cell> cells(size);
+  CellBuffer<Cell> before;
   cells[0] = Cell{1};
   const auto cellCount = static_cast<std::ptrdiff_t>(size);
   for (const CellLadder& ladder : molecule.ladders) {
@@ -102,7 +104,8 @@ std::optional<std::vector<Cell>> countInCells(const MoleculeOnCells& molecule, s
       if (ladder.harmonic) {
         passed = kernels.harmonicPass(cells.data(), cellCount, ladder.quantum);
       } else {
-        before = cells;
+        if (before.size() == 0) before = CellBuffer<Cell>(size);
+        std::copy(cells.data(), cells.data() + size, before.data());
         const auto zeros = static_cast<std::uint64_t>(std::count(ladder.levels.begin(), ladder.levels.end(), 0));
         if (zeros > 0) passed = kernels.scalePass(cells.data(), cellCount, zeros + 1);
         for (const std::int64_t level : ladder.levels) {
@@ -115,19 +118,48 @@ std::optional<std::vector<Cell>> countInCells(const MoleculeOnCells& molecule, s
   return cells;
 }
 
+// The total of `length` cells, at most sumBlock of them: exact in 64 bits
+// for 32-bit cells, in 128 for 64-bit ones; 128-bit ones saturate.
 template <class Cell>
-void finishSums(CellCount& count, std::vector<Cell> cells) {
-  count.blockSums.assign(cells.size() / sumBlock + 1, 0);
-  count.exactCells = cells.size();
-  Count sum = 0;
-  for (std::size_t j = 0; j < cells.size(); ++j) {
-    if (j % sumBlock == 0) count.blockSums[j / sumBlock] = sum;
-    if (sum > largestCount - static_cast<Count>(cells[j]) || static_cast<Count>(cells[j]) == largestCount) {
-      sum = largestCount;
-      if (count.exactCells == cells.size()) count.exactCells = j;
-    } else {
-      sum += static_cast<Count>(cells[j]);
+Count blockTotal(const Cell* cells, std::size_t length) {
+  if constexpr (sizeof(Cell) == 4) {
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < length; ++i) total += cells[i];
+    return total;
+  } else {
+    Count total = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      total = total > largestCount - cells[i] ? largestCount : total + cells[i];
     }
+    return total;
+  }
+}
+
+// The sums at the start of every block, and the first cell whose sum is
+// past the exact range: a 128-bit cell that saturated holds all ones, and
+// so does a sum that would pass 2^128 - 1.
+template <class Cell>
+void finishSums(CellCount& count, CellBuffer<Cell> cells) {
+  const std::size_t size = cells.size();
+  count.blockSums.assign(size / sumBlock + 1, largestCount);
+  count.exactCells = size;
+  Count sum = 0;
+  for (std::size_t start = 0; start < size; start += sumBlock) {
+    count.blockSums[start / sumBlock] = sum;
+    const std::size_t length = std::min(sumBlock, size - start);
+    const Count block = blockTotal(cells.data() + start, length);
+    if (block == largestCount || sum >= largestCount - block) {
+      for (std::size_t j = start; j < start + length; ++j) {
+        const auto here = static_cast<Count>(cells[j]);
+        if (here == largestCount || sum >= largestCount - here) {
+          count.exactCells = j;
+          break;
+        }
+        sum += here;
+      }
+      break;
+    }
+    sum += block;
   }
   count.states = std::move(cells);
 }
