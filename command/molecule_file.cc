@@ -36,7 +36,8 @@ Oscillator oscillatorOf(const std::vector<std::string_view>& words, std::size_t 
     return morse;
   }
   if (kind == "levels") {
-    if (words.size() < 2) throw MoleculeLineError(line, "an oscillator of levels is 'levels E1 E2 ...': no levels are given");
+    if (words.size() < 2)
+      throw MoleculeLineError(line, "an oscillator of levels is 'levels E1 E2 ...': no levels are given");
     Levels levels;
     for (std::size_t i = 1; i < words.size(); ++i) levels.energies.push_back(numberOf(words[i], "level", line));
     return levels;
@@ -63,7 +64,8 @@ ReadNumber readNumber(std::string_view text, std::string_view what) {
     case DecimalStatus::notFinite: return {false, true, {}, "the " + shown + " is not finite"};
     case DecimalStatus::notExact: break;
   }
-  return {false, true, {}, "the " + shown + " is not held exactly (at most 18 digits after the point, and below 1.7e20)"};
+  return {
+      false, true, {}, "the " + shown + " is not held exactly (at most 18 digits after the point, and below 1.7e20)"};
 }
 
 MoleculeText readMolecule(std::string_view text) {

@@ -45,7 +45,7 @@ MoleculeText readMolecule(std::string_view text);
 //   "111" -> 111    "inf" -> "the wavenumber inf is not finite"
 struct ReadNumber {
   bool ok;
-  bool isNumber;       // false: the text is no number at all
+  bool isNumber;  // false: the text is no number at all
   Decimal value;
   std::string reason;  // when not ok
 };

@@ -84,7 +84,8 @@ int runVibstates(int argc, char** argv) {
   }
   if (line.help || line.version) {
     const std::string text = line.help ? vibstatesUsage : "vibstates 1.0.0\n";
-    if (const int error = writeAll(STDOUT_FILENO, text.data(), text.size())) return reportError("standard output", error);
+    if (const int error = writeAll(STDOUT_FILENO, text.data(), text.size()))
+      return reportError("standard output", error);
     return 0;
   }
 
@@ -125,15 +126,17 @@ int runVibstates(int argc, char** argv) {
   }
   const Decimal::Units cellUnits = grid.cell.units();
   if (step.units() <= 0 || step.units() % cellUnits != 0) {
-    report("--step: the step " + toString(step) + " is not a whole number of cells of " + toString(grid.cell) + " cm-1");
+    report("--step: the step " + toString(step) + " is not a whole number of cells of " + toString(grid.cell) +
+           " cm-1");
     return refused;
   }
   const auto stepCells = static_cast<std::size_t>(step.units() / cellUnits);
 
   if (!count->sumHighBounded()) {
     const std::size_t at = *count->sumHighUnboundedBy();
-    report(inputName + ":" + std::to_string(molecule.lines[at]) +
-           ": rounded down, this oscillator has a level in cell 0 that repeats without end: G high has no finite value");
+    report(
+        inputName + ":" + std::to_string(molecule.lines[at]) +
+        ": rounded down, this oscillator has a level in cell 0 that repeats without end: G high has no finite value");
   }
   if (count->exactCells() < count->cells()) {
     report("from " + toString(count->energy(count->exactCells())) +

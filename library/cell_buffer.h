@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
-#include <span>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -37,7 +38,8 @@ class CellBuffer {
   }
   CellBuffer(CellBuffer&& other) noexcept { swap(other); }
   CellBuffer& operator=(CellBuffer&& other) noexcept {
-    CellBuffer(std::move(other)).swap(*this);
+    CellBuffer taken(std::move(other));
+    swap(taken);
     return *this;
   }
   CellBuffer(const CellBuffer&) = delete;

@@ -85,7 +85,8 @@ class Placer {
     if (wexe > 0) {
       Units thrice = 0;
       if (__builtin_mul_overflow(wexe, 3, &thrice) || thrice > we) {
-        throw Error(index, "the wexe " + toString(oscillator.wexe) + " is above we / 3: the ladder has no level above 0");
+        throw Error(index,
+                    "the wexe " + toString(oscillator.wexe) + " is above we / 3: the ladder has no level above 0");
       }
       lastV = (we - wexe) / (2 * wexe);
     }
@@ -101,8 +102,9 @@ class Placer {
       }
       const Units at = place(level);
       if (at > topCell_) break;
-      if (at == 0 && !lastV && !refuseEndlessAtZero(index, "the level " + toString(Decimal::fromUnits(level)) +
-                                                               " of a Morse ladder without end")) {
+      if (at == 0 && !lastV &&
+          !refuseEndlessAtZero(index,
+                               "the level " + toString(Decimal::fromUnits(level)) + " of a Morse ladder without end")) {
         ladder.addsNothing = true;
         return ladder;
       }

@@ -101,7 +101,8 @@ template <class Cell>
 }
 
 template <class Cell>
-[[gnu::always_inline]] inline bool levelPass(Cell* cells, const Cell* before, std::ptrdiff_t size, std::ptrdiff_t level) {
+[[gnu::always_inline]] inline bool levelPass(Cell* cells, const Cell* before, std::ptrdiff_t size,
+                                             std::ptrdiff_t level) {
   return addShifted(cells, before, level, size, level, true);
 }
 

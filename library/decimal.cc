@@ -31,7 +31,7 @@ bool isNanForm(std::string_view text) {
   if (rest.empty()) return true;
   if (rest.front() != '(' || rest.back() != ')') return false;
   for (char c : rest.substr(1, rest.size() - 2)) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') return false;
   }
   return true;
 }
@@ -47,11 +47,11 @@ int digitValue(char c, bool hex) {
 // the base by which the text's value differs from it. Leading zeros are
 // dropped; trailing zeros move into the power, so "1500.00" is 15 * 10^2.
 struct Mantissa {
-  bool ok = false;        // at least one digit, and nothing but digits and one point
-  bool fits = true;       // the significant digits fit 128 bits
+  bool ok = false;   // at least one digit, and nothing but digits and one point
+  bool fits = true;  // the significant digits fit 128 bits
   Magnitude digits = 0;
-  long long power = 0;    // of the base, one per digit
-  std::size_t length = 0; // characters read
+  long long power = 0;     // of the base, one per digit
+  std::size_t length = 0;  // characters read
 };
 
 Mantissa readMantissa(std::string_view text, bool hex) {
@@ -149,8 +149,8 @@ ParsedDecimal parseDecimal(std::string_view text) {
     negative = rest.front() == '-';
     rest.remove_prefix(1);
   }
-  const bool infinity = (rest.size() == 3 && startsWithWord(rest, "inf")) ||
-                        (rest.size() == 8 && startsWithWord(rest, "infinity"));
+  const bool infinity =
+      (rest.size() == 3 && startsWithWord(rest, "inf")) || (rest.size() == 8 && startsWithWord(rest, "infinity"));
   if (infinity || isNanForm(rest)) return {DecimalStatus::notFinite, {}};
 
   const bool hex = rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
@@ -165,8 +165,8 @@ ParsedDecimal parseDecimal(std::string_view text) {
   }
   if (!mantissa.fits) return {DecimalStatus::notExact, {}};
   // A hexadecimal digit is four binary places.
-  const std::optional<Magnitude> units =
-      hex ? toUnits(mantissa.digits, 0, exponent + 4 * mantissa.power) : toUnits(mantissa.digits, exponent + mantissa.power, 0);
+  const std::optional<Magnitude> units = hex ? toUnits(mantissa.digits, 0, exponent + 4 * mantissa.power)
+                                             : toUnits(mantissa.digits, exponent + mantissa.power, 0);
   if (!units) return {DecimalStatus::notExact, {}};
   const auto magnitude = static_cast<Units>(*units);
   return {DecimalStatus::ok, Decimal::fromUnits(negative ? -magnitude : magnitude)};

@@ -170,7 +170,10 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
                         std::size_t countsHeld, bool ladders) {
   // The plan in 64ths of a byte a cell: the states and block sums of every
   // count kept, and the copy a ladder adds from.
-  const auto plan = [&](Count width) { return countsHeld * (width * 64 + 16 * 64 / sumBlock) + (ladders ? width * 64 : 0); };
+  const auto plan = [&](Count width) {
+    const Count blockSumBytes = Count{16} * 64 / sumBlock;
+    return countsHeld * (width * 64 + blockSumBytes) + (ladders ? width * 64 : 0);
+  };
   CellCount count;
   budget.check(plan(4));
   if (auto cells = countInCells<std::uint32_t>(molecule, size, true)) {
@@ -185,7 +188,7 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
   budget.check(plan(16));
   finishSums(count, std::move(*countInCells<Count>(molecule, size, false)));
   if (count.exactCells < size) {
-    budget.check(plan(16) + countsHeld * 16 * 64);
+    budget.check(plan(16) + Count{countsHeld} * 16 * 64);
     count.roughStates = std::move(*countInCells<double>(molecule, size, false));
     count.roughSums.resize(size);
     double sum = 0;
@@ -233,8 +236,8 @@ Error::Error(std::optional<std::size_t> oscillator, const std::string& reason, s
       gridField_(std::move(gridField)) {}
 
 GridTooLarge::GridTooLarge(Count cells, Count bytes, std::uint64_t limit, bool limitIsPhysicalMemory)
-    : std::runtime_error("a grid of " + toString(cells) + " cells needs " + toString(bytes) +
-                         " bytes, more than the " + describeLimit(limit, limitIsPhysicalMemory)),
+    : std::runtime_error("a grid of " + toString(cells) + " cells needs " + toString(bytes) + " bytes, more than the " +
+                         describeLimit(limit, limitIsPhysicalMemory)),
       cells_(cells),
       bytes_(bytes) {}
 
@@ -276,11 +279,11 @@ std::optional<std::size_t> StateCount::sumHighUnboundedBy() const {
 bool StateCount::levelsOnCells() const { return impl_->levelsOnCells; }
 
 std::size_t StateCount::exactCells() const {
-  std::size_t exact = impl_->cells;
+  std::size_t exactFrom = impl_->cells;
   for (const Column column : {Column::sum, Column::sumLow, Column::sumHigh}) {
-    if (const CellCount* count = impl_->columnCount(column)) exact = std::min(exact, count->exactCells);
+    if (const CellCount* count = impl_->columnCount(column)) exactFrom = std::min(exactFrom, count->exactCells);
   }
-  return exact;
+  return exactFrom;
 }
 
 std::optional<Count> StateCount::exact(Column column, std::size_t j) const {
@@ -309,8 +312,8 @@ void StateCount::fill(Column column, std::span<double> out) const {
   }
   if (column == Column::density) {
     fill(Column::states, out);
-    const double cell = toDouble(impl_->cell);
-    for (double& value : out) value /= cell;
+    const double width = toDouble(impl_->cell);
+    for (double& states : out) states /= width;
     return;
   }
   const CellCount* count = impl_->columnCount(column);
@@ -328,7 +331,8 @@ void StateCount::fill(Column column, std::span<double> out) const {
         }
       },
       count->states);
-  for (std::size_t j = count->exactCells; j < out.size(); ++j) out[j] = sums ? count->roughSums[j] : count->roughStates[j];
+  for (std::size_t j = count->exactCells; j < out.size(); ++j)
+    out[j] = sums ? count->roughSums[j] : count->roughStates[j];
 }
 
 StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {

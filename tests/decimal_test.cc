@@ -47,26 +47,16 @@ TEST(Decimal, RefusesWhatItCannotHoldOrIsNoNumber) {
     const char* text;
     DecimalStatus status;
   } cases[] = {
-      {"1e-19", DecimalStatus::notExact},
-      {"0.1234567890123456789", DecimalStatus::notExact},
-      {"2e20", DecimalStatus::notExact},
-      {"1e999999999999", DecimalStatus::notExact},
-      {"0x1p-60", DecimalStatus::notExact},
-      {"1000000000000000000000000000000000000000000", DecimalStatus::notExact},
-      {"inf", DecimalStatus::notFinite},
-      {"-Infinity", DecimalStatus::notFinite},
-      {"NaN", DecimalStatus::notFinite},
-      {"nan(0x7)", DecimalStatus::notFinite},
-      {"", DecimalStatus::notANumber},
-      {"1,5", DecimalStatus::notANumber},
-      {"1.2.3", DecimalStatus::notANumber},
-      {"e5", DecimalStatus::notANumber},
-      {"1e", DecimalStatus::notANumber},
-      {"0x", DecimalStatus::notANumber},
-      {"+", DecimalStatus::notANumber},
-      {" 1", DecimalStatus::notANumber},
-      {"infinit", DecimalStatus::notANumber},
-      {"12cm", DecimalStatus::notANumber},
+      {"1e-19", DecimalStatus::notExact},     {"0.1234567890123456789", DecimalStatus::notExact},
+      {"2e20", DecimalStatus::notExact},      {"1e999999999999", DecimalStatus::notExact},
+      {"0x1p-60", DecimalStatus::notExact},   {"1000000000000000000000000000000000000000000", DecimalStatus::notExact},
+      {"inf", DecimalStatus::notFinite},      {"-Infinity", DecimalStatus::notFinite},
+      {"NaN", DecimalStatus::notFinite},      {"nan(0x7)", DecimalStatus::notFinite},
+      {"", DecimalStatus::notANumber},        {"1,5", DecimalStatus::notANumber},
+      {"1.2.3", DecimalStatus::notANumber},   {"e5", DecimalStatus::notANumber},
+      {"1e", DecimalStatus::notANumber},      {"0x", DecimalStatus::notANumber},
+      {"+", DecimalStatus::notANumber},       {" 1", DecimalStatus::notANumber},
+      {"infinit", DecimalStatus::notANumber}, {"12cm", DecimalStatus::notANumber},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -80,9 +70,13 @@ TEST(Decimal, WritesTheShortestExactDecimal) {
     const char* written;
     double nearest;
   } cases[] = {
-      {"111", "111", 111.0},          {"0.0100", "0.01", 0.01},       {"-2.5e-1", "-0.25", -0.25},
-      {"0", "0", 0.0},                {"1e-18", "0.000000000000000001", 1e-18},
-      {"30000", "30000", 30000.0},    {"0.1", "0.1", 0.1},
+      {"111", "111", 111.0},
+      {"0.0100", "0.01", 0.01},
+      {"-2.5e-1", "-0.25", -0.25},
+      {"0", "0", 0.0},
+      {"1e-18", "0.000000000000000001", 1e-18},
+      {"30000", "30000", 30000.0},
+      {"0.1", "0.1", 0.1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -36,8 +36,8 @@ Grid gridOf(const char* cell, const char* top, Rounding rounding = Rounding::nea
 // oscillator is a list of its levels above its ground level, as exact
 // units, with the cell each of them lands in under a rounding rule.
 struct ReferenceOscillator {
-  std::vector<Units> levels;     // true energies, ascending
-  std::vector<Units> cells;      // the cell of each, under the rule
+  std::vector<Units> levels;  // true energies, ascending
+  std::vector<Units> cells;   // the cell of each, under the rule
 };
 
 Units roundToCell(Units units, Units cell, Rounding rounding) {
@@ -144,10 +144,12 @@ std::vector<Molecule> wholeCellMolecules() {
   return {
       {"harmonic", {Harmonic{number("3")}, Harmonic{number("5")}, Harmonic{number("11")}}, gridOf("1", "120")},
       {"degenerate", {Harmonic{number("4"), number("3")}, Harmonic{number("7"), number("2")}}, gridOf("1", "90")},
-      {"morse", {Morse{number("20"), number("1")}, Morse{number("9"), number("0.5")}, Harmonic{number("6")}},
+      {"morse",
+       {Morse{number("20"), number("1")}, Morse{number("9"), number("0.5")}, Harmonic{number("6")}},
        gridOf("0.5", "80")},
       {"morse without end", {Morse{number("10"), number("-0.5")}, Harmonic{number("7")}}, gridOf("1", "100")},
-      {"levels", {Levels{{number("2"), number("2"), number("9"), number("30")}}, Harmonic{number("5"), number("2")}},
+      {"levels",
+       {Levels{{number("2"), number("2"), number("9"), number("30")}}, Harmonic{number("5"), number("2")}},
        gridOf("1", "70")},
   };
 }
@@ -167,8 +169,7 @@ TEST(StateCount, EqualsEnumerationOfEveryState) {
       EXPECT_EQ(count.exactSum(j), sum);
       EXPECT_EQ(count.exact(Column::sumLow, j), sum);
       EXPECT_EQ(count.exact(Column::sumHigh, j), sum);
-      EXPECT_EQ(count.value(Column::density, j),
-                static_cast<double>(states[j]) / toDouble(molecule.grid.cell));
+      EXPECT_EQ(count.value(Column::density, j), static_cast<double>(states[j]) / toDouble(molecule.grid.cell));
     }
   }
 }
@@ -177,7 +178,8 @@ TEST(StateCount, DegeneracyIsThatManyCopies) {
   const Grid grid = gridOf("1", "200");
   const std::vector<Oscillator> pairs[][2] = {
       {{Harmonic{number("7"), number("3")}}, {Harmonic{number("7")}, Harmonic{number("7")}, Harmonic{number("7")}}},
-      {{Morse{number("30"), number("2"), number("2")}}, {Morse{number("30"), number("2")}, Morse{number("30"), number("2")}}},
+      {{Morse{number("30"), number("2"), number("2")}},
+       {Morse{number("30"), number("2")}, Morse{number("30"), number("2")}}},
   };
   for (const auto& pair : pairs) {
     const StateCount degenerate = countStates(pair[0], grid);
@@ -210,13 +212,15 @@ TEST(StateCount, WorkedExampleOfTheHeader) {
 // count rounded to the nearest cell.
 TEST(StateCount, TrueSumLiesWithinTheBracket) {
   const std::vector<Molecule> molecules = {
-      {"harmonic", {Harmonic{number("3.3")}, Harmonic{number("5.71")}, Harmonic{number("11.5"), number("2")}},
+      {"harmonic",
+       {Harmonic{number("3.3")}, Harmonic{number("5.71")}, Harmonic{number("11.5"), number("2")}},
        gridOf("1", "90")},
       {"morse and levels",
        {Morse{number("21.37"), number("1.1")}, Levels{{number("4.5"), number("4.5"), number("13.25")}},
         Harmonic{number("6.6")}},
        gridOf("0.7", "60")},
-      {"coarse cells", {Harmonic{number("3.3")}, Harmonic{number("5.71")}, Morse{number("17.2"), number("-0.3")}},
+      {"coarse cells",
+       {Harmonic{number("3.3")}, Harmonic{number("5.71")}, Morse{number("17.2"), number("-0.3")}},
        gridOf("2.5", "120")},
   };
   for (const Molecule& molecule : molecules) {
@@ -341,7 +345,8 @@ TEST(StateCount, GridPastTheMemoryItMayTakeIsRefusedBeforeTheCount) {
     FAIL() << "no refusal";
   } catch (const GridTooLarge& refusal) {
     EXPECT_EQ(refusal.cells(), 1000001U);
-    EXPECT_STREQ(refusal.what(), "a grid of 1000001 cells needs 4250004 bytes, more than the 100000 bytes of the limit set");
+    EXPECT_STREQ(refusal.what(),
+                 "a grid of 1000001 cells needs 4250004 bytes, more than the 100000 bytes of the limit set");
   }
   grid.top = number("1e20");
   grid.memoryLimit = 0;

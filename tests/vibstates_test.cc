@@ -36,8 +36,9 @@ void expectOnly(const TemporaryDirectory& folder, std::vector<std::string> names
 
 TEST(Vibstates, WritesTheTableOfTheMolecule) {
   TemporaryDirectory folder;
-  const ProgramRun run = runVibstates(folder, "# name: a test molecule\n111\n\n409 2\nmorse 3000 60\nlevels 40 40 95 # ladder\n",
-                                      {"--top", "300", "--step", "50", "mol.txt"});
+  const ProgramRun run =
+      runVibstates(folder, "# name: a test molecule\n111\n\n409 2\nmorse 3000 60\nlevels 40 40 95 # ladder\n",
+                   {"--top", "300", "--step", "50", "mol.txt"});
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitStatus, 0);
   // 40 twice, 95; 111; 111 + 40 twice; 222; 111 + 95, 222 + 40 twice...
@@ -95,33 +96,60 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
       {"0\n", {}, "mol.txt:1: the wavenumber 0 is not > 0", 1},
       {"\n# first a comment\n  -5\n", {}, "mol.txt:3: the wavenumber -5 is not > 0", 1},
       {"inf\n", {}, "mol.txt:1: the wavenumber inf is not finite", 1},
-      {"0.3\n", {}, "mol.txt:1: the wavenumber 0.3 rounds to cell 0 on cells of 1 cm-1 (rounding nearest): its states would have no end", 1},
-      {"0.7\n", {"--rounding", "down"}, "mol.txt:1: the wavenumber 0.7 rounds to cell 0 on cells of 1 cm-1 (rounding down): its states would have no end", 1},
+      {"0.3\n",
+       {},
+       "mol.txt:1: the wavenumber 0.3 rounds to cell 0 on cells of 1 cm-1 (rounding nearest): its states would have no "
+       "end",
+       1},
+      {"0.7\n",
+       {"--rounding", "down"},
+       "mol.txt:1: the wavenumber 0.7 rounds to cell 0 on cells of 1 cm-1 (rounding down): its states would have no "
+       "end",
+       1},
       {"100 2.5\n", {}, "mol.txt:1: the degeneracy 2.5 is not a whole number from 1 to 2147483647", 1},
       {"100 0\n", {}, "mol.txt:1: the degeneracy 0 is not a whole number from 1 to 2147483647", 1},
       {"100 2 3\n", {}, "mol.txt:1: a harmonic oscillator is 'WAVENUMBER [DEGENERACY]'", 1},
       {"morse 0 1\n", {}, "mol.txt:1: the we 0 is not > 0", 1},
       {"morse 1000 nan\n", {}, "mol.txt:1: the wexe nan is not finite", 1},
       {"morse 1000 334\n", {}, "mol.txt:1: the wexe 334 is above we / 3: the ladder has no level above 0", 1},
-      {"morse 0.2 -0.1\n", {}, "mol.txt:1: the level 0.4 of a Morse ladder without end rounds to cell 0 on cells of 1 cm-1 (rounding nearest): its states would have no end", 1},
+      {"morse 0.2 -0.1\n",
+       {},
+       "mol.txt:1: the level 0.4 of a Morse ladder without end rounds to cell 0 on cells of 1 cm-1 (rounding nearest): "
+       "its states would have no end",
+       1},
       {"morse 1000\n", {}, "mol.txt:1: a Morse oscillator is 'morse WE WEXE [DEGENERACY]'", 1},
       {"levels 5 3\n", {}, "mol.txt:1: the level 3 is below the one before it, 5", 1},
       {"levels 0 3\n", {}, "mol.txt:1: the level 0 is not > 0", 1},
       {"levels\n", {}, "mol.txt:1: an oscillator of levels is 'levels E1 E2 ...': no levels are given", 1},
-      {"1e-19\n", {}, "mol.txt:1: the wavenumber 1e-19 is not held exactly (at most 18 digits after the point, and below 1.7e20)", 1},
+      {"1e-19\n",
+       {},
+       "mol.txt:1: the wavenumber 1e-19 is not held exactly (at most 18 digits after the point, and below 1.7e20)",
+       1},
       {"100\nfoo 3\n", {}, "mol.txt:2: 'foo' is neither a wavenumber nor 'morse' or 'levels'", 1},
       {"# nothing\n\n", {}, "mol.txt: no oscillator is given", 1},
       {"100\n", {"--cell", "0"}, "--cell: the cell 0 is not > 0", 1},
       {"100\n", {"--cell", "inf"}, "--cell: the cell inf is not finite", 1},
       {"100\n", {"--top", "0.5"}, "--top: the top 0.5 is below one cell, 1", 1},
       {"100\n", {"--step", "1.5"}, "--step: the step 1.5 is not a whole number of cells of 1 cm-1", 1},
-      {"100\n", {"--top", "1e17", "--cell", "0.001"},
-       "--top: a grid of 100000000000000000001 cells needs 425000000000000000004 bytes", 1},
+      {"100\n",
+       {"--top", "1e17", "--cell", "0.001"},
+       "--top: a grid of 100000000000000000001 cells needs 425000000000000000004 bytes",
+       1},
       {"100\n", {"--bogus"}, "unknown option '--bogus'\nvibstates: try 'vibstates --help' for more information", 2},
-      {"100\n", {"--cell", "abc"}, "option '--cell' takes a number, not 'abc'\nvibstates: try 'vibstates --help' for more information", 2},
-      {"100\n", {"--rounding", "sideways"}, "option '--rounding' takes nearest, down or up, not 'sideways'\nvibstates: try 'vibstates --help' for more information", 2},
+      {"100\n",
+       {"--cell", "abc"},
+       "option '--cell' takes a number, not 'abc'\nvibstates: try 'vibstates --help' for more information",
+       2},
+      {"100\n",
+       {"--rounding", "sideways"},
+       "option '--rounding' takes nearest, down or up, not 'sideways'\nvibstates: try 'vibstates --help' for more "
+       "information",
+       2},
       {"100\n", {"--step"}, "option '--step' needs a value\nvibstates: try 'vibstates --help' for more information", 2},
-      {"100\n", {"other.txt"}, "only one FILE may be given: 'mol.txt' and 'other.txt'\nvibstates: try 'vibstates --help' for more information", 2},
+      {"100\n",
+       {"other.txt"},
+       "only one FILE may be given: 'mol.txt' and 'other.txt'\nvibstates: try 'vibstates --help' for more information",
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.molecule + std::string(" ") + (c.arguments.empty() ? "" : c.arguments[0]));

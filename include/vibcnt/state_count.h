@@ -41,8 +41,8 @@ __extension__ typedef unsigned __int128 Count;
 // A degeneracy d stands for d identical oscillators, as in spectroscopy.
 // The quantum is rounded to cells once; its levels are its multiples.
 struct Harmonic {
-  Decimal wavenumber;         // cm-1, > 0
-  Decimal degeneracy{1};      // a whole number >= 1
+  Decimal wavenumber;     // cm-1, > 0
+  Decimal degeneracy{1};  // a whole number >= 1
 };
 
 // The Morse oscillator: levels E(v) = we * v - wexe * v * (v + 1) above v = 0,
@@ -51,9 +51,9 @@ struct Harmonic {
 // with wexe <= 0 every level up to the grid's top. d identical oscillators
 // for a degeneracy d, without cross-anharmonicity between them.
 struct Morse {
-  Decimal we;                 // cm-1, > 0
-  Decimal wexe;               // cm-1, at most we / 3
-  Decimal degeneracy{1};      // a whole number >= 1
+  Decimal we;             // cm-1, > 0
+  Decimal wexe;           // cm-1, at most we / 3
+  Decimal degeneracy{1};  // a whole number >= 1
 };
 
 // An oscillator given by its levels above its ground level, in cm-1: a
@@ -70,10 +70,10 @@ enum class Rounding { nearest, down, up };
 
 // Cell j stands for the energy j * cell, j = 0 ... floor(top / cell).
 struct Grid {
-  Decimal cell{1};                     // cm-1, > 0
-  Decimal top;                         // cm-1, at least one cell
+  Decimal cell{1};  // cm-1, > 0
+  Decimal top;      // cm-1, at least one cell
   Rounding rounding = Rounding::nearest;
-  std::uint64_t memoryLimit = 0;       // bytes the count may take; 0: the machine's physical memory
+  std::uint64_t memoryLimit = 0;  // bytes the count may take; 0: the machine's physical memory
 };
 
 // A molecule or grid the count refuses. what() is the whole message,

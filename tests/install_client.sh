@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs a build to a fresh prefix and builds a client project against
+# what is installed, with CMake's find_package and with pkg-config; checks
+# the files the install puts there, that a static library holds ordinary
+# position-independent code (it links into a shared object, and no object
+# in it is link-time-optimisation only) and that a shared one has a soname.
+#
+#   tests/install_client.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+libdir=$(find "$prefix" -name 'vibcnt.pc' -printf '%h\n' | sed 's|/pkgconfig$||')
+for file in include/vibcnt/state_count.h include/vibcnt/decimal.h bin/vibstates share/man/man1/vibstates.1; do
+  test -e "$prefix/$file" || { echo "not installed: $file" >&2; exit 1; }
+done
+for file in cmake/vibcnt/vibcntConfig.cmake cmake/vibcnt/vibcntConfigVersion.cmake pkgconfig/vibcnt.pc; do
+  test -e "$libdir/$file" || { echo "not installed: lib/$file" >&2; exit 1; }
+done
+if [[ -e $libdir/libvibcnt.a ]]; then
+  if objdump -h "$libdir/libvibcnt.a" | grep -q '\.gnu\.lto_'; then
+    echo "libvibcnt.a holds link-time-optimisation objects" >&2
+    exit 1
+  fi
+  g++ -shared -o "$work/whole.so" -Wl,--whole-archive "$libdir/libvibcnt.a" -Wl,--no-whole-archive
+else
+  soname=$(objdump -p "$libdir/libvibcnt.so" | awk '/SONAME/ {print $2}')
+  [[ $soname == libvibcnt.so.1 ]] || { echo "soname: '$soname'" >&2; exit 1; }
+fi
+
+[[ $("$prefix/bin/vibstates" --version) == "vibstates 1.0.0" ]] || { echo "the installed vibstates does not run" >&2; exit 1; }
+
+expected="cells 10001, G(2000) 5, states at 3000 4, G(10000) 212
+refused: oscillator 1: the wavenumber 0 is not > 0"
+
+cmake -S "$here/client" -B "$work/client" -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" 2>&1 ||
+  { cat "$work/configure.log"; exit 1; }
+cmake --build "$work/client" >/dev/null
+got=$("$work/client/client")
+[[ $got == "$expected" ]] || { printf 'find_package client printed:\n%s\n' "$got" >&2; exit 1; }
+
+# A version the package is not: refused by its version file.
+mkdir "$work/newer"
+sed 's/find_package(vibcnt 1.0 /find_package(vibcnt 2.0 /' "$here/client/CMakeLists.txt" >"$work/newer/CMakeLists.txt"
+cp "$here/client/client.cc" "$work/newer/"
+if cmake -S "$work/newer" -B "$work/newer/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null 2>&1; then
+  echo "find_package(vibcnt 2.0) accepted version 1" >&2
+  exit 1
+fi
+
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+# shellcheck disable=SC2046
+g++ -std=c++20 -o "$work/pkg-client" "$here/client/client.cc" $(pkg-config --cflags --libs vibcnt)
+got=$(LD_LIBRARY_PATH=$libdir "$work/pkg-client")
+[[ $got == "$expected" ]] || { printf 'pkg-config client printed:\n%s\n' "$got" >&2; exit 1; }
+[[ $(pkg-config --modversion vibcnt) == 1.0.0 ]]
+echo "installed package and client: fine"
