@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Runs the README's examples for reading and plotting statedens.csv exactly
 # as the README writes them, in a folder with a results file and no display,
-# and checks that each plot is a PNG file.
-#   tests/readme_examples.sh VIBCNT README
+# and checks that each plot is a PNG file; runs the vibstates example and
+# compares what it writes with the output the README shows, draws its plot,
+# and builds and runs the library example against the built library.
+#   tests/readme_examples.sh VIBCNT README VIBSTATES LIBVIBCNT INCLUDE_DIR
 # Exits 77 (skipped) where the packages the examples name are not installed.
 set -euo pipefail
 vibcnt=$1
 readme=$2
+vibstates=$3
+library=$4
+include=$5
 
 # The code block that follows the line "<!-- TAG -->".
 block() {
@@ -28,7 +33,8 @@ cd "$work"
 unset DISPLAY WAYLAND_DISPLAY
 "$vibcnt" >/dev/null
 
-for tag in "read: python" "plot: gnuplot" "plot: matplotlib"; do
+for tag in "read: python" "plot: gnuplot" "plot: matplotlib" "run: vibstates" "output: vibstates" "plot: vibstates" \
+  "library: cpp"; do
   [[ -n $(block "$tag") ]] || { echo "the README has no example marked '$tag'"; exit 1; }
 done
 block "read: python" >read.py
@@ -38,7 +44,19 @@ bash gnuplot.sh
 block "plot: matplotlib" >plot.py
 /usr/bin/python3 plot.py
 
-for png in statedens-gnuplot.png statedens.png; do
+mkdir bin
+ln -s "$vibstates" bin/vibstates
+block "run: vibstates" >vibstates.sh
+PATH="$work/bin:$PATH" bash vibstates.sh >vibstates.out
+block "output: vibstates" | diff - vibstates.out || { echo "vibstates wrote other than the README shows"; exit 1; }
+block "plot: vibstates" >plot-vibstates.py
+PATH="$work/bin:$PATH" /usr/bin/python3 plot-vibstates.py
+block "library: cpp" >app.cc
+g++ -std=c++20 -I "$include" -o app app.cc "$library"
+shown=$(grep -o 'prints `[^`]*`' "$readme" | head -n 1 | sed 's/^prints `//; s/`$//')
+[[ $(./app) == "$shown" ]] || { echo "the library example printed '$(./app)', the README says '$shown'"; exit 1; }
+
+for png in statedens-gnuplot.png statedens.png vibstates.png; do
   [[ $(head -c 8 "$png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || { echo "$png is not a PNG file"; exit 1; }
 done
 echo "the README's examples ran as written"
