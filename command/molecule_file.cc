@@ -57,15 +57,8 @@ Oscillator oscillatorOf(const std::vector<std::string_view>& words, std::size_t 
 
 ReadNumber readNumber(std::string_view text, std::string_view what) {
   const ParsedDecimal parsed = parseDecimal(text);
-  const std::string shown = std::string(what) + " " + std::string(text);
-  switch (parsed.status) {
-    case DecimalStatus::ok: return {true, true, parsed.value, {}};
-    case DecimalStatus::notANumber: return {false, false, {}, "the " + shown + " is not a number"};
-    case DecimalStatus::notFinite: return {false, true, {}, "the " + shown + " is not finite"};
-    case DecimalStatus::notExact: break;
-  }
-  return {
-      false, true, {}, "the " + shown + " is not held exactly (at most 18 digits after the point, and below 1.7e20)"};
+  if (parsed.status == DecimalStatus::ok) return {true, true, parsed.value, {}};
+  return {false, parsed.status != DecimalStatus::notANumber, {}, refusalOf(parsed.status, text, what)};
 }
 
 MoleculeText readMolecule(std::string_view text) {

@@ -172,6 +172,17 @@ ParsedDecimal parseDecimal(std::string_view text) {
   return {DecimalStatus::ok, Decimal::fromUnits(negative ? -magnitude : magnitude)};
 }
 
+std::string refusalOf(DecimalStatus status, std::string_view text, std::string_view what) {
+  const std::string shown = "the " + std::string(what) + " " + std::string(text);
+  switch (status) {
+    case DecimalStatus::ok: break;
+    case DecimalStatus::notANumber: return shown + " is not a number";
+    case DecimalStatus::notFinite: return shown + " is not finite";
+    case DecimalStatus::notExact: return shown + " is not held exactly (at most 18 digits after the point, and below 1.7e20)";
+  }
+  return {};
+}
+
 std::string toString(Decimal number) {
   const Units units = number.units();
   Magnitude magnitude = units < 0 ? static_cast<Magnitude>(-units) : static_cast<Magnitude>(units);

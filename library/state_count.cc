@@ -198,7 +198,8 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
 }
 
 // The exact double of j * cell, correctly rounded: a division of two
-// doubles that are exact is, so the common powers of ten go first.
+// doubles that are exact is, so the common powers of ten go first, and
+// while j * the rest is below 2^53 it is one exact product and a division.
 class CellEnergies {
  public:
   explicit CellEnergies(Decimal cell) : cell_(cell) {
@@ -208,22 +209,23 @@ class CellEnergies {
       units /= 10;
       --places;
     }
-    reduced_ = units;
-    divisor_ = 1;
     for (int i = 0; i < places; ++i) divisor_ *= 10;  // exact up to 10^22
+    constexpr Decimal::Units exactInDouble = Decimal::Units{1} << 53;
+    if (units <= exactInDouble) {
+      reduced_ = static_cast<std::uint64_t>(units);
+      fastBelow_ = static_cast<std::size_t>(exactInDouble / units);
+    }
   }
 
   double at(std::size_t j) const {
-    constexpr Decimal::Units exactInDouble = Decimal::Units{1} << 53;
-    if (reduced_ <= exactInDouble / static_cast<Decimal::Units>(std::max<std::size_t>(j, 1))) {
-      return static_cast<double>(reduced_ * static_cast<Decimal::Units>(j)) / divisor_;
-    }
+    if (j <= fastBelow_) return static_cast<double>(reduced_ * j) / divisor_;
     return toDouble(Decimal::fromUnits(cell_.units() * static_cast<Decimal::Units>(j)));
   }
 
  private:
   Decimal cell_;
-  Decimal::Units reduced_ = 0;
+  std::uint64_t reduced_ = 0;
+  std::size_t fastBelow_ = 0;
   double divisor_ = 1;
 };
 
@@ -326,8 +328,15 @@ void StateCount::fill(Column column, std::span<double> out) const {
       [&](const auto& cells) {
         Count sum = 0;
         for (std::size_t j = 0; j < count->exactCells; ++j) {
+          if (!sums) {
+            out[j] = static_cast<double>(cells[j]);
+            continue;
+          }
           sum += cells[j];
-          out[j] = static_cast<double>(sums ? sum : static_cast<Count>(cells[j]));
+          // Converted from 64 bits where the sum fits them: the same
+          // correctly rounded double, in a fraction of the time.
+          const auto low = static_cast<std::uint64_t>(sum);
+          out[j] = sum == low ? static_cast<double>(low) : static_cast<double>(sum);
         }
       },
       count->states);

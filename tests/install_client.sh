@@ -6,7 +6,10 @@
 # in it is link-time-optimisation only) and that a shared one has a soname.
 #
 #   tests/install_client.sh BUILD_DIR
+# VIBCNT_CLIENT_FLAGS: flags the build was compiled with that a client must
+# compile and link with too (a sanitizer's).
 set -euo pipefail
+flags=${VIBCNT_CLIENT_FLAGS:-}
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -26,7 +29,8 @@ if [[ -e $libdir/libvibcnt.a ]]; then
     echo "libvibcnt.a holds link-time-optimisation objects" >&2
     exit 1
   fi
-  g++ -shared -o "$work/whole.so" -Wl,--whole-archive "$libdir/libvibcnt.a" -Wl,--no-whole-archive
+  # shellcheck disable=SC2086
+  g++ -shared $flags -o "$work/whole.so" -Wl,--whole-archive "$libdir/libvibcnt.a" -Wl,--no-whole-archive
 else
   soname=$(objdump -p "$libdir/libvibcnt.so" | awk '/SONAME/ {print $2}')
   [[ $soname == libvibcnt.so.1 ]] || { echo "soname: '$soname'" >&2; exit 1; }
@@ -37,7 +41,8 @@ fi
 expected="cells 10001, G(2000) 5, states at 3000 4, G(10000) 212
 refused: oscillator 1: the wavenumber 0 is not > 0"
 
-cmake -S "$here/client" -B "$work/client" -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" 2>&1 ||
+cmake -S "$here/client" -B "$work/client" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/client" >/dev/null
 got=$("$work/client/client")
@@ -54,8 +59,18 @@ fi
 
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 # shellcheck disable=SC2046
-g++ -std=c++20 -o "$work/pkg-client" "$here/client/client.cc" $(pkg-config --cflags --libs vibcnt)
+g++ -std=c++20 $flags -o "$work/pkg-client" "$here/client/client.cc" $(pkg-config --cflags --libs vibcnt)
 got=$(LD_LIBRARY_PATH=$libdir "$work/pkg-client")
 [[ $got == "$expected" ]] || { printf 'pkg-config client printed:\n%s\n' "$got" >&2; exit 1; }
 [[ $(pkg-config --modversion vibcnt) == 1.0.0 ]]
+# The Python module, where the build made one: the prefix's module path and
+# the interpreter it was built for give it.
+python=$(sed -n 's/^Python3_EXECUTABLE:FILEPATH=//p' "$build/CMakeCache.txt")
+if ls "$prefix"/lib/python3/dist-packages/vibcnt.*.so >/dev/null 2>&1; then
+  got=$(PYTHONPATH=$prefix/lib/python3/dist-packages "$python" -c '
+import vibcnt
+count = vibcnt.count_states([1000, vibcnt.Harmonic(1500, degeneracy=2), vibcnt.Morse(3000, 60)], top=10000)
+print(count.exact_sum(10000), vibcnt.__file__.startswith("'"$prefix"'"))')
+  [[ $got == "212 True" ]] || { echo "the installed Python module printed: $got" >&2; exit 1; }
+fi
 echo "installed package and client: fine"

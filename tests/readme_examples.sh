@@ -52,7 +52,8 @@ block "output: vibstates" | diff - vibstates.out || { echo "vibstates wrote othe
 block "plot: vibstates" >plot-vibstates.py
 PATH="$work/bin:$PATH" /usr/bin/python3 plot-vibstates.py
 block "library: cpp" >app.cc
-g++ -std=c++20 -I "$include" -o app app.cc "$library"
+# shellcheck disable=SC2086
+g++ -std=c++20 ${VIBCNT_CLIENT_FLAGS:-} -I "$include" -o app app.cc "$library"
 shown=$(grep -o 'prints `[^`]*`' "$readme" | head -n 1 | sed 's/^prints `//; s/`$//')
 [[ $(./app) == "$shown" ]] || { echo "the library example printed '$(./app)', the README says '$shown'"; exit 1; }
 

@@ -61,6 +61,14 @@ struct ParsedDecimal {
 //   "1,5" and "" -> notANumber
 VIBCNT_API ParsedDecimal parseDecimal(std::string_view text);
 
+// Why a text read as `what` is refused, for a status other than ok: one
+// line, with the text as given.
+//   (notFinite, "inf", "wavenumber") -> "the wavenumber inf is not finite"
+//   (notANumber, "1,5", "cell") -> "the cell 1,5 is not a number"
+//   (notExact, "1e-19", "level") -> "the level 1e-19 is not held exactly (at
+//     most 18 digits after the point, and below 1.7e20)"
+VIBCNT_API std::string refusalOf(DecimalStatus status, std::string_view text, std::string_view what);
+
 // The shortest decimal that is exactly the number: no exponent, no trailing
 // zeros after the point, no point for a whole number.
 //   111 -> "111"   0.01 -> "0.01"   -0.25 -> "-0.25"   0 -> "0"

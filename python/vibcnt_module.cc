@@ -1,0 +1,287 @@
+// The Python module vibcnt: a thin binding of the library's count, its
+// numbers the library's own, its columns NumPy arrays.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <charconv>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vibcnt/decimal.h"
+#include "vibcnt/state_count.h"
+
+namespace py = pybind11;
+
+namespace vibcnt {
+namespace {
+
+// A number of Python's as the decimal it is written in: an int with all
+// its digits, a float as the shortest decimal that reads back to it (the
+// digits repr shows: 0.1 is 0.1), a str as it stands ("0.01", "1e-3").
+Decimal decimalOf(const py::handle& value, const char* what) {
+  std::string text;
+  if (py::isinstance<py::bool_>(value)) {
+    throw py::type_error(std::string("the ") + what + " must be a number, not a bool");
+  } else if (py::isinstance<py::int_>(value)) {
+    text = py::str(value);
+  } else if (py::isinstance<py::float_>(value)) {
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value.cast<double>());
+    text.assign(digits, written.ptr);
+  } else if (py::isinstance<py::str>(value)) {
+    text = value.cast<std::string>();
+  } else {
+    throw py::type_error(std::string("the ") + what + " must be a number or a decimal string, not " +
+                         std::string(py::str(py::type::of(value).attr("__name__"))));
+  }
+  const ParsedDecimal parsed = parseDecimal(text);
+  if (parsed.status != DecimalStatus::ok) throw py::value_error(refusalOf(parsed.status, text, what));
+  return parsed.value;
+}
+
+py::object numberOf(Decimal value) { return py::module_::import("builtins").attr("float")(toString(value)); }
+
+py::object pythonInt(Count value) {
+  return py::reinterpret_steal<py::object>(PyLong_FromString(toString(value).c_str(), nullptr, 10));
+}
+
+Rounding roundingOf(const std::string& word) {
+  if (word == "nearest") return Rounding::nearest;
+  if (word == "down") return Rounding::down;
+  if (word == "up") return Rounding::up;
+  throw py::value_error("rounding must be 'nearest', 'down' or 'up', not '" + word + "'");
+}
+
+// A count as Python sees it: the library's count, and each column as a
+// NumPy array the library fills in place on first use, outside the
+// interpreter's lock, and kept. Columns that are one count (the bracket of
+// levels that all lie on cells, the side of the bracket the rounding is)
+// are one array.
+class PythonCount {
+ public:
+  PythonCount(StateCount count, Rounding rounding) : count_(std::move(count)), rounding_(rounding) {}
+
+  const StateCount& count() const { return count_; }
+
+  // requires the interpreter's lock held
+  py::array column(Column column) {
+    column = sameAs(column);
+    py::object& kept = columns_[static_cast<std::size_t>(column)];
+    if (kept) return kept;
+    py::array_t<double> array(static_cast<py::ssize_t>(count_.cells()));
+    const std::span<double> values(array.mutable_data(), count_.cells());
+    {
+      py::gil_scoped_release released;
+      count_.fill(column, values);
+    }
+    // Another thread may have filled it meanwhile: the first kept is the one.
+    if (!kept) {
+      array.attr("setflags")(py::arg("write") = false);
+      kept = array;
+    }
+    return kept;
+  }
+
+ private:
+  Column sameAs(Column column) const {
+    const bool bracketIsCount = count_.levelsOnCells();
+    if (column == Column::sumLow && (bracketIsCount || rounding_ == Rounding::up)) return Column::sum;
+    if (column == Column::sumHigh && (bracketIsCount || rounding_ == Rounding::down)) return Column::sum;
+    return column;
+  }
+
+  StateCount count_;
+  Rounding rounding_;
+  std::array<py::object, 6> columns_;
+};
+
+Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
+  if (py::isinstance<Harmonic>(item)) return item.cast<Harmonic>();
+  if (py::isinstance<Morse>(item)) return item.cast<Morse>();
+  if (py::isinstance<Levels>(item)) return item.cast<Levels>();
+  if (py::isinstance<py::int_>(item) || py::isinstance<py::float_>(item)) {
+    return Harmonic{decimalOf(item, "wavenumber")};
+  }
+  throw py::type_error("oscillator " + std::to_string(index + 1) +
+                       " must be a Harmonic, Morse, Levels or a number, not " +
+                       std::string(py::str(py::type::of(item).attr("__name__"))));
+}
+
+std::unique_ptr<PythonCount> countStatesOf(const py::iterable& oscillators, const py::object& top,
+                                           const py::object& cell, const std::string& rounding) {
+  std::vector<Oscillator> molecule;
+  for (const py::handle item : oscillators) molecule.push_back(oscillatorOf(item, molecule.size()));
+  Grid grid;
+  grid.top = decimalOf(top, "top");
+  grid.cell = decimalOf(cell, "cell");
+  grid.rounding = roundingOf(rounding);
+  std::optional<StateCount> count;
+  {
+    py::gil_scoped_release released;
+    try {
+      count.emplace(countStates(molecule, grid));
+    } catch (const Error& refusal) {
+      py::gil_scoped_acquire held;
+      throw py::value_error(refusal.what());
+    } catch (const GridTooLarge& refusal) {
+      py::gil_scoped_acquire held;
+      PyErr_SetString(PyExc_MemoryError, refusal.what());
+      throw py::error_already_set();
+    }
+  }
+  return std::make_unique<PythonCount>(std::move(*count), grid.rounding);
+}
+
+}  // namespace
+}  // namespace vibcnt
+
+PYBIND11_MODULE(vibcnt, module) {
+  using namespace vibcnt;
+  module.doc() =
+      "Exact counts of the vibrational states of molecules.\n\n"
+      "The Beyer-Swinehart direct count on a grid of cells, in whole numbers\n"
+      "computed exactly while the sum of states is below 2**128 - 1, with a\n"
+      "rigorous bracket on the rounding of levels to cells.\n\n"
+      "    >>> import vibcnt\n"
+      "    >>> count = vibcnt.count_states([1000, vibcnt.Harmonic(1500, degeneracy=2),\n"
+      "    ...                              vibcnt.Morse(3000, 60)], top=10000)\n"
+      "    >>> count.exact_sum(10000)\n"
+      "    212\n"
+      "    >>> count.sum[2000]\n"
+      "    5.0\n\n"
+      "Numbers are taken as the decimals they are written in: an int with all\n"
+      "its digits, a float as repr shows it (0.01 is 0.01), or a str such as\n"
+      "'0.01', so that rounding a level to cells is exact.";
+
+  py::class_<Harmonic>(module, "Harmonic",
+                       "A harmonic oscillator: levels v * wavenumber for v = 0, 1, 2, ... (cm-1).\n\n"
+                       "A degeneracy d stands for d identical oscillators. Its quantum is\n"
+                       "rounded to cells once and its levels are the multiples of that.")
+      .def(py::init([](const py::object& wavenumber, const py::object& degeneracy) {
+             return Harmonic{decimalOf(wavenumber, "wavenumber"), decimalOf(degeneracy, "degeneracy")};
+           }),
+           py::arg("wavenumber"), py::arg("degeneracy") = 1)
+      .def_property_readonly("wavenumber", [](const Harmonic& h) { return numberOf(h.wavenumber); })
+      .def_property_readonly("degeneracy", [](const Harmonic& h) { return numberOf(h.degeneracy); })
+      .def("__repr__", [](const Harmonic& h) {
+        std::string text = "Harmonic(";
+        text.append(toString(h.wavenumber)).append(", degeneracy=").append(toString(h.degeneracy)).append(")");
+        return text;
+      });
+
+  py::class_<Morse>(module, "Morse",
+                    "A Morse oscillator: levels E(v) = we v - wexe v (v + 1) above v = 0 (cm-1),\n"
+                    "each rounded to a cell on its own.\n\n"
+                    "With wexe > 0 the levels are v = 1 ... floor(we / (2 wexe) - 1/2), the last\n"
+                    "below the top of the curve; with wexe <= 0 every level up to the top of\n"
+                    "the grid. A degeneracy d stands for d identical oscillators, without\n"
+                    "cross-anharmonicity between them.")
+      .def(py::init([](const py::object& we, const py::object& wexe, const py::object& degeneracy) {
+             return Morse{decimalOf(we, "we"), decimalOf(wexe, "wexe"), decimalOf(degeneracy, "degeneracy")};
+           }),
+           py::arg("we"), py::arg("wexe"), py::arg("degeneracy") = 1)
+      .def_property_readonly("we", [](const Morse& m) { return numberOf(m.we); })
+      .def_property_readonly("wexe", [](const Morse& m) { return numberOf(m.wexe); })
+      .def_property_readonly("degeneracy", [](const Morse& m) { return numberOf(m.degeneracy); })
+      .def("__repr__", [](const Morse& m) {
+        std::string text = "Morse(";
+        text.append(toString(m.we)).append(", ").append(toString(m.wexe));
+        text.append(", degeneracy=").append(toString(m.degeneracy)).append(")");
+        return text;
+      });
+
+  py::class_<Levels>(module, "Levels",
+                     "An oscillator given by its levels above its ground level (cm-1): a\n"
+                     "non-decreasing sequence of numbers > 0; a repeated value is a degenerate\n"
+                     "level.")
+      .def(py::init([](const py::iterable& energies) {
+             Levels levels;
+             for (const py::handle energy : energies) levels.energies.push_back(decimalOf(energy, "level"));
+             return levels;
+           }),
+           py::arg("energies"))
+      .def_property_readonly("energies",
+                             [](const Levels& l) {
+                               py::list energies;
+                               for (const Decimal energy : l.energies) energies.append(numberOf(energy));
+                               return py::tuple(energies);
+                             })
+      .def("__repr__", [](const Levels& l) {
+        std::string text = "Levels([";
+        for (std::size_t i = 0; i < l.energies.size(); ++i)
+          text.append(i > 0 ? ", " : "").append(toString(l.energies[i]));
+        return text.append("])");
+      });
+
+  py::class_<PythonCount>(module, "StateCount",
+                          "The count of one molecule on one grid (from count_states).\n\n"
+                          "Its columns are read-only float64 arrays, one value a cell: cell j\n"
+                          "stands for j * cell cm-1. Exact counts are correctly rounded to\n"
+                          "float64; exact_sum and exact_states give them as ints.")
+      .def_property_readonly(
+          "energy", [](PythonCount& c) { return c.column(Column::energy); },
+          "The energy of each cell, j * cell (cm-1).")
+      .def_property_readonly(
+          "states", [](PythonCount& c) { return c.column(Column::states); },
+          "The states of each cell; cell 0 holds the ground state.")
+      .def_property_readonly(
+          "density", [](PythonCount& c) { return c.column(Column::density); },
+          "The density of states: states / cell (per cm-1).")
+      .def_property_readonly(
+          "sum", [](PythonCount& c) { return c.column(Column::sum); },
+          "The sum of states to each cell, the ground state included.")
+      .def_property_readonly(
+          "sum_low", [](PythonCount& c) { return c.column(Column::sumLow); },
+          "The sum of states with every level rounded up: at or below the true sum.")
+      .def_property_readonly(
+          "sum_high", [](PythonCount& c) { return c.column(Column::sumHigh); },
+          "The sum of states with every level rounded down: at or above the true sum;\n"
+          "NaN where rounding down puts a harmonic quantum, or a level of a Morse\n"
+          "ladder without end, in cell 0.")
+      .def_property_readonly(
+          "exact_cells", [](const PythonCount& c) { return c.count().exactCells(); },
+          "How many cells from 0 are exact in every column; past them the values are\n"
+          "those of a count over doubles.")
+      .def_property_readonly(
+          "cell", [](const PythonCount& c) { return numberOf(c.count().cell()); }, "The width of a cell (cm-1).")
+      .def(
+          "exact_sum",
+          [](const PythonCount& c, std::size_t j) -> py::object {
+            if (j >= c.count().cells()) throw py::index_error("cell " + std::to_string(j) + " is past the grid");
+            const std::optional<Count> sum = c.count().exactSum(j);
+            return sum ? pythonInt(*sum) : py::none();
+          },
+          py::arg("j"), "The sum of states to cell j as an int; None past the exact range.")
+      .def(
+          "exact_states",
+          [](const PythonCount& c, std::size_t j) -> py::object {
+            if (j >= c.count().cells()) throw py::index_error("cell " + std::to_string(j) + " is past the grid");
+            const std::optional<Count> states = c.count().exactStates(j);
+            return states ? pythonInt(*states) : py::none();
+          },
+          py::arg("j"), "The states of cell j as an int; None past the exact range.")
+      .def("__len__", [](const PythonCount& c) { return c.count().cells(); })
+      .def("__repr__", [](const PythonCount& c) {
+        return "<vibcnt.StateCount of " + std::to_string(c.count().cells()) + " cells of " +
+               toString(c.count().cell()) + " cm-1>";
+      });
+
+  module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
+             py::arg("cell") = 1.0, py::arg("rounding") = "nearest",
+             "count_states(oscillators, *, top, cell=1.0, rounding='nearest') -> StateCount\n\n"
+             "Counts the vibrational states of a molecule exactly on cells j * cell,\n"
+             "j = 0 ... floor(top / cell) (cm-1).\n\n"
+             "oscillators: Harmonic, Morse and Levels; a plain number stands for\n"
+             "Harmonic(number). rounding: how a level goes to a cell, 'nearest' (ties\n"
+             "away from zero), 'down' or 'up'. The bracket (sum_low, sum_high) counts\n"
+             "the levels rounded up and down where they do not all lie on cells.\n\n"
+             "Raises ValueError for a molecule or grid it refuses (the message names\n"
+             "the oscillator), MemoryError for a grid past the machine's memory,\n"
+             "before anything is allocated. The count runs without the interpreter's\n"
+             "lock.",
+             py::call_guard<>());
+}

@@ -1,0 +1,200 @@
+"""The Python module vibcnt: its API, its refusals, and its numbers against
+an enumeration of states and against the command vibstates."""
+import csv
+import itertools
+import math
+import os
+import pydoc
+import subprocess
+import threading
+
+import numpy as np
+import pytest
+
+import vibcnt
+
+VIBSTATES = os.environ.get("VIBSTATES", "vibstates")
+
+
+def enumerated(ladders, top):
+    """States per cell, counted one by one: `ladders` holds each
+    oscillator's levels in cells, the ground level 0 included."""
+    states = [0] * (top + 1)
+    for combination in itertools.product(*ladders):
+        energy = sum(combination)
+        if energy <= top:
+            states[energy] += 1
+    return states
+
+
+def test_exact_counts_match_an_enumeration_of_states():
+    top = 60
+    molecule = [vibcnt.Harmonic(3), vibcnt.Harmonic(5, degeneracy=2), vibcnt.Morse(20, 1), vibcnt.Levels([2, 2, 9])]
+    count = vibcnt.count_states(molecule, top=top)
+    # Morse 20, 1: E(v) = 20 v - v (v + 1) for v up to floor((20 - 1) / 2) = 9.
+    morse = [0] + [20 * v - v * (v + 1) for v in range(1, 10)]
+    harmonic = lambda quantum: list(range(0, top + 1, quantum))
+    states = enumerated([harmonic(3), harmonic(5), harmonic(5), morse, [0, 2, 2, 9]], top)
+    sums = list(itertools.accumulate(states))
+    assert len(count) == top + 1
+    assert count.exact_cells == top + 1
+    assert [count.exact_states(j) for j in range(top + 1)] == states
+    assert [count.exact_sum(j) for j in range(top + 1)] == sums
+    assert count.states.tolist() == [float(n) for n in states]
+    assert count.sum.tolist() == [float(n) for n in sums]
+    # Every level on a cell: the bracket is the count itself.
+    assert np.array_equal(count.sum_low, count.sum) and np.array_equal(count.sum_high, count.sum)
+
+
+def test_columns_are_read_only_float64_arrays_of_every_cell():
+    count = vibcnt.count_states([100, 250.5], top=1000, cell=0.5)
+    for name in ("energy", "states", "density", "sum", "sum_low", "sum_high"):
+        column = getattr(count, name)
+        assert column.dtype == np.float64 and column.shape == (2001,), name
+        assert not column.flags.writeable, name
+        with pytest.raises(ValueError):
+            column[0] = 1.0
+    assert count.energy[3] == 1.5
+    assert count.density[0] == 2.0  # the ground state, in a cell of 0.5 cm-1
+    assert count.cell == 0.5
+
+
+def test_a_plain_number_stands_for_a_harmonic_oscillator():
+    plain = vibcnt.count_states([111, 409.5], top=2000)
+    spelled = vibcnt.count_states([vibcnt.Harmonic(111), vibcnt.Harmonic("409.5")], top=2000)
+    assert np.array_equal(plain.sum, spelled.sum)
+
+
+def test_numbers_are_the_decimals_they_are_written_in():
+    # 111 / 0.01 is 11100 cells exactly, though 111 / 0.01 in doubles is not.
+    count = vibcnt.count_states([111], top=111, cell=0.01, rounding="down")
+    assert count.exact_states(11100) == 1
+    assert repr(vibcnt.Morse("3000.5", 60.25, 2)) == "Morse(3000.5, 60.25, degeneracy=2)"
+    assert repr(vibcnt.Levels([0.1, 2])) == "Levels([0.1, 2])"
+
+
+def test_past_the_exact_range_the_values_are_doubles():
+    # 40 oscillators of 1 cm-1: the sum to n cm-1 is C(n + 40, 40), past
+    # 2**128 - 1 from n = 125 on.
+    count = vibcnt.count_states([vibcnt.Harmonic(1, degeneracy=40)], top=130)
+    assert count.exact_cells == 125
+    assert count.exact_sum(124) == math.comb(164, 40)
+    assert count.exact_sum(125) is None and count.exact_states(125) is None
+    assert count.sum[124] == float(math.comb(164, 40))
+    assert count.sum[130] == pytest.approx(float(math.comb(170, 40)), rel=1e-12)
+
+
+REFUSALS = [
+    ([0], {}, ValueError, "oscillator 1: the wavenumber 0 is not > 0"),
+    ([100, vibcnt.Harmonic(100, degeneracy=2.5)], {}, ValueError,
+     "oscillator 2: the degeneracy 2.5 is not a whole number from 1 to 2147483647"),
+    ([vibcnt.Morse(1000, 400)], {}, ValueError, "oscillator 1: the wexe 400 is above we / 3"),
+    ([vibcnt.Morse(0.2, -0.1)], {}, ValueError, "a Morse ladder without end rounds to cell 0"),
+    ([vibcnt.Levels([5, 3])], {}, ValueError, "oscillator 1: the level 3 is below the one before it, 5"),
+    ([vibcnt.Levels([0, 3])], {}, ValueError, "oscillator 1: the level 0 is not > 0"),
+    ([vibcnt.Levels([])], {}, ValueError, "oscillator 1: no levels are given"),
+    ([0.3], {}, ValueError, "the wavenumber 0.3 rounds to cell 0 on cells of 1 cm-1 (rounding nearest)"),
+    ([100], {"cell": 0}, ValueError, "the cell 0 is not > 0"),
+    ([100], {"cell": float("inf")}, ValueError, "the cell inf is not finite"),
+    ([100], {"top": 0.5}, ValueError, "the top 0.5 is below one cell, 1"),
+    ([100], {"rounding": "sideways"}, ValueError, "rounding must be 'nearest', 'down' or 'up'"),
+    ([100], {"top": "1e-19"}, ValueError, "the top 1e-19 is not held exactly"),
+    ([100], {"top": 1e15}, MemoryError, "a grid of 1000000000000001 cells needs 4250000000000004 bytes"),
+    (["100"], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels or a number, not str"),
+    ([True], {}, TypeError, "the wavenumber must be a number, not a bool"),
+]
+
+
+@pytest.mark.parametrize("molecule, options, error, message", REFUSALS)
+def test_refusals_raise_with_the_librarys_message(molecule, options, error, message):
+    options = {"top": 1000, **options}
+    with pytest.raises(error) as raised:
+        vibcnt.count_states(molecule, **options)
+    assert message in str(raised.value)
+
+
+@pytest.mark.parametrize("make, message", [
+    (lambda: vibcnt.Harmonic(float("nan")), "the wavenumber nan is not finite"),
+    (lambda: vibcnt.Harmonic("1e-19"), "the wavenumber 1e-19 is not held exactly"),
+    (lambda: vibcnt.Morse(1000, "abc"), "the wexe abc is not a number"),
+    (lambda: vibcnt.Levels([1, float("inf")]), "the level inf is not finite"),
+])
+def test_numbers_it_cannot_hold_are_refused_where_they_are_given(make, message):
+    with pytest.raises(ValueError) as raised:
+        make()
+    assert message in str(raised.value)
+
+
+def vibstates_table(text, arguments):
+    run = subprocess.run([VIBSTATES, *arguments], input=text, capture_output=True, text=True, check=True)
+    return list(csv.DictReader(run.stdout.splitlines()))
+
+
+# The same molecule for the command and the module, on grids whose levels
+# lie on cells and off them, under every rounding, one with G high unbounded
+# and one past the exact range.
+COMPARISONS = [
+    ("1000\n1500 2\nmorse 3000 60\n", [1000, vibcnt.Harmonic(1500, degeneracy=2), vibcnt.Morse(3000, 60)],
+     {"top": 10000, "cell": 10}),
+    ("111.7\n409.25\nlevels 40.5 40.5 95\n", [111.7, 409.25, vibcnt.Levels([40.5, 40.5, 95])],
+     {"top": 3000, "cell": 2.5}),
+    ("111.7\n409.25\nmorse 851.3 -2\n", [111.7, 409.25, vibcnt.Morse(851.3, -2)],
+     {"top": 3000, "cell": 0.7, "rounding": "down"}),
+    ("111.7\n409.25 3\n", [111.7, vibcnt.Harmonic(409.25, degeneracy=3)], {"top": 3000, "cell": 0.7, "rounding": "up"}),
+    ("1.5\n0.6\n", [1.5, 0.6], {"top": 30}),
+    ("1 40\n", [vibcnt.Harmonic(1, degeneracy=40)], {"top": 130}),
+]
+
+
+def arguments_of(options):
+    arguments = ["--top", str(options["top"])]
+    if "cell" in options:
+        arguments += ["--cell", str(options["cell"])]
+    if "rounding" in options:
+        arguments += ["--rounding", options["rounding"]]
+    return arguments
+
+
+@pytest.mark.parametrize("text, molecule, options", COMPARISONS)
+def test_the_same_numbers_as_vibstates_writes(text, molecule, options):
+    rows = vibstates_table(text, arguments_of(options))
+    count = vibcnt.count_states(molecule, **options)
+    assert len(rows) == len(count)
+    columns = {"E (cm-1)": count.energy, "states": count.states, "N(E) (1/cm-1)": count.density,
+               "G(E)": count.sum, "G low": count.sum_low, "G high": count.sum_high}
+    for j, row in enumerate(rows):
+        for name, column in columns.items():
+            field = row[name]
+            if field == "":
+                assert math.isnan(column[j]), (j, name)
+            else:
+                assert float(field) == column[j], (j, name, field)
+        exact_sum, exact_states = count.exact_sum(j), count.exact_states(j)
+        if exact_sum is not None:
+            assert row["G(E)"] == str(exact_sum) and row["states"] == str(exact_states), j
+
+
+def test_two_threads_at_once_give_the_same_count():
+    wavenumbers = [111, 409, 851, 1067, 1099, 1295, 1527, 1589, 1618, 1625, 3123, 3193, 3229, 3268, 3373]
+    alone = vibcnt.count_states(wavenumbers, top=20000, cell=0.1)
+    results = [None, None]
+    start = threading.Barrier(2)
+
+    def count(slot):
+        start.wait()
+        results[slot] = vibcnt.count_states(wavenumbers, top=20000, cell=0.1)
+
+    threads = [threading.Thread(target=count, args=(slot,)) for slot in (0, 1)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for result in results:
+        assert np.array_equal(result.sum, alone.sum) and np.array_equal(result.states, alone.states)
+
+
+def test_help_shows_the_docstrings():
+    text = pydoc.render_doc(vibcnt, renderer=pydoc.plaintext)
+    for expected in ("count_states(oscillators, *, top, cell=1.0, rounding='nearest')", "class Harmonic",
+                     "class Morse", "class Levels", "exact_sum", "sum_high"):
+        assert expected in text, expected
