@@ -26,7 +26,8 @@ Decimal decimalOf(const py::handle& value, const char* what) {
   std::string text;
   if (py::isinstance<py::bool_>(value)) {
     throw py::type_error(std::string("the ") + what + " must be a number, not a bool");
-  } else if (py::isinstance<py::int_>(value)) {
+  }
+  if (py::isinstance<py::int_>(value)) {
     text = py::str(value);
   } else if (py::isinstance<py::float_>(value)) {
     char digits[32];
@@ -272,7 +273,6 @@ PYBIND11_MODULE(vibcnt, module) {
 
   module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
              py::arg("cell") = 1.0, py::arg("rounding") = "nearest",
-             "count_states(oscillators, *, top, cell=1.0, rounding='nearest') -> StateCount\n\n"
              "Counts the vibrational states of a molecule exactly on cells j * cell,\n"
              "j = 0 ... floor(top / cell) (cm-1).\n\n"
              "oscillators: Harmonic, Morse and Levels; a plain number stands for\n"
@@ -282,6 +282,5 @@ PYBIND11_MODULE(vibcnt, module) {
              "Raises ValueError for a molecule or grid it refuses (the message names\n"
              "the oscillator), MemoryError for a grid past the machine's memory,\n"
              "before anything is allocated. The count runs without the interpreter's\n"
-             "lock.",
-             py::call_guard<>());
+             "lock.");
 }

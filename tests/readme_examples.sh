@@ -4,7 +4,10 @@
 # and checks that each plot is a PNG file; runs the vibstates example and
 # compares what it writes with the output the README shows, draws its plot,
 # and builds and runs the library example against the built library.
-#   tests/readme_examples.sh VIBCNT README VIBSTATES LIBVIBCNT INCLUDE_DIR
+# With the folder of the built Python module (where it is built), runs the
+# Python example with the interpreter it was built for, compares what it
+# prints with the README, and finds the help the README shows.
+#   tests/readme_examples.sh VIBCNT README VIBSTATES LIBVIBCNT INCLUDE_DIR [MODULE_DIR PYTHON]
 # Exits 77 (skipped) where the packages the examples name are not installed.
 set -euo pipefail
 vibcnt=$1
@@ -12,6 +15,8 @@ readme=$2
 vibstates=$3
 library=$4
 include=$5
+module=${6:-}
+python=${7:-}
 
 # The code block that follows the line "<!-- TAG -->".
 block() {
@@ -57,7 +62,21 @@ g++ -std=c++20 ${VIBCNT_CLIENT_FLAGS:-} -I "$include" -o app app.cc "$library"
 shown=$(grep -o 'prints `[^`]*`' "$readme" | head -n 1 | sed 's/^prints `//; s/`$//')
 [[ $(./app) == "$shown" ]] || { echo "the library example printed '$(./app)', the README says '$shown'"; exit 1; }
 
-for png in statedens-gnuplot.png statedens.png vibstates.png; do
+pictures=(statedens-gnuplot.png statedens.png vibstates.png)
+if [[ -n $module ]]; then
+  block "python: vibcnt" >example.py
+  PYTHONPATH=$module "$python" example.py >example.out
+  block "output: python" | diff - example.out || { echo "the Python example printed other than the README shows"; exit 1; }
+  pictures+=(vibcnt-python.png)
+  # The help the README shows, line for line, less its prompt.
+  PYTHONPATH=$module "$python" -c 'import pydoc, vibcnt; print(pydoc.render_doc(vibcnt.count_states, renderer=pydoc.plaintext))' |
+    sed 's/^ *//' >help.txt
+  block "help: python" | grep -v '^>>>' | sed 's/^ *//' | while IFS= read -r line; do
+    grep -qxF -- "$line" help.txt || { echo "help(vibcnt.count_states) has no line '$line'"; exit 1; }
+  done
+fi
+
+for png in "${pictures[@]}"; do
   [[ $(head -c 8 "$png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || { echo "$png is not a PNG file"; exit 1; }
 done
 echo "the README's examples ran as written"

@@ -195,6 +195,7 @@ def test_two_threads_at_once_give_the_same_count():
 
 def test_help_shows_the_docstrings():
     text = pydoc.render_doc(vibcnt, renderer=pydoc.plaintext)
-    for expected in ("count_states(oscillators, *, top, cell=1.0, rounding='nearest')", "class Harmonic",
+    for expected in ("count_states(oscillators: Iterable, *, top: object, cell: object = 1.0, rounding: str = 'nearest')",
+                     "class Harmonic",
                      "class Morse", "class Levels", "exact_sum", "sum_high"):
         assert expected in text, expected
