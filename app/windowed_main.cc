@@ -1,6 +1,7 @@
 #include <unistd.h>
 #include <QApplication>
 
+#include "platform/descriptor_write.h"
 #include "window/console_window.h"
 #include "window/windowed_host.h"
 
@@ -12,7 +13,8 @@ namespace {
 void answerStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/, const QString& /*message*/) {
   if (type != QtFatalMsg) return;
   constexpr char line[] = "vibcntw: no display could be opened; vibcnt is the console form of this program\r\n";
-  (void)::write(STDERR_FILENO, line, sizeof line - 1);
+  // Nothing is left to tell of a line that could not be written.
+  static_cast<void>(vibcnt::writeAll(STDERR_FILENO, line, sizeof line - 1));
   ::_exit(1);
 }
 

@@ -178,7 +178,8 @@ std::string refusalOf(DecimalStatus status, std::string_view text, std::string_v
     case DecimalStatus::ok: break;
     case DecimalStatus::notANumber: return shown + " is not a number";
     case DecimalStatus::notFinite: return shown + " is not finite";
-    case DecimalStatus::notExact: return shown + " is not held exactly (at most 18 digits after the point, and below 1.7e20)";
+    case DecimalStatus::notExact:
+      return shown + " is not held exactly (at most 18 digits after the point, and below 1.7e20)";
   }
   return {};
 }
@@ -186,17 +187,30 @@ std::string refusalOf(DecimalStatus status, std::string_view text, std::string_v
 std::string toString(Decimal number) {
   const Units units = number.units();
   Magnitude magnitude = units < 0 ? static_cast<Magnitude>(-units) : static_cast<Magnitude>(units);
-  std::string digits;
+  // The digits from the last: at least the 18 of the fraction, then the
+  // whole part (at most 39 digits in all).
+  char digits[48];
+  char* const end = digits + sizeof digits;
+  char* first = end;
   for (int place = 0; place < Decimal::fractionDigits || magnitude != 0; ++place) {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    *--first = static_cast<char>('0' + static_cast<int>(magnitude % 10));
     magnitude /= 10;
   }
-  std::string whole = digits.substr(0, digits.size() - Decimal::fractionDigits);
-  std::string fraction = digits.substr(digits.size() - Decimal::fractionDigits);
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  if (whole.empty()) whole = "0";
-  std::string text = units < 0 ? "-" + whole : whole;
-  if (!fraction.empty()) text += "." + fraction;
+  const std::string_view all(first, static_cast<std::size_t>(end - first));
+  const std::string_view whole = all.substr(0, all.size() - Decimal::fractionDigits);
+  std::string_view fraction = all.substr(all.size() - Decimal::fractionDigits);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  std::string text;
+  if (units < 0) text += '-';
+  if (whole.empty()) {
+    text += '0';
+  } else {
+    text.append(whole);
+  }
+  if (!fraction.empty()) {
+    text += '.';
+    text.append(fraction);
+  }
   return text;
 }
 

@@ -18,14 +18,17 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 libdir=$(find "$prefix" -name 'vibcnt.pc' -printf '%h\n' | sed 's|/pkgconfig$||')
-for file in include/vibcnt/state_count.h include/vibcnt/decimal.h bin/vibstates share/man/man1/vibstates.1; do
+for file in include/vibcnt/state_count.h include/vibcnt/decimal.h bin/vibstates; do
   test -e "$prefix/$file" || { echo "not installed: $file" >&2; exit 1; }
 done
+# As it is, or compressed as the Debian packages have it.
+ls "$prefix"/share/man/man1/vibstates.1* >/dev/null || { echo "not installed: vibstates.1" >&2; exit 1; }
 for file in cmake/vibcnt/vibcntConfig.cmake cmake/vibcnt/vibcntConfigVersion.cmake pkgconfig/vibcnt.pc; do
   test -e "$libdir/$file" || { echo "not installed: lib/$file" >&2; exit 1; }
 done
 if [[ -e $libdir/libvibcnt.a ]]; then
-  if objdump -h "$libdir/libvibcnt.a" | grep -q '\.gnu\.lto_'; then
+  # Counted, not grep -q'd: an early end of grep would fail objdump's write.
+  if (($(objdump -h "$libdir/libvibcnt.a" | grep -c '\.gnu\.lto_') > 0)); then
     echo "libvibcnt.a holds link-time-optimisation objects" >&2
     exit 1
   fi

@@ -81,7 +81,8 @@ struct Scenario {
 
   void note(const std::string& key, const QString& value) const {
     const std::string line = key + "=" + value.toStdString() + "\n";
-    (void)::write(reportFd, line.data(), line.size());
+    // A note that did not go out whole would leave the scenario's report wrong.
+    if (::write(reportFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
   }
   int lines() const { return window.console()->toPlainText().isEmpty() ? 0 : window.console()->blockCount(); }
   QString state() const { return window.stateLabel()->text(); }

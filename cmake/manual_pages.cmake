@@ -1,0 +1,36 @@
+# How the project installs for Debian's packages, and its manual pages.
+option(VIBCNT_DEBIAN_PACKAGES
+       "Build and install as Debian's packages have it: its hardening flags, compressed manual pages, a copyright file and a changelog for each package"
+       OFF)
+
+if(VIBCNT_DEBIAN_PACKAGES)
+  # The flags Debian builds its own packages with, hardening all on: the
+  # compiler's and linker's, as dpkg-buildflags gives them for this tree.
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get ${kind}
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE debian_${kind}
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  string(APPEND CMAKE_CXX_FLAGS " ${debian_CPPFLAGS} ${debian_CXXFLAGS}")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " ${debian_LDFLAGS}")
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${debian_LDFLAGS}")
+  string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${debian_LDFLAGS}")
+endif()
+
+# Installs a manual page of the checkout's top folder into man1 for
+# `component`: as it is, or for the packages compressed as Debian has them
+# (gzip -9n: no name and no time in it, the same bytes every build).
+function(vibcnt_install_manual page component)
+  set(source ${PROJECT_SOURCE_DIR}/${page})
+  if(VIBCNT_DEBIAN_PACKAGES)
+    set(compressed ${PROJECT_BINARY_DIR}/manuals/${page}.gz)
+    add_custom_command(OUTPUT ${compressed}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/manuals
+                       COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${source} ${compressed}
+                       DEPENDS ${source} VERBATIM)
+    add_custom_target(manual_${page} ALL DEPENDS ${compressed})
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  else()
+    install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  endif()
+endfunction()
