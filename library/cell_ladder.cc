@@ -97,7 +97,7 @@ class Placer {
       Units level = 0;
       if (__builtin_mul_overflow(we, v, &rise) || __builtin_mul_overflow(v, v + 1, &fall) ||
           __builtin_mul_overflow(fall, wexe, &fall) || __builtin_sub_overflow(rise, fall, &level)) {
-        throw Error(index, "the level v = " + toString(Decimal::fromUnits(v * Decimal::unitsPerOne)) +
+        throw Error(index, "the level v = " + toString(static_cast<Count>(v)) +
                                " of this Morse oscillator is past the numbers held exactly");
       }
       const Units at = place(level);

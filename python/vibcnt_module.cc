@@ -27,14 +27,16 @@ Decimal decimalOf(const py::handle& value, const char* what) {
   if (py::isinstance<py::bool_>(value)) {
     throw py::type_error(std::string("the ") + what + " must be a number, not a bool");
   }
-  if (py::isinstance<py::int_>(value)) {
-    text = py::str(value);
-  } else if (py::isinstance<py::float_>(value)) {
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value.cast<double>());
-    text.assign(digits, written.ptr);
-  } else if (py::isinstance<py::str>(value)) {
+  if (py::isinstance<py::str>(value)) {
     text = value.cast<std::string>();
+  } else if (PyIndex_Check(value.ptr()) != 0) {
+    // An int, or a whole number of another kind (a NumPy integer).
+    text = py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())));
+  } else if (PyFloat_Check(value.ptr()) != 0 || PyObject_HasAttrString(value.ptr(), "__float__") != 0) {
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits,
+                                       py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());
+    text.assign(digits, written.ptr);
   } else {
     throw py::type_error(std::string("the ") + what + " must be a number or a decimal string, not " +
                          std::string(py::str(py::type::of(value).attr("__name__"))));
@@ -104,7 +106,8 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
   if (py::isinstance<Harmonic>(item)) return item.cast<Harmonic>();
   if (py::isinstance<Morse>(item)) return item.cast<Morse>();
   if (py::isinstance<Levels>(item)) return item.cast<Levels>();
-  if (py::isinstance<py::int_>(item) || py::isinstance<py::float_>(item)) {
+  if (!py::isinstance<py::str>(item) &&
+      (PyIndex_Check(item.ptr()) != 0 || PyObject_HasAttrString(item.ptr(), "__float__") != 0)) {
     return Harmonic{decimalOf(item, "wavenumber")};
   }
   throw py::type_error("oscillator " + std::to_string(index + 1) +

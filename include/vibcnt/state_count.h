@@ -157,9 +157,8 @@ class VIBCNT_API StateCount {
   // high are one count.
   bool levelsOnCells() const;
 
-  struct Impl;
-
  private:
+  struct Impl;
   friend VIBCNT_API StateCount countStates(std::span<const Oscillator>, const Grid&);
   explicit StateCount(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;

@@ -65,6 +65,13 @@ def test_a_plain_number_stands_for_a_harmonic_oscillator():
     assert np.array_equal(plain.sum, spelled.sum)
 
 
+def test_numpy_numbers_are_numbers_too():
+    plain = vibcnt.count_states([111, 409], top=2000)
+    for wavenumbers in (np.array([111, 409]), np.array([111.0, 409.0]), [np.int16(111), np.float32(409)]):
+        count = vibcnt.count_states(wavenumbers, top=np.int64(2000), cell=np.float64(1))
+        assert np.array_equal(count.sum, plain.sum), wavenumbers
+
+
 def test_numbers_are_the_decimals_they_are_written_in():
     # 111 / 0.01 is 11100 cells exactly, though 111 / 0.01 in doubles is not.
     count = vibcnt.count_states([111], top=111, cell=0.01, rounding="down")
