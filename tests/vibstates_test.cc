@@ -1,10 +1,13 @@
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -213,6 +216,58 @@ TEST(Vibstates, OutputFileIsReplacedWholeOrNotAtAll) {
   struct stat status {};
   ASSERT_EQ(::stat((folder.path + "/out.csv").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640U);
+  expectOnly(folder, {"mol.txt", "out.csv"});
+}
+
+// An interrupt while the table goes to -o ends the command as it would end
+// it anyway, and takes the temporary file with it: the earlier file stays.
+TEST(Vibstates, InterruptWhileWritingLeavesTheEarlierFileAndNoOther) {
+  TemporaryDirectory folder;
+  writeFile(folder.path + "/mol.txt", "7\n");
+  writeFile(folder.path + "/out.csv", "earlier\n");
+  const std::string molecule = folder.path + "/mol.txt";
+  const std::string output = folder.path + "/out.csv";
+  const std::string program = VIBSTATES_BINARY;
+  std::vector<std::string> arguments = {program, "--top", "2000000", "-o", output, molecule};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGTERM, SIG_DFL);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  // Waits for the temporary file, then for it to hold some of the table.
+  const auto temporary = [&]() -> std::string {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".vibstates.", 0) == 0) return entry.path().string();
+    }
+    return {};
+  };
+  int status = 0;
+  bool ended = false;
+  std::string pending;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      break;
+    }
+    pending = temporary();
+    std::error_code error;
+    if (!pending.empty() && std::filesystem::file_size(pending, error) > 0 && !error) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (ended) GTEST_SKIP() << "the table was written before an interrupt could reach it";
+  ASSERT_FALSE(pending.empty()) << "no temporary file appeared";
+  ::kill(child, SIGTERM);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status)) GTEST_SKIP() << "the table was finished before the interrupt came";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(readFile(output), "earlier\n");
   expectOnly(folder, {"mol.txt", "out.csv"});
 }
 
