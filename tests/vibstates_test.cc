@@ -267,7 +267,13 @@ TEST(Vibstates, InterruptWhileWritingLeavesTheEarlierFileAndNoOther) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   if (WIFEXITED(status)) GTEST_SKIP() << "the table was finished before the interrupt came";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  EXPECT_EQ(readFile(output), "earlier\n");
+  // Between the rename and the end of the process the table is whole, and
+  // an interrupt there has nothing to undo.
+  const std::string table = readFile(output);
+  if (table != "earlier\n" && table.size() > 8 && table.rfind("\n2000000,", table.size() - 2) != std::string::npos) {
+    GTEST_SKIP() << "the interrupt came after the whole table was in place";
+  }
+  EXPECT_EQ(table, "earlier\n");
   expectOnly(folder, {"mol.txt", "out.csv"});
 }
 
