@@ -13,11 +13,7 @@ endif()
 if(VIBCNT_DEBIAN_PACKAGES)
   # A native package's changelog, compressed as the manual pages are.
   set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
-  add_custom_command(OUTPUT ${changelog}
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
-                     COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog}
-                     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
-  add_custom_target(packaging_changelog ALL DEPENDS ${changelog})
+  vibcnt_compress(packaging_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog})
   foreach(package IN LISTS vibcnt_packages)
     set(copyright ${PROJECT_SOURCE_DIR}/packaging/copyright)
     if(package STREQUAL "vibcntw")

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -244,7 +245,11 @@ GridTooLarge::GridTooLarge(Count cells, Count bytes, std::uint64_t limit, bool l
       bytes_(bytes) {}
 
 struct StateCount::Impl {
+  explicit Impl(Decimal cellWidth) : cell(cellWidth), energies(cellWidth), cellInDouble(toDouble(cellWidth)) {}
+
   Decimal cell;
+  CellEnergies energies;  // derived from the cell once, for every cell's energy
+  double cellInDouble;
   std::size_t cells = 0;
   bool levelsOnCells = true;
   bool highBounded = true;
@@ -280,6 +285,11 @@ std::optional<std::size_t> StateCount::sumHighUnboundedBy() const {
 }
 bool StateCount::levelsOnCells() const { return impl_->levelsOnCells; }
 
+bool StateCount::sameCount(Column a, Column b) const {
+  const CellCount* first = impl_->columnCount(a);
+  return first != nullptr && first == impl_->columnCount(b);
+}
+
 std::size_t StateCount::exactCells() const {
   std::size_t exactFrom = impl_->cells;
   for (const Column column : {Column::sum, Column::sumLow, Column::sumHigh}) {
@@ -297,8 +307,8 @@ std::optional<Count> StateCount::exact(Column column, std::size_t j) const {
 
 double StateCount::value(Column column, std::size_t j) const {
   assert(j < impl_->cells);
-  if (column == Column::energy) return CellEnergies(impl_->cell).at(j);
-  if (column == Column::density) return value(Column::states, j) / toDouble(impl_->cell);
+  if (column == Column::energy) return impl_->energies.at(j);
+  if (column == Column::density) return value(Column::states, j) / impl_->cellInDouble;
   const CellCount* count = impl_->columnCount(column);
   if (count == nullptr) return std::numeric_limits<double>::quiet_NaN();
   if (j >= count->exactCells) return column == Column::states ? count->roughStates[j] : count->roughSums[j];
@@ -308,14 +318,12 @@ double StateCount::value(Column column, std::size_t j) const {
 void StateCount::fill(Column column, std::span<double> out) const {
   assert(out.size() == impl_->cells);
   if (column == Column::energy) {
-    const CellEnergies energies(impl_->cell);
-    for (std::size_t j = 0; j < out.size(); ++j) out[j] = energies.at(j);
+    for (std::size_t j = 0; j < out.size(); ++j) out[j] = impl_->energies.at(j);
     return;
   }
   if (column == Column::density) {
     fill(Column::states, out);
-    const double width = toDouble(impl_->cell);
-    for (double& states : out) states /= width;
+    for (double& states : out) states /= impl_->cellInDouble;
     return;
   }
   const CellCount* count = impl_->columnCount(column);
@@ -358,8 +366,7 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
   if (topCell >= static_cast<Count>(std::numeric_limits<std::int64_t>::max() / 16)) budget.refuse(largestCount);
   const auto top = static_cast<std::int64_t>(topCell);
 
-  auto impl = std::make_unique<StateCount::Impl>();
-  impl->cell = grid.cell;
+  auto impl = std::make_unique<StateCount::Impl>(grid.cell);
   impl->cells = static_cast<std::size_t>(top) + 1;
   const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true);
   impl->levelsOnCells = !counted.offCells;
@@ -395,6 +402,12 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
 }
 
 std::string toString(Count count) {
+  // Most counts fit 64 bits, whose digits the standard library writes.
+  if (const auto narrow = static_cast<std::uint64_t>(count); narrow == count) {
+    char digits[20];
+    const auto written = std::to_chars(digits, digits + sizeof digits, narrow);
+    return {digits, written.ptr};
+  }
   std::string digits;
   do {
     digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(count % 10)));

@@ -66,7 +66,7 @@ Rounding roundingOf(const std::string& word) {
 // are one array.
 class PythonCount {
  public:
-  PythonCount(StateCount count, Rounding rounding) : count_(std::move(count)), rounding_(rounding) {}
+  explicit PythonCount(StateCount count) : count_(std::move(count)) {}
 
   const StateCount& count() const { return count_; }
 
@@ -91,14 +91,11 @@ class PythonCount {
 
  private:
   Column sameAs(Column column) const {
-    const bool bracketIsCount = count_.levelsOnCells();
-    if (column == Column::sumLow && (bracketIsCount || rounding_ == Rounding::up)) return Column::sum;
-    if (column == Column::sumHigh && (bracketIsCount || rounding_ == Rounding::down)) return Column::sum;
-    return column;
+    const bool sumSide = column == Column::sumLow || column == Column::sumHigh;
+    return sumSide && count_.sameCount(column, Column::sum) ? Column::sum : column;
   }
 
   StateCount count_;
-  Rounding rounding_;
   std::array<py::object, 6> columns_;
 };
 
@@ -137,7 +134,7 @@ std::unique_ptr<PythonCount> countStatesOf(const py::iterable& oscillators, cons
       throw py::error_already_set();
     }
   }
-  return std::make_unique<PythonCount>(std::move(*count), grid.rounding);
+  return std::make_unique<PythonCount>(std::move(*count));
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ TEST(StateCount, EqualsEnumerationOfEveryState) {
     const std::vector<std::uint64_t> states = enumeratedStates(molecule.oscillators, molecule.grid, Rounding::nearest);
     ASSERT_EQ(count.cells(), states.size());
     EXPECT_TRUE(count.levelsOnCells());
+    EXPECT_TRUE(count.sameCount(Column::sumLow, Column::sum) && count.sameCount(Column::sumHigh, Column::sum));
     Count sum = 0;
     for (std::size_t j = 0; j < states.size(); ++j) {
       SCOPED_TRACE(j);
@@ -227,6 +228,7 @@ TEST(StateCount, TrueSumLiesWithinTheBracket) {
     SCOPED_TRACE(molecule.name);
     const StateCount count = countStates(molecule.oscillators, molecule.grid);
     EXPECT_FALSE(count.levelsOnCells());
+    EXPECT_FALSE(count.sameCount(Column::sumLow, Column::sum) || count.sameCount(Column::sumHigh, Column::sum));
     const std::vector<std::uint64_t> truth = enumeratedTrueSums(molecule.oscillators, molecule.grid);
     const std::vector<std::uint64_t> low = enumeratedStates(molecule.oscillators, molecule.grid, Rounding::up);
     Count lowSum = 0;
@@ -252,6 +254,7 @@ TEST(StateCount, HighHasNoValueWhereRoundingDownReachesCellZero) {
   const std::vector<Oscillator> molecule = {Harmonic{number("0.6")}, Harmonic{number("2")}};
   const StateCount count = countStates(molecule, gridOf("1", "10"));
   EXPECT_FALSE(count.sumHighBounded());
+  EXPECT_FALSE(count.sameCount(Column::sumHigh, Column::sum));
   EXPECT_FALSE(count.exact(Column::sumHigh, 3).has_value());
   EXPECT_TRUE(std::isnan(count.value(Column::sumHigh, 3)));
   // Rounded to the nearest cell, the quanta are 1 and 2 cells: 1, 1, 2, 2 states.

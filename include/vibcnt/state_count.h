@@ -156,6 +156,10 @@ class VIBCNT_API StateCount {
   // Whether every level is a whole number of cells, so that low, count and
   // high are one count.
   bool levelsOnCells() const;
+  // Whether two of sum, sumLow and sumHigh are one count, the same values
+  // in every cell: where the levels lie on cells, and for the side of the
+  // bracket the rounding itself is (sumHigh for down, sumLow for up).
+  bool sameCount(Column a, Column b) const;
 
  private:
   struct Impl;

@@ -57,6 +57,9 @@ def test_columns_are_read_only_float64_arrays_of_every_cell():
     assert count.energy[3] == 1.5
     assert count.density[0] == 2.0  # the ground state, in a cell of 0.5 cm-1
     assert count.cell == 0.5
+    # Rounded down, the high side of the bracket is the count itself.
+    down = vibcnt.count_states([100, 250.3], top=1000, cell=0.5, rounding="down")
+    assert down.sum_high is down.sum and down.sum_low is not down.sum
 
 
 def test_a_plain_number_stands_for_a_harmonic_oscillator():
