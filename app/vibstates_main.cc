@@ -1,3 +1,3 @@
 #include "command/vibstates.h"
 
-int main(int argc, char** argv) { return vibcnt::runVibstates(argc, argv); }
+int main(int argc, char** argv) { return vibcnt::command::runVibstates(argc, argv); }

@@ -14,7 +14,7 @@ void answerStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/,
   if (type != QtFatalMsg) return;
   constexpr char line[] = "vibcntw: no display could be opened; vibcnt is the console form of this program\r\n";
   // Nothing is left to tell of a line that could not be written.
-  static_cast<void>(vibcnt::writeAll(STDERR_FILENO, line, sizeof line - 1));
+  static_cast<void>(vibcnt::program::writeAll(STDERR_FILENO, line, sizeof line - 1));
   ::_exit(1);
 }
 
@@ -23,7 +23,7 @@ void answerStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/,
 // The windowed form: the same logic, its console shown in a window. The run
 // ends the process itself, through the window's host.
 int main(int argc, char** argv) {
-  using namespace vibcnt;
+  using namespace vibcnt::program;
   qInstallMessageHandler(answerStartUpMessage);
   QApplication application(argc, argv);
   qInstallMessageHandler(nullptr);

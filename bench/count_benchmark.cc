@@ -5,12 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/general_count.h"
 #include "engine/mode_table.h"
+#include "engine/narrow_count.h"
 #include "grid/energy_grid.h"
+#include "kernel/cell_passes.h"
+#include "kernel/vector_unit.h"
+#include "library/cell_buffer.h"
 #include "plain_loop.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 void ignoreRecord(std::int32_t binIndex, double count) {
@@ -23,14 +26,12 @@ std::vector<VibrationalMode> builtInModes() {
   return {modes.begin(), modes.end()};
 }
 
-// 100 modes of 10 to 5000 bins with degeneracies 1 to 3, from a fixed seed.
+// 100 modes of 10 to 5000 bins, each of weight 1, from a fixed seed.
 std::vector<VibrationalMode> largeTable() {
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> size(10, 5000), degeneracy(1, 3);
+  std::uniform_int_distribution<int> size(10, 5000);
   std::vector<VibrationalMode> modes(100);
-  for (VibrationalMode& m : modes) {
-    m = {static_cast<std::int16_t>(size(random)), static_cast<std::int16_t>(degeneracy(random))};
-  }
+  for (VibrationalMode& m : modes) m = {static_cast<std::int16_t>(size(random)), 1};
   return modes;
 }
 
@@ -45,13 +46,26 @@ Workload workload(int which) {
   return {largeTable(), 1000000};
 }
 
-// The plain loop and the count must agree bit for bit before either is timed.
+// The kernel's passes over doubles, the count of any table the library
+// falls back on past 2^128: cells[j] += cells[j - f] for each mode.
+void kernelCount(const Workload& w, const kernel::CellPasses<double>& passes, double* cells) {
+  std::fill(cells, cells + w.binCount, 0.0);
+  cells[0] = 1.0;
+  const auto size = static_cast<std::ptrdiff_t>(w.binCount);
+  for (const VibrationalMode& mode : w.modes) {
+    if (mode.frequency < size) passes.harmonicPass(cells, size, mode.frequency);
+  }
+}
+
+// The plain loop and the kernel must agree bit for bit before either is
+// timed: with weights of 1 each bin is the same sum in the same order.
 void checkIdentical(const Workload& w) {
-  std::vector<double> plainSums(w.binCount), plainBins(w.binCount), sums(w.binCount), bins(w.binCount);
+  std::vector<double> plainSums(w.binCount), plainBins(w.binCount);
   plainLoopCount(w.modes, {plainSums, plainBins}, ignoreRecord);
-  countStates(w.modes, {sums, bins}, ignoreRecord);
-  if (plainSums != sums || plainBins != bins) {
-    std::abort();
+  std::vector<double> cells(w.binCount);
+  kernelCount(w, kernel::cellPasses<double>(kernel::processorVectorWidth()), cells.data());
+  for (std::size_t j = 1; j < w.binCount; ++j) {
+    if (cells[j] != plainBins[j]) std::abort();
   }
 }
 
@@ -66,21 +80,36 @@ void plainLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.modes.size() * w.binCount));
 }
 
-void directCount(benchmark::State& state) {
+void kernelPasses(benchmark::State& state) {
   const Workload w = workload(static_cast<int>(state.range(0)));
   checkIdentical(w);
-  std::vector<double> sums(w.binCount), bins(w.binCount);
+  const auto passes = kernel::cellPasses<double>(kernel::processorVectorWidth());
+  vibcnt::detail::CellBuffer<double> cells(w.binCount);
   for (auto _ : state) {
-    countStates(w.modes, {sums, bins}, ignoreRecord);
+    kernelCount(w, passes, cells.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.modes.size() * w.binCount));
 }
 
+// The program's own count: the built-in table in 16-bit cells, with its
+// 128 record stops.
+void programCount(benchmark::State& state) {
+  const std::vector<VibrationalMode> modes = builtInModes();
+  std::vector<std::uint16_t> bins(EnergyGrid::binCount);
+  const RecordSink sink{[](void*, std::int32_t binIndex, double count) { ignoreRecord(binIndex, count); }, nullptr};
+  for (auto _ : state) {
+    std::fill(bins.begin(), bins.end(), std::uint16_t{0});
+    if (!countNarrowStates(modes, bins, sink).exact) std::abort();
+    benchmark::ClobberMemory();
+  }
+}
+
 // Argument 0: the built-in table on 5001 bins; 1: 100 modes on 100,000 bins;
 // 2: the same modes on 1,000,000 bins.
 BENCHMARK(plainLoop)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(directCount)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(kernelPasses)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(programCount)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace vibcnt
+}  // namespace vibcnt::program

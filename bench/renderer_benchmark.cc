@@ -4,7 +4,7 @@
 #include "output/progress_record.h"
 #include "output/results_file.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // Values from the program's own output: whole counts, halves and the
@@ -67,4 +67,4 @@ BENCHMARK(exponentField);
 BENCHMARK(exponentFieldHuge);
 
 }  // namespace
-}  // namespace vibcnt
+}  // namespace vibcnt::program

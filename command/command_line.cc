@@ -5,7 +5,7 @@
 
 #include "vibcnt/decimal.h"
 
-namespace vibcnt {
+namespace vibcnt::command {
 
 const char* const vibstatesUsage =
     "Usage: vibstates [OPTIONS] [FILE]\n"
@@ -106,4 +106,4 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
   return std::nullopt;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::command

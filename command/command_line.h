@@ -7,7 +7,7 @@
 #include "vibcnt/state_count.h"
 
 // vibstates' command line.
-namespace vibcnt {
+namespace vibcnt::command {
 
 struct CommandLine {
   bool help = false;
@@ -31,4 +31,4 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
 // The text of --help.
 extern const char* const vibstatesUsage;
 
-}  // namespace vibcnt
+}  // namespace vibcnt::command

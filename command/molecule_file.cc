@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace vibcnt {
+namespace vibcnt::command {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -78,4 +78,4 @@ MoleculeText readMolecule(std::string_view text) {
   return molecule;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::command

@@ -18,7 +18,7 @@
 //
 // Numbers are read in the forms strtod reads in the "C" locale, and held
 // exactly as written.
-namespace vibcnt {
+namespace vibcnt::command {
 
 struct MoleculeText {
   std::vector<Oscillator> oscillators;
@@ -51,4 +51,4 @@ struct ReadNumber {
 };
 ReadNumber readNumber(std::string_view text, std::string_view what);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::command

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace vibcnt {
+namespace vibcnt::command {
 namespace {
 
 // The temporary file's path, for the handler of an interrupt to remove it
@@ -109,4 +109,4 @@ void ReplacingFile::abandon() {
   replacing_ = false;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::command

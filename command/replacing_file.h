@@ -5,7 +5,7 @@
 // The file behind -o: written beside its final path and renamed over it
 // when complete, so that an earlier file of that name is never left
 // half-written, and a failed run leaves no file of its own.
-namespace vibcnt {
+namespace vibcnt::command {
 
 class ReplacingFile {
  public:
@@ -27,4 +27,4 @@ class ReplacingFile {
   std::string target_;
 };
 
-}  // namespace vibcnt
+}  // namespace vibcnt::command

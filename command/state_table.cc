@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-namespace vibcnt {
+namespace vibcnt::command {
 namespace {
 
 void appendDouble(std::string& out, double value) {
@@ -42,4 +42,4 @@ void appendStateRecord(std::string& out, const StateCount& count, std::size_t j)
   out += '\n';
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::command

@@ -6,7 +6,7 @@
 #include "vibcnt/state_count.h"
 
 // The table vibstates writes: CSV with LF line ends, one header record.
-namespace vibcnt {
+namespace vibcnt::command {
 
 inline constexpr const char* stateTableHeader =
     "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high\n";
@@ -26,4 +26,4 @@ inline constexpr double kilocaloriesPerMolePerWavenumber = 0.0028591435382097755
 // requires j < count.cells()
 void appendStateRecord(std::string& out, const StateCount& count, std::size_t j);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::command

@@ -14,8 +14,9 @@
 #include "command/state_table.h"
 #include "platform/descriptor_write.h"
 #include "vibcnt/state_count.h"
+#include "vibcnt/version.h"
 
-namespace vibcnt {
+namespace vibcnt::command {
 namespace {
 
 constexpr int refused = 1;
@@ -24,7 +25,7 @@ constexpr int misused = 2;
 // One line on standard error, "vibstates: " and the message.
 void report(const std::string& message) {
   const std::string line = "vibstates: " + message + "\n";
-  writeAll(STDERR_FILENO, line.data(), line.size());
+  program::writeAll(STDERR_FILENO, line.data(), line.size());
 }
 
 int reportError(const std::string& what, int error) {
@@ -83,8 +84,8 @@ int runVibstates(int argc, char** argv) {
     return misused;
   }
   if (line.help || line.version) {
-    const std::string text = line.help ? vibstatesUsage : "vibstates 1.0.0\n";
-    if (const int error = writeAll(STDOUT_FILENO, text.data(), text.size()))
+    const std::string text = line.help ? vibstatesUsage : "vibstates " VIBCNT_VERSION_STRING "\n";
+    if (const int error = program::writeAll(STDOUT_FILENO, text.data(), text.size()))
       return reportError("standard output", error);
     return 0;
   }
@@ -154,7 +155,7 @@ int runVibstates(int argc, char** argv) {
   for (std::size_t j = 0; j < count->cells(); j += stepCells) {
     appendStateRecord(buffer, *count, j);
     if (buffer.size() >= flushAt || j + stepCells >= count->cells()) {
-      if (const int error = writeAll(fd, buffer.data(), buffer.size())) {
+      if (const int error = program::writeAll(fd, buffer.data(), buffer.size())) {
         file.abandon();
         return reportError(outputName, error);
       }
@@ -167,4 +168,4 @@ int runVibstates(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::command

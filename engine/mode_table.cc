@@ -2,10 +2,10 @@
 
 #include "grid/energy_grid.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 void convertToBins(ModeTable& table) {
   for (std::int16_t& frequency : table.frequency) frequency = EnergyGrid::wavenumberToBins(frequency);
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -6,7 +6,7 @@
 
 #include "grid/energy_grid.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 inline constexpr std::size_t modeCount = 15;
 
@@ -54,4 +54,4 @@ inline VibrationalMode modeAt(const ModeTable& table, std::size_t index) {
 //   {111, 409, 3373} -> {55, 204, 1686}
 void convertToBins(ModeTable& table);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -2,43 +2,15 @@
 
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
-#include "engine/saturating_pass.h"
 #include "grid/energy_grid.h"
+#include "kernel/cell_passes.h"
+#include "kernel/stopping_pass.h"
 
-namespace vibcnt {
-namespace {
-
-// Sixteen 16-bit counts.
-using UInt16x16 = std::uint16_t __attribute__((vector_size(32)));
-
-// Whether any of counts[0, size) is 65535.
-[[gnu::always_inline]] inline bool anySaturated(const std::uint16_t* counts, std::int32_t size) {
-  constexpr std::int32_t lanes = 16;
-  static_assert(sizeof(UInt16x16) == lanes * sizeof(std::uint16_t));
-  UInt16x16 found = {};
-  std::int32_t j = 0;
-  for (; j + lanes <= size; j += lanes) {
-    UInt16x16 sixteen;
-    std::memcpy(&sixteen, counts + j, sizeof sixteen);
-    found |= reinterpret_cast<UInt16x16>(sixteen == 0xFFFF);
-  }
-  bool any = false;
-  for (std::int32_t lane = 0; lane < lanes; ++lane) any = any || found[lane] != 0;
-  for (; j < size; ++j) any = any || counts[j] == 0xFFFF;
-  return any;
-}
-
-VIBCNT_WIDE_VECTORS bool anySaturatedWide(const std::uint16_t* counts, std::int32_t size) {
-  return anySaturated(counts, size);
-}
-bool anySaturatedBaseline(const std::uint16_t* counts, std::int32_t size) { return anySaturated(counts, size); }
-
-}  // namespace
+namespace vibcnt::program {
 
 NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std::span<std::uint16_t> binCounts,
-                                     RecordSink sink, VectorWidth width) {
+                                     RecordSink sink, kernel::VectorWidth width) {
   assert(!binCounts.empty());
   std::uint16_t* const bins = binCounts.data();
   const auto top = static_cast<std::int32_t>(binCounts.size()) - 1;
@@ -46,7 +18,7 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
     const bool counted = mode.frequency >= 0 && mode.frequency <= top;
     if (counted && mode.degeneracy != 0 && mode.degeneracy != 1) return {false, 0};
   }
-  const detail::SaturatingPass pass = detail::saturatingPassFor(width);
+  const kernel::SaturatingPass pass = kernel::saturatingPassFor(width);
   // Every bin is 0 already. A page of fresh storage that is first read and
   // then written faults twice (the shared zero page, then a copy of its
   // own); a store of the 0 it holds to each page first makes that once.
@@ -58,21 +30,21 @@ NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std
 
   // Each record goes from the pass straight to the sink while its value is
   // below 65535, and the count ends at the first that is not.
-  const detail::PassStops stops{sink, EnergyGrid::progressInterval};
+  const kernel::PassStops stops{sink, EnergyGrid::progressInterval};
   std::int32_t recordsWritten = 0;
   for (const VibrationalMode& mode : modes) {
     const std::int32_t binSize = mode.frequency;
     if (binSize < 0 || binSize > top) continue;
     // A degeneracy of 0 adds nothing, but its pass writes its records all the same.
-    const detail::PassEnd end =
-        mode.degeneracy == 0 ? detail::passStopsOnly(bins, binSize, top, stops) : pass(bins, binSize, top, stops);
+    const kernel::PassEnd end =
+        mode.degeneracy == 0 ? kernel::passStopsOnly(bins, binSize, top, stops) : pass(bins, binSize, top, stops);
     recordsWritten += end.handedOn;
     if (!end.reachedTop) return {false, recordsWritten};
   }
   bins[0] = 0;
   // A value that saturated stays saturated: one look at the end finds it.
-  const bool saturatedAnywhere = forWidth(width, anySaturatedWide, anySaturatedBaseline)(bins, top + 1);
+  const bool saturatedAnywhere = kernel::saturationCheckFor(width)(bins, top + 1);
   return {!saturatedAnywhere, recordsWritten};
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -5,11 +5,11 @@
 
 #include "engine/mode_table.h"
 #include "engine/pass_records.h"
-#include "platform/vector_unit.h"
+#include "kernel/vector_unit.h"
 
-// The direct count in 16-bit whole numbers with saturating sums, the
-// program's own: its table's every count is proven below 65535.
-namespace vibcnt {
+// The program's direct count: the kernel's 16-bit pass with the program's
+// record stops. Its table's every count is proven below 65535.
+namespace vibcnt::program {
 
 // How a count in 16-bit integers ended.
 struct NarrowCountOutcome {
@@ -26,9 +26,10 @@ struct NarrowCountOutcome {
 // at the first record whose value is 65535, without handing it on, and a bin
 // that reaches 65535 at the end makes the outcome inexact too; a table with
 // another degeneracy is not counted at all (no record). When exact, the bins
-// and records are those of countWholeStates.
+// and records are those of the plain direct count, whose degeneracy weights
+// every quantum of its mode.
 // requires binCounts.size() >= 1, every entry 0 (as fresh static storage is)
 NarrowCountOutcome countNarrowStates(std::span<const VibrationalMode> modes, std::span<std::uint16_t> binCounts,
-                                     RecordSink sink, VectorWidth width = processorVectorWidth());
+                                     RecordSink sink, kernel::VectorWidth width = kernel::processorVectorWidth());
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -5,9 +5,9 @@
 
 #include "engine/mode_table.h"
 #include "grid/energy_grid.h"
-#include "platform/vector_unit.h"
+#include "kernel/vector_unit.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The energy of the first results row, in cm-1.
 inline constexpr std::int16_t startEnergy = 0;
@@ -29,7 +29,7 @@ struct RunData {
   std::span<std::uint16_t, EnergyGrid::binCount> binCounts;
   // The vectors of the processor, asked once by the count for every kernel
   // of the run.
-  VectorWidth vectors;
+  kernel::VectorWidth vectors;
 };
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -11,7 +11,7 @@
 #include "output/progress_record.h"
 #include "output/results_file.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // The largest number of states in one bin of the built-in table, from the
@@ -47,7 +47,7 @@ void countModeTableStates(RunData& run) {
   for (std::size_t i = 0; i < modeCount; ++i) modes[i] = modeAt(run.modeTable, i);
   const RecordSink writeRecords{
       [](void* /*context*/, std::int32_t binIndex, double count) { writeProgressRecord(binIndex, count); }, nullptr};
-  run.vectors = processorVectorWidth();
+  run.vectors = kernel::processorVectorWidth();
   [[maybe_unused]] const NarrowCountOutcome outcome =
       countNarrowStates(modes, run.binCounts, writeRecords, run.vectors);
   assert(outcome.exact);
@@ -55,4 +55,4 @@ void countModeTableStates(RunData& run) {
 
 void writeResultsFile(const RunData& run) { writeResultsTable(run.startBin, run.binCounts, run.vectors); }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

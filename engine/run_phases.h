@@ -2,7 +2,7 @@
 
 #include "engine/run_data.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The phases of the run, in the order the run sequence calls them, once each,
 // on the run's data.
@@ -21,4 +21,4 @@ void countModeTableStates(RunData& run);
 // statedens.csv.
 void writeResultsFile(const RunData& run);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -8,7 +8,7 @@
 #include "platform/floating_point.h"
 #include "platform/interrupts.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 void startUp() {
   maskFloatingPointExceptions();
@@ -25,7 +25,7 @@ void runVibcnt() {
   // zero-initialised apart from the rest, which starts with the built-in
   // table.
   alignas(32) static constinit std::uint16_t binCounts[EnergyGrid::binCount]{};
-  static constinit RunData run{{builtInWavenumbers, builtInDegeneracies}, 0, binCounts, VectorWidth::baseline};
+  static constinit RunData run{{builtInWavenumbers, builtInDegeneracies}, 0, binCounts, kernel::VectorWidth::baseline};
   startUp();
   convertModeTable(run);
   convertStartEnergy(run);
@@ -34,4 +34,4 @@ void runVibcnt() {
   stop();
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // Masks the floating-point exceptions and installs the console interrupt
 // handlers: the program's own set-up, before the first phase.
@@ -14,4 +14,4 @@ void startUp();
 // stop. Leaves only through the stop or through the fatal error report.
 [[noreturn]] void runVibcnt();
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

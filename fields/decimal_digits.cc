@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 namespace {
 
@@ -307,4 +307,4 @@ DecimalDigits roundToDecimalPlaces(double value, int decimals) {
   return result;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The decimal digits of a finite double, correctly rounded at a chosen place.
 //
@@ -151,4 +151,4 @@ bool scaledToDecimalPlaces(double value, int decimals, std::uint64_t& rounded);
 // requires 0 <= decimals <= maxDigits
 DecimalDigits roundToDecimalPlaces(double value, int decimals);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -12,7 +12,7 @@
 // inline, so that a caller with fixed widths (the results rows) has them
 // compiled for its fields. Every other caller takes them through
 // field_renderers.h.
-namespace vibcnt::detail {
+namespace vibcnt::program::detail {
 
 // Fills `count` columns with c and returns the place after them. The fills
 // of a field are a few columns: two overlapping stores of the width that
@@ -158,4 +158,4 @@ void renderExponentFromDigits(double value, int width, int digits, char* field);
   renderExponentFromDigits(value, width, digits, field);
 }
 
-}  // namespace vibcnt::detail
+}  // namespace vibcnt::program::detail

@@ -7,7 +7,7 @@
 #include "fields/decimal_digits.h"
 #include "fields/field_layout.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 bool allZero(const DecimalDigits& rounded) {
@@ -95,4 +95,4 @@ void renderExponent(double value, int width, int digits, char* field) {
   detail::renderExponentInline(value, width, digits, field);
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

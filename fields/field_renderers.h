@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // Fixed-width numeric fields, right-justified and filled with blanks on the
 // left, "." as the decimal point whatever the locale. Each writes exactly
@@ -61,4 +61,4 @@ int writeWholeNumber(std::int64_t value, char* out);
 // requires digits >= 1 and a magnitude below 10 to the power (digits + 1)
 int writeExponentPart(int exponent, int digits, char* out);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -6,7 +6,7 @@
 // bins of 2 cm-1, bin j standing for 2j cm-1, from bin 0 (0 cm-1, the ground
 // state) to the top bin 5000 (10000 cm-1). Changing the grain or the top is
 // an edit here; everything in bins follows from it.
-namespace vibcnt::EnergyGrid {
+namespace vibcnt::program::EnergyGrid {
 
 // The grain, in cm-1 per bin.
 inline constexpr std::int32_t wavenumbersPerBin = 2;
@@ -38,4 +38,4 @@ constexpr std::int16_t wavenumberToBins(std::int16_t wavenumber) {
   return static_cast<std::int16_t>(static_cast<double>(wavenumber) * static_cast<double>(binsPerWavenumber));
 }
 
-}  // namespace vibcnt::EnergyGrid
+}  // namespace vibcnt::program::EnergyGrid

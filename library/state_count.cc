@@ -10,10 +10,10 @@
 #include <new>
 #include <utility>
 
+#include "kernel/cell_passes.h"
+#include "kernel/vector_unit.h"
 #include "library/cell_buffer.h"
 #include "library/cell_ladder.h"
-#include "library/count_kernels.h"
-#include "platform/vector_unit.h"
 
 namespace vibcnt {
 namespace {
@@ -94,7 +94,7 @@ struct CellCount {
 // saturated and `wider` says a wider type is to be tried.
 template <class Cell>
 std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, std::size_t size, bool wider) {
-  const detail::CountKernels<Cell> kernels = detail::countKernels<Cell>(processorVectorWidth());
+  const kernel::CellPasses<Cell> kernels = kernel::cellPasses<Cell>(kernel::processorVectorWidth());
   CellBuffer<Cell> cells(size);
   CellBuffer<Cell> before;
   cells[0] = Cell{1};

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <system_error>
 
-namespace vibcnt::detail {
+namespace vibcnt::program::detail {
 
 std::optional<double> readNumberField(std::string_view field) {
   const std::size_t first = field.find_first_not_of(' ');
@@ -15,4 +15,4 @@ std::optional<double> readNumberField(std::string_view field) {
   return value;
 }
 
-}  // namespace vibcnt::detail
+}  // namespace vibcnt::program::detail

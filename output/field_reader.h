@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vibcnt::detail {
+namespace vibcnt::program::detail {
 
 // A right-justified number field read back: the text between its blanks as
 // std::from_chars reads it (no locale, every digit taken), or nullopt when
@@ -11,4 +11,4 @@ namespace vibcnt::detail {
 //   "     0.0" -> 0.0   "  0.5470000E+03" -> 547.0   "   1094.00000000000     " -> 1094.0
 std::optional<double> readNumberField(std::string_view field);
 
-}  // namespace vibcnt::detail
+}  // namespace vibcnt::program::detail

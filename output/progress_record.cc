@@ -8,7 +8,7 @@
 #include "fields/field_renderers.h"
 #include "platform/console_unit.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // Fixed-form text stands in the first 19 columns, 5 blanks after it.
@@ -103,4 +103,4 @@ void writeProgressRecord(std::int32_t binIndex, double count) {
   writeConsoleRecord(record, sizeof record);
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // One report of the count's progress: a bin index and the count at that bin.
 struct ProgressRecord {
@@ -41,4 +41,4 @@ void renderProgressRecord(const ProgressRecord& record, char* out);
 // Records are written by one thread at a time.
 void writeProgressRecord(std::int32_t binIndex, double count);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -2,7 +2,7 @@
 
 #include "output/field_reader.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 std::optional<ProgressRecord> readProgressRecord(std::string_view record) {
   if (record.ends_with("\r\n")) record.remove_suffix(2);
@@ -16,4 +16,4 @@ std::optional<ProgressRecord> readProgressRecord(std::string_view record) {
   return ProgressRecord{static_cast<std::int32_t>(*binIndex), *count};
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -5,7 +5,7 @@
 
 #include "output/progress_record.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // A progress record as renderProgressRecord writes it, read back into its
 // bin index and count: the 36 characters, with or without their CR LF.
@@ -16,4 +16,4 @@ namespace vibcnt {
 //   "        5000   1094.00000000000     "     -> {5000, 1094.0}
 std::optional<ProgressRecord> readProgressRecord(std::string_view record);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -8,10 +8,10 @@
 
 #include "fields/field_layout.h"
 #include "grid/energy_grid.h"
+#include "kernel/cell_passes.h"
 #include "platform/file_unit.h"
-#include "platform/vector_unit.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // A record with room for its CR LF, written in one piece.
@@ -22,33 +22,6 @@ void writeRecord(FileUnit& file, const char* text, std::size_t length) {
   record[length] = '\r';
   record[length + 1] = '\n';
   writeFileRecord(file, record, length + 2);
-}
-
-using UInt32x8 = std::uint32_t __attribute__((vector_size(32)));
-
-// The total of counts[from, to), sixteen 16-bit counts at a time, added in
-// lanes of 32 bits.
-// requires the total below 2^32, as every partial total then is
-[[gnu::always_inline]] inline std::uint32_t totalOf(const std::uint16_t* counts, std::size_t from, std::size_t to) {
-  UInt32x8 partial = {};
-  for (; from + 16 <= to; from += 16) {
-    // Sixteen counts read as eight pairs: each pair's low and high half.
-    UInt32x8 pairs;
-    std::memcpy(&pairs, counts + from, sizeof pairs);
-    partial += (pairs & 0xFFFFU) + (pairs >> 16);
-  }
-  std::uint32_t total = 0;
-  for (int lane = 0; lane < 8; ++lane) total += partial[lane];
-  for (; from < to; ++from) total += counts[from];
-  return total;
-}
-
-// Compiled for both vector widths.
-VIBCNT_WIDE_VECTORS std::uint32_t totalOfWide(const std::uint16_t* counts, std::size_t from, std::size_t to) {
-  return totalOf(counts, from, to);
-}
-std::uint32_t totalOfBaseline(const std::uint16_t* counts, std::size_t from, std::size_t to) {
-  return totalOf(counts, from, to);
 }
 
 // The row's fields one by one, each laid out for its own width and digits.
@@ -85,7 +58,7 @@ void renderRowFields(const double* values, char* row, std::index_sequence<fieldI
 
 }  // namespace
 
-void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> binCounts, VectorWidth width) {
+void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> binCounts, kernel::VectorWidth width) {
   // requires a start inside the grid: below bin 0 the rows would leave the array
   assert(startBin >= 0);
   assert(!binCounts.empty());
@@ -96,7 +69,7 @@ void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> bin
   writeRecord(file, columnUnitsRecord, sizeof columnUnitsRecord - 1);
 
   const std::int32_t rowCount = resultsRowCount(startBin, topBin);
-  const auto total = forWidth(width, totalOfWide, totalOfBaseline);
+  const kernel::CellTotal total = kernel::cellTotalFor(width);
   // The sum of states up to the row bin, carried from row to row.
   std::uint32_t sumOfStates = 0;
   std::size_t summedTo = 0;  // the bins below this one are in sumOfStates
@@ -125,4 +98,4 @@ void renderResultsRow(double energyInWavenumbers, double energyInKcal, double de
   renderRowFields(values, row, std::make_index_sequence<std::size(resultsRowFields)>());
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

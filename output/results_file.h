@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/vector_unit.h"
+#include "kernel/vector_unit.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The results table: "statedens.csv" in the current directory, unit 8.
 inline constexpr int resultsFileUnitNumber = 8;
@@ -74,6 +74,6 @@ void renderResultsRow(double energyInWavenumbers, double energyInKcal, double de
 // requires startBin >= 0, binCounts.size() >= 1 and the total of binCounts
 //          below 2^32
 void writeResultsTable(std::int16_t startBin, std::span<const std::uint16_t> binCounts,
-                       VectorWidth width = processorVectorWidth());
+                       kernel::VectorWidth width = kernel::processorVectorWidth());
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -6,7 +6,7 @@
 #include "output/field_reader.h"
 #include "output/results_file.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 constexpr std::size_t numberFields = 4;
@@ -60,4 +60,4 @@ std::optional<std::vector<ResultsRow>> readResultsTable(std::string_view text) {
   return rows;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

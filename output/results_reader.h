@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // One data row of the results table, as the file holds it.
 struct ResultsRow {
@@ -24,4 +24,4 @@ struct ResultsRow {
 //     -> {{1400.0, 4.003, 0.5, 46.0}}
 std::optional<std::vector<ResultsRow>> readResultsTable(std::string_view text);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

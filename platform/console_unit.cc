@@ -7,7 +7,7 @@
 #include "platform/host.h"
 #include "platform/status_code.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 volatile std::sig_atomic_t consoleConnected = 0;
@@ -41,4 +41,4 @@ void writeConsoleRecord(const char* record, std::size_t length) {
   consoleConnected = 1;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

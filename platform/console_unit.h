@@ -4,7 +4,7 @@
 
 #include "platform/host.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The console record channel.
 inline constexpr int consoleUnitNumber = 6;
@@ -18,4 +18,4 @@ inline constexpr const char consoleUnitFileName[] = "stdout";
 // return: the run ends with the report of message 38 for unit 6.
 void writeConsoleRecord(const char* record, std::size_t length);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

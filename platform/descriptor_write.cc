@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 bool waitForRoom(int fd, int timeoutMs) {
   pollfd out{fd, POLLOUT, 0};
@@ -51,4 +51,4 @@ bool cutTornRecord(int fd, off_t recordStart, off_t bytesOut) {
   return true;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -7,7 +7,7 @@
 
 // The one way the program writes bytes to a descriptor, and the one rule for
 // a record that went out only in part.
-namespace vibcnt {
+namespace vibcnt::program {
 
 // For a write that must know how far it got while under way (the console's
 // record, which a report may have to end or cut): once the first write has
@@ -52,4 +52,4 @@ bool waitForRoom(int fd, int timeoutMs);
 // Async-signal-safe.
 bool cutTornRecord(int fd, off_t recordStart, off_t bytesOut);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -9,7 +9,7 @@
 
 #include "platform/host.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 struct RegisteredUnit {
@@ -62,4 +62,4 @@ void endRun(int status, int bySignal, UnitEnd end) {
   endProcess(status);
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

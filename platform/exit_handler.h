@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // How the exit handler ends the open units.
 enum class UnitEnd {
@@ -34,4 +34,4 @@ void runExitHandler(UnitEnd end = UnitEnd::close);
 // ended by that signal's default action instead (exit status as a fallback).
 [[noreturn]] void endRun(int status, int bySignal = 0, UnitEnd end = UnitEnd::close);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -8,7 +8,7 @@
 #include "platform/message_catalogue.h"
 #include "platform/signal_mask.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 const char* prefixOf(Severity severity) {
@@ -108,4 +108,4 @@ void severeErrorReport(Message message, int unit, const char* fileName, int osEr
   endProcess(exitStatusOf(makeStatusCode(Severity::severe, message)));
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -4,7 +4,7 @@
 
 #include "platform/status_code.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // One line of a report, built without allocation so that a signal handler
 // can make it too.
@@ -39,4 +39,4 @@ void fatalErrorReport(StatusCode code, int unit, const char* fileName, int osErr
 // The severe-class form, for callers that must not go on.
 [[noreturn]] void severeErrorReport(Message message, int unit, const char* fileName, int osError);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

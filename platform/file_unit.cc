@@ -13,7 +13,7 @@
 #include "platform/exit_handler.h"
 #include "platform/fatal_report.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // This program opens one file; the table leaves room for a few.
@@ -143,4 +143,4 @@ void writeFileRecord(FileUnit& unit, const char* record, std::size_t length) {
   unit.recordLength.store(0, std::memory_order_release);
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

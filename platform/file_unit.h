@@ -6,7 +6,7 @@
 
 #include "platform/status_code.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // A file opened for writing records, and the unit number reports give it.
 struct FileUnit {
@@ -47,4 +47,4 @@ FileUnit& openFileUnit(int unitNumber, const char* bareName);
 // left for a reader to take for data, and the run ends with message 38.
 void writeFileRecord(FileUnit& unit, const char* record, std::size_t length);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -2,7 +2,7 @@
 
 #include <cfenv>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 void maskFloatingPointExceptions() {
   // feholdexcept installs the non-stop mode for every exception; the saved
@@ -11,4 +11,4 @@ void maskFloatingPointExceptions() {
   std::feholdexcept(&previous);
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -11,7 +11,7 @@
 
 #include "platform/descriptor_write.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // Bytes of the current record that have reached standard output; nonzero only
@@ -100,4 +100,4 @@ void endProcess(int status) {
   ::_exit(status);
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

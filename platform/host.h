@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The process around the logic: where console records and report lines go and
 // how the process ends. The console form (the default) uses file descriptors 1
@@ -46,4 +46,4 @@ const Host& currentHost();
 // Ends the process through the current host.
 [[noreturn]] void endProcess(int status);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

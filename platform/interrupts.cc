@@ -11,7 +11,7 @@
 #include "platform/signal_mask.h"
 #include "platform/status_code.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 volatile std::sig_atomic_t consoleEventInProgress = 0;
@@ -100,4 +100,4 @@ void installInterruptHandlers() {
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

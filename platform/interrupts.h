@@ -2,7 +2,7 @@
 
 #include "platform/exit_handler.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The console's interrupt events and the numbers they end the run with.
 // SIGINT is control-C, SIGQUIT control-BREAK, SIGHUP and SIGTERM the closing
@@ -40,4 +40,4 @@ void installInterruptHandlers();
 // one.
 void ignoreLateInterrupts();
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

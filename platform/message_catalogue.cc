@@ -1,6 +1,6 @@
 #include "platform/message_catalogue.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 namespace {
 
@@ -30,4 +30,4 @@ const char* messageText(StatusCode code) {
   return "unexpected condition, unit %d, file %s\r\n";
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

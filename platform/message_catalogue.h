@@ -2,7 +2,7 @@
 
 #include "platform/status_code.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The message text for a status code, with its printf-style placeholders
 // (%d for the unit number, %s for the unit's file name or the event's name)
@@ -10,4 +10,4 @@ namespace vibcnt {
 // still names the unit.
 const char* messageText(StatusCode code);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 sigset_t interruptSignals() {
   sigset_t set;
@@ -16,4 +16,4 @@ void blockInterruptSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The signals that stand for the console's interrupt events: control-C,
 // control-BREAK and the closing of the console window (a hangup or a request
@@ -16,4 +16,4 @@ sigset_t interruptSignals();
 // the exit or break into the report.
 void blockInterruptSignals();
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // A condition raised by console or file input and output: the severity class
 // in bits 31-30 and the message number in bits 15-0; bits 29-16 are zero in
@@ -38,4 +38,4 @@ constexpr int messageNumberOf(StatusCode code) {
 // only, so the parent sees the message number modulo 256.
 constexpr int exitStatusOf(StatusCode code) { return static_cast<int>(code & 0xFFu); }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -16,7 +16,7 @@
 
 namespace py = pybind11;
 
-namespace vibcnt {
+namespace vibcnt::python {
 namespace {
 
 // A number of Python's as the decimal it is written in: an int with all
@@ -138,10 +138,11 @@ std::unique_ptr<PythonCount> countStatesOf(const py::iterable& oscillators, cons
 }
 
 }  // namespace
-}  // namespace vibcnt
+}  // namespace vibcnt::python
 
 PYBIND11_MODULE(vibcnt, module) {
   using namespace vibcnt;
+  using namespace vibcnt::python;
   module.doc() =
       "Exact counts of the vibrational states of molecules.\n\n"
       "The Beyer-Swinehart direct count on a grid of cells, in whole numbers\n"

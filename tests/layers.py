@@ -14,7 +14,7 @@ import re
 import sys
 
 # Bottom to top; folders on one layer are peers.
-LAYERS = [["grid", "fields"], ["platform"], ["output"], ["engine"], ["vibcnt"], ["library"], ["command", "python", "window"], ["app"]]
+LAYERS = [["grid", "fields"], ["platform"], ["kernel"], ["output"], ["engine"], ["vibcnt"], ["library"], ["command", "python", "window"], ["app"]]
 # Where a folder's files are, when not at the top of the checkout: the
 # library's public headers, included as "vibcnt/...".
 PLACE = {"vibcnt": "include/vibcnt"}

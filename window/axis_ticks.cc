@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 double roundTickStep(double largest, int wantedTicks, double smallest) {
   assert(wantedTicks >= 1 && smallest > 0);
@@ -23,4 +23,4 @@ double roundAxisTop(double largest, double step) {
   return (steps < 1 ? 1 : steps) * step;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // A round step for about `wantedTicks` intervals from 0 to `largest`: 1, 2
 // or 5 times a power of ten, and never below `smallest` (1 for whole
@@ -13,4 +13,4 @@ double roundTickStep(double largest, int wantedTicks, double smallest = 1);
 // `step` at or above it, and at least one step.
 double roundAxisTop(double largest, double step);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

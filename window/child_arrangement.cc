@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 QList<QRect> sideBySideRects(const QRect& area, int count, int firstWidth, int secondMinimum) {
   if (count <= 0) return {};
@@ -20,4 +20,4 @@ QList<QRect> cascadedRects(const QRect& area, int count, int step) {
   return rects;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

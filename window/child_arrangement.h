@@ -3,7 +3,7 @@
 #include <QList>
 #include <QRect>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // How the frame lays out its child windows. The frame keeps the
 // arrangement the user chose and lays the children out again whenever it
@@ -23,4 +23,4 @@ QList<QRect> sideBySideRects(const QRect& area, int count, int firstWidth, int s
 //   area 0,0 1000x500, 2 children, step 30 -> 0,0 970x470 and 30,30 970x470
 QList<QRect> cascadedRects(const QRect& area, int count, int step);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -28,12 +28,11 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "engine/mode_table.h"
-#include "engine/pass_records.h"
-#include "grid/energy_grid.h"
+#include "engine/program_facts.h"
 #include "output/progress_record.h"
 #include "output/progress_record_reader.h"
 #include "output/results_reader.h"
+#include "vibcnt/version.h"
 #include "window/dialog_placement.h"
 #include "window/file_copy.h"
 
@@ -41,7 +40,7 @@
 #include "window/results_plot.h"
 #endif
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // A menu command that calls `slot` on `receiver` when chosen.
@@ -72,10 +71,10 @@ QSize recordArea(const QPlainTextEdit& text) {
 // is not 1.
 QString modeList() {
   QStringList modes;
-  for (std::size_t i = 0; i < modeCount; ++i) {
-    QString mode = QString::number(builtInWavenumbers[i]);
-    if (builtInDegeneracies[i] != 1) mode += QStringLiteral(" (x%1)").arg(builtInDegeneracies[i]);
-    modes << mode;
+  for (const facts::Mode& mode : facts::modes()) {
+    QString text = QString::number(mode.wavenumber);
+    if (mode.degeneracy != 1) text += QStringLiteral(" (x%1)").arg(mode.degeneracy);
+    modes << text;
   }
   return modes.join(QStringLiteral(", "));
 }
@@ -84,14 +83,14 @@ QString modeList() {
 // and the energy one quantum has on the grid.
 QString modeTable() {
   QString table = QStringLiteral("mode  cm-1  degeneracy  bins  quantum on the grid (cm-1)\n");
-  for (std::size_t i = 0; i < modeCount; ++i) {
-    const int bins = EnergyGrid::wavenumberToBins(builtInWavenumbers[i]);
+  int number = 0;
+  for (const facts::Mode& mode : facts::modes()) {
     table += QStringLiteral("%1  %2  %3  %4  %5\n")
-                 .arg(i + 1, 4)
-                 .arg(builtInWavenumbers[i], 4)
-                 .arg(builtInDegeneracies[i], 10)
-                 .arg(bins, 4)
-                 .arg(bins * EnergyGrid::wavenumbersPerBin, 26);
+                 .arg(++number, 4)
+                 .arg(mode.wavenumber, 4)
+                 .arg(mode.degeneracy, 10)
+                 .arg(mode.bins, 4)
+                 .arg(mode.bins * facts::binWidth, 26);
   }
   return table;
 }
@@ -103,17 +102,6 @@ QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, const QKeyCombin
   if (keys.isEmpty()) keys.append(QKeySequence(otherwise));
   return keys;
 }
-
-// The records a run of the built-in table writes.
-constexpr int builtInRecordCount() {
-  int records = 0;
-  for (const std::int16_t wavenumber : builtInWavenumbers) {
-    records += progressRecordsOfPass(EnergyGrid::wavenumberToBins(wavenumber), EnergyGrid::topBin,
-                                     EnergyGrid::progressInterval);
-  }
-  return records;
-}
-static_assert(builtInRecordCount() == 128);
 
 // Where the frame's own state is kept between runs: ~/.config/vibcnt/vibcntw.conf.
 QSettings layoutSettings() { return QSettings(QStringLiteral("vibcnt"), QStringLiteral("vibcntw")); }
@@ -232,10 +220,14 @@ ConsoleWindow::ConsoleWindow(const QString& title)
   addCommand(help, tr("&About"), this, [this] {
     auto* about = new QMessageBox(
         QMessageBox::Information, tr("About %1").arg(windowTitle()),
-        tr("%1 %2\n\nThe windowed form of vibcnt, which counts the vibrational states of a built-in molecule of 15 "
-           "harmonic modes by the direct count on a grid of 2 cm-1 bins, and writes the density of states N(E) and "
-           "the sum of states G(E) from 0 to 10000 cm-1 to statedens.csv.\n\nThe modes (cm-1): %3.")
-            .arg(windowTitle(), QStringLiteral(VIBCNT_VERSION), modeList()),
+        tr("%1 %2\n\nThe windowed form of vibcnt, which counts the vibrational states of a built-in molecule of %3 "
+           "harmonic modes by the direct count on a grid of %4 cm-1 bins, and writes the density of states N(E) and "
+           "the sum of states G(E) from 0 to %5 cm-1 to statedens.csv.\n\nThe modes (cm-1): %6.")
+            .arg(windowTitle(), QStringLiteral(VIBCNT_VERSION_STRING))
+            .arg(facts::modeCount)
+            .arg(facts::binWidth)
+            .arg(facts::topWavenumber)
+            .arg(modeList()),
         QMessageBox::Ok, this);
     about->setDetailedText(modeTable());
     about->setIconPixmap(windowIcon().pixmap(64, 64));
@@ -256,7 +248,7 @@ void ConsoleWindow::showRecord(const QString& line) {
   console_->appendPlainText(line);
   console_->verticalScrollBar()->setValue(console_->verticalScrollBar()->maximum());
   ++recordsShown_;
-  recordsLabel_->setText(tr("\u2014 %1 of %2 records").arg(recordsShown_).arg(builtInRecordCount()));
+  recordsLabel_->setText(tr("\u2014 %1 of %2 records").arg(recordsShown_).arg(facts::recordCount()));
 #if VIBCNT_WITH_PLOT
   if (const std::optional<ProgressRecord> record = readProgressRecord(line.toLatin1().toStdString())) {
     plot_->addRecord(record->binIndex, record->count);
@@ -412,4 +404,4 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
   emit closeRequested();
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -13,7 +13,7 @@ class QMdiSubWindow;
 class QMessageBox;
 class QPlainTextEdit;
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 class ResultsPlot;
 
@@ -119,4 +119,4 @@ class ConsoleWindow : public QMainWindow {
   QString resultsPath_;
 };
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

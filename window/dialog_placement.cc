@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // Puts the dialog's contents over the middle of the frame's contents.
@@ -79,4 +79,4 @@ void openCentredOn(QWidget& frame, QDialog* dialog) {
   dialog->open();
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

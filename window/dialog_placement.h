@@ -7,7 +7,7 @@
 class QDialog;
 class QWidget;
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The top-left corner of a window of outer size `box` whose centre is the
 // centre of `frame` (an outer frame too): {0, 0, 896, 491} and 294 x 86 ->
@@ -26,4 +26,4 @@ QPoint centredPosition(const QRect& frame, const QSize& box);
 // it back when the dialog goes.
 void openCentredOn(QWidget& frame, QDialog* dialog);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

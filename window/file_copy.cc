@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 bool copyWholeFile(const QString& from, const QString& to, QString* why) {
   QFile source(from);
@@ -29,4 +29,4 @@ bool copyWholeFile(const QString& from, const QString& to, QString* why) {
   return true;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // Copies the file `from` to `to`, byte for byte, through a temporary file in
 // the folder of `to` that is renamed over it once it is complete: a copy
@@ -11,4 +11,4 @@ namespace vibcnt {
 // reason in `why`.
 bool copyWholeFile(const QString& from, const QString& to, QString* why);
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

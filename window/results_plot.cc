@@ -22,11 +22,10 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include "engine/mode_table.h"
-#include "grid/energy_grid.h"
+#include "engine/program_facts.h"
 #include "window/axis_ticks.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // The axis titles, with the units as the results file's header names them.
@@ -40,7 +39,7 @@ constexpr int countTicks = 5;
 QValueAxis* energyAxis() {
   auto* axis = new QValueAxis;
   axis->setTitleText(energyTitle);
-  axis->setRange(0, EnergyGrid::topWavenumber);
+  axis->setRange(0, facts::topWavenumber);
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
   axis->setTickInterval(2000);
@@ -51,15 +50,15 @@ QValueAxis* energyAxis() {
 // Fifteen colours that tell the passes apart: the hues round the circle,
 // every other one darker, so that neighbours differ in two ways.
 QColor passColour(int pass) {
-  constexpr int colours = static_cast<int>(modeCount);
+  constexpr int colours = static_cast<int>(facts::modeCount);
   const int k = pass % colours;
   return QColor::fromHsv(k * 360 / colours, 220, k % 2 == 0 ? 225 : 150);
 }
 
 // A pass's name in the legend: its mode and the mode's wavenumber.
 QString passName(int pass) {
-  if (pass < static_cast<int>(modeCount)) {
-    return QStringLiteral("%1: %2 cm-1").arg(pass + 1).arg(builtInWavenumbers[static_cast<std::size_t>(pass)]);
+  if (pass < static_cast<int>(facts::modeCount)) {
+    return QStringLiteral("%1: %2 cm-1").arg(pass + 1).arg(facts::modes()[static_cast<std::size_t>(pass)].wavenumber);
   }
   return QStringLiteral("pass %1").arg(pass + 1);
 }
@@ -132,7 +131,7 @@ void ResultsPlot::addRecord(int binIndex, double count) {
     for (QAbstractAxis* axis : plot->axes()) currentPass_->attachAxis(axis);
   }
   lastBin_ = binIndex;
-  currentPass_->append(binIndex * static_cast<double>(EnergyGrid::wavenumbersPerBin), count);
+  currentPass_->append(binIndex * static_cast<double>(facts::binWidth), count);
   // The vertical range follows the largest count so far, in round steps.
   auto* counts = static_cast<QValueAxis*>(plot->axes(Qt::Vertical).constFirst());
   if (count > largestCount_) {
@@ -258,4 +257,4 @@ bool ResultsPlot::saveAsPng(const QString& path, QString* why) const {
   return true;
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

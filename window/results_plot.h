@@ -12,7 +12,7 @@ class QLineSeries;
 
 #include "output/results_reader.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 // The picture of a run. While the count runs it draws the progress records
 // as they arrive, the count at each record's energy, one curve per mode pass
@@ -57,4 +57,4 @@ class ResultsPlot : public QWidget {
   bool showingResults_ = false;
 };
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

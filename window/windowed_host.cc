@@ -22,7 +22,7 @@
 #include "platform/interrupts.h"
 #include "window/console_window.h"
 
-namespace vibcnt {
+namespace vibcnt::program {
 namespace {
 
 // A record or report line as the window shows it: without its CR LF, which
@@ -271,4 +271,4 @@ void WindowedHost::resume() {
   if (!ended) window_.showState(QStringLiteral("Running"));
 }
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

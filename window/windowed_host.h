@@ -14,7 +14,7 @@
 
 class QSocketNotifier;
 
-namespace vibcnt {
+namespace vibcnt::program {
 
 class ConsoleWindow;
 
@@ -118,4 +118,4 @@ class WindowedHost : public QObject {
   std::binary_semaphore reportDismissed_{0};
 };
 
-}  // namespace vibcnt
+}  // namespace vibcnt::program

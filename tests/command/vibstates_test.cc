@@ -1,0 +1,314 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_runner.h"
+#include "vibcnt/version.h"
+
+namespace {
+
+// Runs vibstates in a fresh folder holding mol.txt with `molecule`.
+ProgramRun runVibstates(const TemporaryDirectory& folder, const std::string& molecule,
+                        const std::vector<std::string>& arguments, RunOptions options = {}) {
+  writeFile(folder.path + "/mol.txt", molecule);
+  options.program = VIBSTATES_BINARY;
+  options.workingDirectory = folder.path;
+  options.arguments = arguments;
+  return runProgram(options);
+}
+
+// The folder holds exactly these names: no temporary file left behind.
+void expectOnly(const TemporaryDirectory& folder, std::vector<std::string> names) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+    found.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, names);
+}
+
+TEST(Vibstates, WritesTheTableOfTheMolecule) {
+  TemporaryDirectory folder;
+  const ProgramRun run =
+      runVibstates(folder, "# name: a test molecule\n111\n\n409 2\nmorse 3000 60\nlevels 40 40 95 # ladder\n",
+                   {"--top", "300", "--step", "50", "mol.txt"});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  // 40 twice, 95; 111; 111 + 40 twice; 222; 111 + 95, 222 + 40 twice...
+  EXPECT_EQ(run.console,
+            "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high\n"
+            "0,0,0,1,1,1,1,1\n"
+            "50,0.598132828193485,0.1429571769104888,0,0,3,3,3\n"
+            "100,1.19626565638697,0.2859143538209776,0,0,4,4,4\n"
+            "150,1.7943984845804553,0.42887153073146633,0,0,5,5,5\n"
+            "200,2.39253131277394,0.5718287076419551,0,0,7,7,7\n"
+            "250,2.9906641409674255,0.7147858845524439,0,0,9,9,9\n"
+            "300,3.5887969691609105,0.8577430614629327,0,0,11,11,11\n");
+}
+
+TEST(Vibstates, BracketsLevelsBetweenCellsAndLeavesAnUnboundedHighEmpty) {
+  TemporaryDirectory folder;
+  // 1.5 cm-1 on cells of 1: nearest 2, down 1, up 2; 0.6 rounds down to cell 0.
+  const ProgramRun run = runVibstates(folder, "1.5\n0.6\n", {"--top", "3", "mol.txt"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors,
+            "vibstates: mol.txt:2: rounded down, this oscillator has a level in cell 0 that repeats without end: G "
+            "high has no finite value\n");
+  EXPECT_EQ(run.console,
+            "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high\n"
+            "0,0,0,1,1,1,1,\n"
+            "1,0.011962656563869701,0.0028591435382097755,1,1,2,2,\n"
+            "2,0.023925313127739403,0.005718287076419551,2,2,4,4,\n"
+            "3,0.0358879696916091,0.008577430614629327,2,2,6,6,\n");
+}
+
+TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
+  TemporaryDirectory folder;
+  // 40 oscillators of 1 cm-1: cell n holds C(n + 39, 39) states and the sum
+  // to it is C(n + 40, 40), past 2^128 - 1 from n = 125 on.
+  const ProgramRun run = runVibstates(folder, "1 40\n", {"--top", "125", "mol.txt"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, "vibstates: from 125 cm-1 on, the sums pass 2^128 and the values are rounded to doubles\n");
+  const std::string lastExact =
+      "\n124,1.483369413919843,0.35453379873801216,65242983698614434972340971115636788000,6.524298369861443e+37,"
+      "267496233164319183386597981574110830800,267496233164319183386597981574110830800,"
+      "267496233164319183386597981574110830800\n";
+  EXPECT_NE(run.console.find(lastExact), std::string::npos) << run.console;
+  const std::size_t rounded = run.console.find("\n125,1.4953320704837127,0.3573929422762219,8.55987946125821");
+  ASSERT_NE(rounded, std::string::npos) << run.console;
+  EXPECT_NE(run.console.find("e+38,", rounded), std::string::npos);
+}
+
+TEST(Vibstates, RefusesWithFileLineAndStatus) {
+  const struct {
+    const char* molecule;
+    std::vector<std::string> arguments;
+    const char* errors;
+    int status;
+  } cases[] = {
+      {"0\n", {}, "mol.txt:1: the wavenumber 0 is not > 0", 1},
+      {"\n# first a comment\n  -5\n", {}, "mol.txt:3: the wavenumber -5 is not > 0", 1},
+      {"inf\n", {}, "mol.txt:1: the wavenumber inf is not finite", 1},
+      {"0.3\n",
+       {},
+       "mol.txt:1: the wavenumber 0.3 rounds to cell 0 on cells of 1 cm-1 (rounding nearest): its states would have no "
+       "end",
+       1},
+      {"0.7\n",
+       {"--rounding", "down"},
+       "mol.txt:1: the wavenumber 0.7 rounds to cell 0 on cells of 1 cm-1 (rounding down): its states would have no "
+       "end",
+       1},
+      {"100 2.5\n", {}, "mol.txt:1: the degeneracy 2.5 is not a whole number from 1 to 2147483647", 1},
+      {"100 0\n", {}, "mol.txt:1: the degeneracy 0 is not a whole number from 1 to 2147483647", 1},
+      {"100 2 3\n", {}, "mol.txt:1: a harmonic oscillator is 'WAVENUMBER [DEGENERACY]'", 1},
+      {"morse 0 1\n", {}, "mol.txt:1: the we 0 is not > 0", 1},
+      {"morse 1000 nan\n", {}, "mol.txt:1: the wexe nan is not finite", 1},
+      {"morse 1000 334\n", {}, "mol.txt:1: the wexe 334 is above we / 3: the ladder has no level above 0", 1},
+      {"morse 0.2 -0.1\n",
+       {},
+       "mol.txt:1: the level 0.4 of a Morse ladder without end rounds to cell 0 on cells of 1 cm-1 (rounding nearest): "
+       "its states would have no end",
+       1},
+      {"morse 1000\n", {}, "mol.txt:1: a Morse oscillator is 'morse WE WEXE [DEGENERACY]'", 1},
+      {"levels 5 3\n", {}, "mol.txt:1: the level 3 is below the one before it, 5", 1},
+      {"levels 0 3\n", {}, "mol.txt:1: the level 0 is not > 0", 1},
+      {"levels\n", {}, "mol.txt:1: an oscillator of levels is 'levels E1 E2 ...': no levels are given", 1},
+      {"1e-19\n",
+       {},
+       "mol.txt:1: the wavenumber 1e-19 is not held exactly (at most 18 digits after the point, and below 1.7e20)",
+       1},
+      {"100\nfoo 3\n", {}, "mol.txt:2: 'foo' is neither a wavenumber nor 'morse' or 'levels'", 1},
+      {"# nothing\n\n", {}, "mol.txt: no oscillator is given", 1},
+      {"100\n", {"--cell", "0"}, "--cell: the cell 0 is not > 0", 1},
+      {"100\n", {"--cell", "inf"}, "--cell: the cell inf is not finite", 1},
+      {"100\n", {"--top", "0.5"}, "--top: the top 0.5 is below one cell, 1", 1},
+      {"100\n", {"--step", "1.5"}, "--step: the step 1.5 is not a whole number of cells of 1 cm-1", 1},
+      {"100\n",
+       {"--top", "1e17", "--cell", "0.001"},
+       "--top: a grid of 100000000000000000001 cells needs 425000000000000000004 bytes",
+       1},
+      {"100\n", {"--bogus"}, "unknown option '--bogus'\nvibstates: try 'vibstates --help' for more information", 2},
+      {"100\n",
+       {"--cell", "abc"},
+       "option '--cell' takes a number, not 'abc'\nvibstates: try 'vibstates --help' for more information",
+       2},
+      {"100\n",
+       {"--rounding", "sideways"},
+       "option '--rounding' takes nearest, down or up, not 'sideways'\nvibstates: try 'vibstates --help' for more "
+       "information",
+       2},
+      {"100\n", {"--step"}, "option '--step' needs a value\nvibstates: try 'vibstates --help' for more information", 2},
+      {"100\n",
+       {"other.txt"},
+       "only one FILE may be given: 'mol.txt' and 'other.txt'\nvibstates: try 'vibstates --help' for more information",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.molecule + std::string(" ") + (c.arguments.empty() ? "" : c.arguments[0]));
+    TemporaryDirectory folder;
+    std::vector<std::string> arguments = {"mol.txt", "-o", "out.csv"};
+    bool hasTop = false;
+    for (const std::string& a : c.arguments) hasTop = hasTop || a == "--top";
+    if (!hasTop) arguments.insert(arguments.end(), {"--top", "1000"});
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun run = runVibstates(folder, c.molecule, arguments);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.errors.rfind(std::string("vibstates: ") + c.errors, 0), 0U) << run.errors;
+    EXPECT_EQ(run.console, "");
+    expectOnly(folder, {"mol.txt"});
+  }
+}
+
+TEST(Vibstates, NamesStandardInputAndAnUnreadableFile) {
+  TemporaryDirectory folder;
+  writeFile(folder.path + "/in.txt", "100\n0\n");
+  RunOptions options;
+  options.standardInputFile = folder.path + "/in.txt";
+  const ProgramRun fromInput = runVibstates(folder, "", {"--top", "10"}, options);
+  EXPECT_EQ(fromInput.exitStatus, 1);
+  EXPECT_EQ(fromInput.errors, "vibstates: <stdin>:2: the wavenumber 0 is not > 0\n");
+  const ProgramRun missing = runVibstates(folder, "", {"--top", "10", "nosuch.txt"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.errors, "vibstates: nosuch.txt: No such file or directory\n");
+  const ProgramRun folderAsFile = runVibstates(folder, "", {"--top", "10", "."});
+  EXPECT_EQ(folderAsFile.exitStatus, 1);
+  EXPECT_EQ(folderAsFile.errors, "vibstates: .: Is a directory\n");
+}
+
+// -o replaces its file only with a whole table: a refused molecule or a
+// failed write leaves an earlier file as it was, and no file of its own.
+TEST(Vibstates, OutputFileIsReplacedWholeOrNotAtAll) {
+  TemporaryDirectory folder;
+  writeFile(folder.path + "/out.csv", "earlier\n");
+  ASSERT_EQ(::chmod((folder.path + "/out.csv").c_str(), 0640), 0);
+  const ProgramRun refusedRun = runVibstates(folder, "0\n", {"--top", "100", "-o", "out.csv", "mol.txt"});
+  EXPECT_EQ(refusedRun.exitStatus, 1);
+  EXPECT_EQ(readFile(folder.path + "/out.csv"), "earlier\n");
+
+  RunOptions limited;
+  limited.fileSizeLimit = 4096;
+  limited.ignoredSignals = {SIGXFSZ};
+  const ProgramRun tooLarge = runVibstates(folder, "100\n", {"--top", "100000", "-o", "out.csv", "mol.txt"}, limited);
+  EXPECT_EQ(tooLarge.exitStatus, 1);
+  EXPECT_EQ(tooLarge.errors, "vibstates: out.csv: File too large\n");
+  EXPECT_EQ(readFile(folder.path + "/out.csv"), "earlier\n");
+  expectOnly(folder, {"mol.txt", "out.csv"});
+
+  const ProgramRun written = runVibstates(folder, "100\n", {"--top=200", "--step", "100", "-oout.csv", "mol.txt"});
+  EXPECT_EQ(written.exitStatus, 0);
+  EXPECT_EQ(written.console, "");
+  const std::string table = readFile(folder.path + "/out.csv");
+  EXPECT_EQ(table.substr(table.find('\n') + 1),
+            "0,0,0,1,1,1,1,1\n100,1.19626565638697,0.2859143538209776,1,1,2,2,2\n"
+            "200,2.39253131277394,0.5718287076419551,1,1,3,3,3\n");
+  struct stat status {};
+  ASSERT_EQ(::stat((folder.path + "/out.csv").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640U);
+  expectOnly(folder, {"mol.txt", "out.csv"});
+}
+
+// An interrupt while the table goes to -o ends the command as it would end
+// it anyway, and takes the temporary file with it: the earlier file stays.
+TEST(Vibstates, InterruptWhileWritingLeavesTheEarlierFileAndNoOther) {
+  TemporaryDirectory folder;
+  writeFile(folder.path + "/mol.txt", "7\n");
+  writeFile(folder.path + "/out.csv", "earlier\n");
+  const std::string molecule = folder.path + "/mol.txt";
+  const std::string output = folder.path + "/out.csv";
+  const std::string program = VIBSTATES_BINARY;
+  std::vector<std::string> arguments = {program, "--top", "2000000", "-o", output, molecule};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGTERM, SIG_DFL);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  // Waits for the temporary file, then for it to hold some of the table.
+  const auto temporary = [&]() -> std::string {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".vibstates.", 0) == 0) return entry.path().string();
+    }
+    return {};
+  };
+  int status = 0;
+  bool ended = false;
+  std::string pending;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      break;
+    }
+    pending = temporary();
+    std::error_code error;
+    if (!pending.empty() && std::filesystem::file_size(pending, error) > 0 && !error) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (ended) GTEST_SKIP() << "the table was written before an interrupt could reach it";
+  ASSERT_FALSE(pending.empty()) << "no temporary file appeared";
+  ::kill(child, SIGTERM);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status)) GTEST_SKIP() << "the table was finished before the interrupt came";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  // Between the rename and the end of the process the table is whole, and
+  // an interrupt there has nothing to undo.
+  const std::string table = readFile(output);
+  if (table != "earlier\n" && table.size() > 8 && table.rfind("\n2000000,", table.size() - 2) != std::string::npos) {
+    GTEST_SKIP() << "the interrupt came after the whole table was in place";
+  }
+  EXPECT_EQ(table, "earlier\n");
+  expectOnly(folder, {"mol.txt", "out.csv"});
+}
+
+TEST(Vibstates, StandardOutputFailuresEndItAsAFilterEnds) {
+  TemporaryDirectory folder;
+  RunOptions full;
+  full.console = ConsoleTarget::deviceFull;
+  const ProgramRun onFull = runVibstates(folder, "100\n", {"--top", "100", "mol.txt"}, full);
+  EXPECT_EQ(onFull.exitStatus, 1);
+  EXPECT_EQ(onFull.errors, "vibstates: standard output: No space left on device\n");
+
+  RunOptions broken;
+  broken.console = ConsoleTarget::brokenPipe;
+  const ProgramRun onBroken = runVibstates(folder, "100\n", {"--top", "100", "mol.txt"}, broken);
+  EXPECT_FALSE(onBroken.exited);
+  EXPECT_EQ(onBroken.terminatingSignal, SIGPIPE);
+  EXPECT_EQ(onBroken.errors, "");
+
+  // A device behind -o is written as it is, never replaced.
+  const ProgramRun toDevice = runVibstates(folder, "100\n", {"--top", "100", "-o", "/dev/null", "mol.txt"});
+  EXPECT_EQ(toDevice.exitStatus, 0);
+  struct stat status {};
+  ASSERT_EQ(::stat("/dev/null", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+TEST(Vibstates, HelpAndVersionGoToStandardOutput) {
+  TemporaryDirectory folder;
+  const ProgramRun help = runVibstates(folder, "", {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.console.rfind("Usage: vibstates [OPTIONS] [FILE]\n", 0), 0U);
+  EXPECT_EQ(help.errors, "");
+  const ProgramRun version = runVibstates(folder, "", {"--version"});
+  EXPECT_EQ(version.console, "vibstates " VIBCNT_VERSION_STRING "\n");
+}
+
+}  // namespace

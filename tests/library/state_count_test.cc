@@ -1,0 +1,360 @@
+#include "vibcnt/state_count.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/mode_table.h"
+#include "grid/energy_grid.h"
+#include "support/plain_count.h"
+
+namespace vibcnt {
+namespace {
+
+using Units = Decimal::Units;
+
+Decimal number(const char* text) {
+  const ParsedDecimal parsed = parseDecimal(text);
+  EXPECT_EQ(parsed.status, DecimalStatus::ok) << text;
+  return parsed.value;
+}
+
+Grid gridOf(const char* cell, const char* top, Rounding rounding = Rounding::nearest) {
+  Grid grid;
+  grid.cell = number(cell);
+  grid.top = number(top);
+  grid.rounding = rounding;
+  return grid;
+}
+
+// The reference: every state of the molecule walked one by one. Each
+// oscillator is a list of its levels above its ground level, as exact
+// units, with the cell each of them lands in under a rounding rule.
+struct ReferenceOscillator {
+  std::vector<Units> levels;  // true energies, ascending
+  std::vector<Units> cells;   // the cell of each, under the rule
+};
+
+Units roundToCell(Units units, Units cell, Rounding rounding) {
+  switch (rounding) {
+    case Rounding::down: return units / cell;
+    case Rounding::up: return (units + cell - 1) / cell;
+    case Rounding::nearest: return (2 * units + cell) / (2 * cell);
+  }
+  return 0;
+}
+
+// The levels of every oscillator of `molecule` up to `topUnits`, each
+// degenerate one as its copies; the harmonic quantum rounded once, its
+// levels the multiples of that.
+std::vector<ReferenceOscillator> referenceOf(const std::vector<Oscillator>& molecule, const Grid& grid,
+                                             Rounding rounding) {
+  const Units cell = grid.cell.units();
+  const Units top = grid.top.units();
+  std::vector<ReferenceOscillator> oscillators;
+  for (const Oscillator& oscillator : molecule) {
+    ReferenceOscillator reference;
+    Units copies = 1;
+    if (const auto* harmonic = std::get_if<Harmonic>(&oscillator)) {
+      copies = harmonic->degeneracy.units() / Decimal::unitsPerOne;
+      const Units quantum = roundToCell(harmonic->wavenumber.units(), cell, rounding);
+      for (Units v = 1; v * harmonic->wavenumber.units() <= 2 * top || v * quantum * cell <= 2 * top; ++v) {
+        reference.levels.push_back(v * harmonic->wavenumber.units());
+        reference.cells.push_back(v * quantum);
+      }
+    } else if (const auto* morse = std::get_if<Morse>(&oscillator)) {
+      copies = morse->degeneracy.units() / Decimal::unitsPerOne;
+      const Units we = morse->we.units();
+      const Units wexe = morse->wexe.units();
+      for (Units v = 1;; ++v) {
+        // The ladder ends at the last v at or below the top of the curve,
+        // v* = (we - wexe) / (2 wexe).
+        if (wexe > 0 && wexe * (2 * v + 1) > we) break;
+        const Units level = we * v - wexe * v * (v + 1);
+        if (level > 2 * top) break;
+        reference.levels.push_back(level);
+        reference.cells.push_back(roundToCell(level, cell, rounding));
+      }
+    } else {
+      for (const Decimal energy : std::get<Levels>(oscillator).energies) {
+        reference.levels.push_back(energy.units());
+        reference.cells.push_back(roundToCell(energy.units(), cell, rounding));
+      }
+    }
+    for (Units copy = 0; copy < copies; ++copy) oscillators.push_back(reference);
+  }
+  return oscillators;
+}
+
+// Walks every combination of levels whose cells add up to at most topCell
+// and whose true energy is at most 2 * top, handing each to `visit`.
+void walkStates(const std::vector<ReferenceOscillator>& oscillators, std::size_t at, Units cells, Units energy,
+                Units topCell, Units topEnergy, const std::function<void(Units, Units)>& visit) {
+  if (at == oscillators.size()) {
+    visit(cells, energy);
+    return;
+  }
+  walkStates(oscillators, at + 1, cells, energy, topCell, topEnergy, visit);
+  const ReferenceOscillator& oscillator = oscillators[at];
+  for (std::size_t v = 0; v < oscillator.levels.size(); ++v) {
+    if (cells + oscillator.cells[v] > topCell && energy + oscillator.levels[v] > topEnergy) continue;
+    walkStates(oscillators, at + 1, cells + oscillator.cells[v], energy + oscillator.levels[v], topCell, topEnergy,
+               visit);
+  }
+}
+
+// The states of each cell, counted one by one.
+std::vector<std::uint64_t> enumeratedStates(const std::vector<Oscillator>& molecule, const Grid& grid,
+                                            Rounding rounding) {
+  const Units topCell = grid.top.units() / grid.cell.units();
+  std::vector<std::uint64_t> states(static_cast<std::size_t>(topCell) + 1, 0);
+  walkStates(referenceOf(molecule, grid, rounding), 0, 0, 0, topCell, 0, [&](Units cells, Units) {
+    if (cells <= topCell) ++states[static_cast<std::size_t>(cells)];
+  });
+  return states;
+}
+
+// The true sum of states at each cell's energy j * cell, from the levels as given.
+std::vector<std::uint64_t> enumeratedTrueSums(const std::vector<Oscillator>& molecule, const Grid& grid) {
+  const Units cell = grid.cell.units();
+  const Units topCell = grid.top.units() / cell;
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(topCell) + 1, 0);
+  walkStates(referenceOf(molecule, grid, Rounding::down), 0, 0, 0, -1, topCell * cell, [&](Units, Units energy) {
+    if (energy > topCell * cell) return;
+    // The first cell whose energy is at or above the state's.
+    const auto first = static_cast<std::size_t>((energy + cell - 1) / cell);
+    ++sums[first];
+  });
+  for (std::size_t j = 1; j < sums.size(); ++j) sums[j] += sums[j - 1];
+  return sums;
+}
+
+struct Molecule {
+  const char* name;
+  std::vector<Oscillator> oscillators;
+  Grid grid;
+};
+
+std::vector<Molecule> wholeCellMolecules() {
+  return {
+      {"harmonic", {Harmonic{number("3")}, Harmonic{number("5")}, Harmonic{number("11")}}, gridOf("1", "120")},
+      {"degenerate", {Harmonic{number("4"), number("3")}, Harmonic{number("7"), number("2")}}, gridOf("1", "90")},
+      {"morse",
+       {Morse{number("20"), number("1")}, Morse{number("9"), number("0.5")}, Harmonic{number("6")}},
+       gridOf("0.5", "80")},
+      {"morse without end", {Morse{number("10"), number("-0.5")}, Harmonic{number("7")}}, gridOf("1", "100")},
+      {"levels",
+       {Levels{{number("2"), number("2"), number("9"), number("30")}}, Harmonic{number("5"), number("2")}},
+       gridOf("1", "70")},
+  };
+}
+
+TEST(StateCount, EqualsEnumerationOfEveryState) {
+  for (const Molecule& molecule : wholeCellMolecules()) {
+    SCOPED_TRACE(molecule.name);
+    const StateCount count = countStates(molecule.oscillators, molecule.grid);
+    const std::vector<std::uint64_t> states = enumeratedStates(molecule.oscillators, molecule.grid, Rounding::nearest);
+    ASSERT_EQ(count.cells(), states.size());
+    EXPECT_TRUE(count.levelsOnCells());
+    EXPECT_TRUE(count.sameCount(Column::sumLow, Column::sum) && count.sameCount(Column::sumHigh, Column::sum));
+    Count sum = 0;
+    for (std::size_t j = 0; j < states.size(); ++j) {
+      SCOPED_TRACE(j);
+      sum += states[j];
+      EXPECT_EQ(count.exactStates(j), Count{states[j]});
+      EXPECT_EQ(count.exactSum(j), sum);
+      EXPECT_EQ(count.exact(Column::sumLow, j), sum);
+      EXPECT_EQ(count.exact(Column::sumHigh, j), sum);
+      EXPECT_EQ(count.value(Column::density, j), static_cast<double>(states[j]) / toDouble(molecule.grid.cell));
+    }
+  }
+}
+
+TEST(StateCount, DegeneracyIsThatManyCopies) {
+  const Grid grid = gridOf("1", "200");
+  const std::vector<Oscillator> pairs[][2] = {
+      {{Harmonic{number("7"), number("3")}}, {Harmonic{number("7")}, Harmonic{number("7")}, Harmonic{number("7")}}},
+      {{Morse{number("30"), number("2"), number("2")}},
+       {Morse{number("30"), number("2")}, Morse{number("30"), number("2")}}},
+  };
+  for (const auto& pair : pairs) {
+    const StateCount degenerate = countStates(pair[0], grid);
+    const StateCount copies = countStates(pair[1], grid);
+    for (std::size_t j = 0; j < degenerate.cells(); ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_EQ(degenerate.exactStates(j), copies.exactStates(j));
+    }
+  }
+}
+
+TEST(StateCount, WorkedExampleOfTheHeader) {
+  using vibcnt::Decimal;
+  std::vector<vibcnt::Oscillator> molecule{
+      vibcnt::Harmonic{Decimal(1000)},
+      vibcnt::Harmonic{Decimal(1500), Decimal(2)},
+      vibcnt::Morse{Decimal(3000), vibcnt::parseDecimal("60").value},
+  };
+  vibcnt::Grid grid;
+  grid.top = Decimal(10000);
+  const StateCount count = countStates(molecule, grid);
+  EXPECT_EQ(count.cells(), 10001U);
+  EXPECT_EQ(count.exactSum(2000), Count{5});
+  EXPECT_EQ(count.exactStates(3000), Count{4});
+  EXPECT_EQ(count.exactStates(0), Count{1});
+}
+
+// Levels that are no whole number of cells: the true sum of states of the
+// molecule as given lies within the bracket at every cell, and so does the
+// count rounded to the nearest cell.
+TEST(StateCount, TrueSumLiesWithinTheBracket) {
+  const std::vector<Molecule> molecules = {
+      {"harmonic",
+       {Harmonic{number("3.3")}, Harmonic{number("5.71")}, Harmonic{number("11.5"), number("2")}},
+       gridOf("1", "90")},
+      {"morse and levels",
+       {Morse{number("21.37"), number("1.1")}, Levels{{number("4.5"), number("4.5"), number("13.25")}},
+        Harmonic{number("6.6")}},
+       gridOf("0.7", "60")},
+      {"coarse cells",
+       {Harmonic{number("3.3")}, Harmonic{number("5.71")}, Morse{number("17.2"), number("-0.3")}},
+       gridOf("2.5", "120")},
+  };
+  for (const Molecule& molecule : molecules) {
+    SCOPED_TRACE(molecule.name);
+    const StateCount count = countStates(molecule.oscillators, molecule.grid);
+    EXPECT_FALSE(count.levelsOnCells());
+    EXPECT_FALSE(count.sameCount(Column::sumLow, Column::sum) || count.sameCount(Column::sumHigh, Column::sum));
+    const std::vector<std::uint64_t> truth = enumeratedTrueSums(molecule.oscillators, molecule.grid);
+    const std::vector<std::uint64_t> low = enumeratedStates(molecule.oscillators, molecule.grid, Rounding::up);
+    Count lowSum = 0;
+    bool narrow = false;
+    for (std::size_t j = 0; j < truth.size(); ++j) {
+      SCOPED_TRACE(j);
+      lowSum += low[j];
+      const Count below = *count.exact(Column::sumLow, j);
+      const Count above = *count.exact(Column::sumHigh, j);
+      EXPECT_EQ(below, lowSum);
+      EXPECT_LE(below, Count{truth[j]});
+      EXPECT_GE(above, Count{truth[j]});
+      EXPECT_LE(below, *count.exactSum(j));
+      EXPECT_GE(above, *count.exactSum(j));
+      narrow = narrow || below < above;
+    }
+    EXPECT_TRUE(narrow) << "the bracket never opened: the case shows nothing";
+  }
+}
+
+// A quantum that rounds down to cell 0 leaves G high without a finite value.
+TEST(StateCount, HighHasNoValueWhereRoundingDownReachesCellZero) {
+  const std::vector<Oscillator> molecule = {Harmonic{number("0.6")}, Harmonic{number("2")}};
+  const StateCount count = countStates(molecule, gridOf("1", "10"));
+  EXPECT_FALSE(count.sumHighBounded());
+  EXPECT_FALSE(count.sameCount(Column::sumHigh, Column::sum));
+  EXPECT_FALSE(count.exact(Column::sumHigh, 3).has_value());
+  EXPECT_TRUE(std::isnan(count.value(Column::sumHigh, 3)));
+  // Rounded to the nearest cell, the quanta are 1 and 2 cells: 1, 1, 2, 2 states.
+  EXPECT_EQ(count.exactSum(3), Count{6});
+}
+
+// vibcnt's own molecule on its own grid, its levels rounded down as its
+// conversion truncates: the same numbers as the program's count.
+TEST(StateCount, ProgramsTableGivesProgramsCounts) {
+  std::vector<Oscillator> molecule;
+  for (const std::int16_t wavenumber : program::builtInWavenumbers) molecule.push_back(Harmonic{Decimal(wavenumber)});
+  const StateCount count = countStates(molecule, gridOf("2", "10000", Rounding::down));
+  std::vector<double> sums(program::EnergyGrid::binCount);
+  std::vector<double> bins(program::EnergyGrid::binCount);
+  const auto modes = program::builtInModeTableInBins();
+  program::plainCountStates(modes, {sums, bins}, [](std::int32_t, double) {});
+  ASSERT_EQ(count.cells(), bins.size());
+  for (std::size_t j = 1; j < bins.size(); ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(count.value(Column::states, j), bins[j]);
+    EXPECT_EQ(count.value(Column::sum, j), sums[j]);
+  }
+}
+
+// One quantum of one cell, k times degenerate: cell n holds C(n + k - 1, k - 1)
+// states and the sum to it is C(n + k, k), which passes 32, 64 and 128 bits
+// on the way up.
+TEST(StateCount, WidensAndThenLeavesTheExactRangeWhereTheSumsPassIt) {
+  constexpr int copies = 40;
+  constexpr int top = 400;
+  // Pascal's triangle, saturated at 2^128 - 1, and in doubles.
+  std::vector<std::vector<Count>> exact(top + copies + 1);
+  std::vector<std::vector<double>> rough(top + copies + 1);
+  for (std::size_t m = 0; m < exact.size(); ++m) {
+    exact[m].assign(copies + 1, 0);
+    rough[m].assign(copies + 1, 0);
+    exact[m][0] = 1;
+    rough[m][0] = 1;
+    for (std::size_t r = 1; r <= std::min<std::size_t>(m, copies); ++r) {
+      const Count a = exact[m - 1][r - 1];
+      const Count b = r <= m - 1 ? exact[m - 1][r] : 0;
+      exact[m][r] = a > ~Count{0} - b ? ~Count{0} : a + b;
+      rough[m][r] = rough[m - 1][r - 1] + (r <= m - 1 ? rough[m - 1][r] : 0);
+    }
+  }
+  const std::vector<Oscillator> molecule = {Harmonic{Decimal(1), Decimal(copies)}};
+  const StateCount count = countStates(molecule, gridOf("1", "400"));
+  std::size_t firstPast = top + 1;
+  for (std::size_t n = 0; n <= top; ++n) {
+    if (exact[n + copies][copies] == ~Count{0}) {
+      firstPast = n;
+      break;
+    }
+  }
+  ASSERT_LT(firstPast, std::size_t{top});
+  ASSERT_GT(firstPast, 100U);
+  EXPECT_EQ(count.exactCells(), firstPast);
+  for (std::size_t n = 0; n <= top; ++n) {
+    SCOPED_TRACE(n);
+    if (n < firstPast) {
+      EXPECT_EQ(count.exactStates(n), exact[n + copies - 1][copies - 1]);
+      EXPECT_EQ(count.exactSum(n), exact[n + copies][copies]);
+      EXPECT_EQ(count.value(Column::sum, n), static_cast<double>(exact[n + copies][copies]));
+    } else {
+      EXPECT_FALSE(count.exactSum(n).has_value());
+      EXPECT_NEAR(count.value(Column::sum, n) / rough[n + copies][copies], 1.0, 1e-12);
+    }
+  }
+}
+
+TEST(StateCount, ExactCountsBecomeCorrectlyRoundedDoubles) {
+  // 2^53 + 1 lies halfway between two doubles: it goes to the even one.
+  // 2^100 + 2^47 + 1 lies just above halfway, and goes up.
+  const struct {
+    Count count;
+    double rounded;
+  } cases[] = {{(Count{1} << 53) + 1, 9007199254740992.0},
+               {(Count{1} << 53) + 3, 9007199254740996.0},
+               {(Count{1} << 100) + (Count{1} << 47) + 1, std::ldexp(1.0, 100) + std::ldexp(1.0, 48)}};
+  for (const auto& c : cases) EXPECT_EQ(static_cast<double>(c.count), c.rounded);
+  EXPECT_EQ(toString(Count{0}), "0");
+  EXPECT_EQ(toString(Count{1} << 64), "18446744073709551616");
+  EXPECT_EQ(toString(~Count{0}), "340282366920938463463374607431768211455");
+}
+
+TEST(StateCount, GridPastTheMemoryItMayTakeIsRefusedBeforeTheCount) {
+  Grid grid = gridOf("1", "1000000");
+  grid.memoryLimit = 100000;
+  try {
+    countStates(std::vector<Oscillator>{Harmonic{Decimal(3)}}, grid);
+    FAIL() << "no refusal";
+  } catch (const GridTooLarge& refusal) {
+    EXPECT_EQ(refusal.cells(), 1000001U);
+    EXPECT_STREQ(refusal.what(),
+                 "a grid of 1000001 cells needs 4250004 bytes, more than the 100000 bytes of the limit set");
+  }
+  grid.top = number("1e20");
+  grid.memoryLimit = 0;
+  EXPECT_THROW(countStates(std::vector<Oscillator>{Harmonic{Decimal(3)}}, grid), GridTooLarge);
+}
+
+}  // namespace
+}  // namespace vibcnt

@@ -1,0 +1,985 @@
+// Drives the windowed form's real window with Qt Test on the offscreen
+// platform. A run ends its process, so every scenario runs in a child of
+// its own and reports what it saw, line by line, through a pipe.
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+#include "support/program_runner.h"
+#include "window/console_window.h"
+#include "window/dialog_placement.h"
+#if VIBCNT_WITH_PLOT
+#include <QChart>
+#include <QChartView>
+#include <QImage>
+#include <QLineSeries>
+#include <QMap>
+#include <QValueAxis>
+
+#include "window/results_plot.h"
+#endif
+#include "window/windowed_host.h"
+
+// The seam that holds the logic thread inside a unit operation, as a FIFO
+// whose reader stalls does: this executable is linked with --wrap=write, so
+// every write of the program's code comes here first, and one whose bytes
+// begin with heldWritePrefix waits until heldWriteReleased.
+namespace {
+std::atomic<const char*> heldWritePrefix{nullptr};
+std::atomic<bool> writeHeld{false};
+std::atomic<bool> heldWriteReleased{false};
+}  // namespace
+
+extern "C" ssize_t __real_write(int fd, const void* data, std::size_t length);
+extern "C" ssize_t __wrap_write(int fd, const void* data, std::size_t length) {
+  const char* prefix = heldWritePrefix.load();
+  if (prefix != nullptr && length >= std::strlen(prefix) && std::memcmp(data, prefix, std::strlen(prefix)) == 0) {
+    writeHeld.store(true);
+    heldWriteReleased.wait(false);
+  }
+  return __real_write(fd, data, length);
+}
+
+namespace vibcnt::program {
+namespace {
+
+// The results row the seam holds, 1600 cm-1: the file then holds the header
+// records and the eight rows before it.
+constexpr char heldRow[] = "   1600.0,";
+constexpr std::size_t bytesBeforeHeldRow = 24 + 53 + 8 * 57;
+
+// What a scenario has of the window, and where it writes what it sees.
+struct Scenario {
+  ConsoleWindow& window;
+  WindowedHost& host;
+  int reportFd;
+
+  void note(const std::string& key, const QString& value) const {
+    const std::string line = key + "=" + value.toStdString() + "\n";
+    // A note that did not go out whole would leave the scenario's report wrong.
+    if (::write(reportFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
+  }
+  int lines() const { return window.console()->toPlainText().isEmpty() ? 0 : window.console()->blockCount(); }
+  QString state() const { return window.stateLabel()->text(); }
+  bool resultsExist() const {
+    struct stat info {};
+    return ::stat("statedens.csv", &info) == 0;
+  }
+  // The next message box the window shows, other than `previous`, waited for.
+  // A box deleted meanwhile is no longer `previous`: the next one may be
+  // made at its address.
+  QMessageBox* waitForBox(const QPointer<QMessageBox>& previous = {}) const {
+    QMessageBox* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+          for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+            if (box->isVisible() && box != previous.data()) found = box;
+          }
+          return found != nullptr;
+        },
+        10000);
+    return found;
+  }
+  // Waits until `done` holds, for at most ten seconds, and says whether it did.
+  bool waitFor(const std::function<bool()>& done) const { return QTest::qWaitFor(done, 10000); }
+  // Waits for the process to end, which the scenario's last step makes it do.
+  void waitForTheEnd() const {
+    (void)QTest::qWaitFor([] { return false; }, 10000);
+  }
+  // Waits until the logic is held at a console record by State > Pause.
+  bool waitUntilHeld() const {
+    return waitFor([this] { return host.heldAtPause(); });
+  }
+  void noteBox(const std::string& key, QMessageBox* box) const {
+    if (box == nullptr) {
+      note(key, "none");
+      return;
+    }
+    QStringList buttons;
+    for (QAbstractButton* b : box->buttons()) buttons << b->text().remove('&');
+    buttons.sort();
+    const QString defaultButton = box->defaultButton() != nullptr ? box->defaultButton()->text().remove('&') : "";
+    note(key + ".title", box->windowTitle());
+    note(key + ".text", box->text().replace('\n', "|"));
+    note(key + ".icon", QString::number(box->icon()));
+    note(key + ".buttons", buttons.join(','));
+    note(key + ".default", defaultButton);
+  }
+  void click(QMessageBox* box, QMessageBox::StandardButton which) const {
+    if (box != nullptr) QTest::mouseClick(box->button(which), Qt::LeftButton);
+  }
+};
+
+struct WindowRun {
+  int exitStatus = -1;
+  std::string seen;
+
+  // The value noted under key, or "(missing)".
+  std::string operator[](const std::string& key) const {
+    const std::string prefix = key + "=";
+    for (std::size_t at = 0; at < seen.size();) {
+      const std::size_t end = seen.find('\n', at);
+      const std::string line = seen.substr(at, end - at);
+      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+      at = end == std::string::npos ? seen.size() : end + 1;
+    }
+    return "(missing)";
+  }
+};
+
+// Runs a scenario against a fresh window in a child process started in
+// `directory`. `start` says whether the logic starts by itself once the
+// window is up, as in vibcntw, or is left to the scenario.
+WindowRun runScenario(const std::string& directory, bool withoutPrivileges, bool start,
+                      const std::function<void(Scenario&)>& scenario) {
+  int report[2];
+  if (::pipe(report) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    if (withoutPrivileges && !dropRootPrivileges()) ::_exit(125);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);
+    // The window keeps its layout under the user's configuration: here in
+    // the scenario's folder, so that only scenarios run there share it.
+    ::setenv("XDG_CONFIG_HOME", (directory + "/config").c_str(), 1);
+    int argc = 1;
+    char name[] = "vibcntw";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    ConsoleWindow window(windowTitleFor(QCoreApplication::applicationFilePath()));
+    WindowedHost host(window);
+    window.show();
+    if (start) QTimer::singleShot(0, &host, &WindowedHost::start);
+    Scenario s{window, host, report[1]};
+    scenario(s);
+    ::_exit(99);  // the scenario was to end the process through the window
+  }
+  ::close(report[1]);
+  WindowRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+    run.seen.append(buffer, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  return run;
+}
+
+// The console form's output, lines without their CR LF, and its results.
+struct ConsoleForm {
+  std::string lines;
+  std::string results;
+};
+
+ConsoleForm consoleForm() {
+  TemporaryDirectory directory;
+  RunOptions options;
+  options.workingDirectory = directory.path;
+  const ProgramRun run = runProgram(options);
+  ConsoleForm form;
+  for (std::size_t at = 0; at < run.console.size(); at += 38) {
+    if (!form.lines.empty()) form.lines += "|";
+    form.lines += run.console.substr(at, 36);
+  }
+  form.results = readFile(directory.path + "/statedens.csv");
+  return form;
+}
+
+TEST(WindowTitle, IsTheExecutablesNameWithoutFolderOrExtension) {
+  EXPECT_EQ(windowTitleFor("/usr/local/bin/vibcntw").toStdString(), "vibcntw");
+  EXPECT_EQ(windowTitleFor("C:/Program Files/vibcnt/vibcntw.exe").toStdString(), "vibcntw");
+  EXPECT_EQ(windowTitleFor("vibcntw").toStdString(), "vibcntw");
+}
+
+TEST(Window, FinishedRunShowsTheConsoleRecordsAndAsksBeforeClosing) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.host.start();
+    s.note("status.started", s.state());
+    s.note("title", s.window.windowTitle());
+    s.note("child", s.window.graphicWindow()->windowTitle());
+    QStringList menus;
+    for (QAction* menu : s.window.menuBar()->actions()) menus << menu->text().remove('&');
+    s.note("menus", menus.join(','));
+    QMessageBox* end = s.waitForBox();
+    s.noteBox("end", end);
+    s.note("status.end", s.state());
+    s.note("lines", s.window.console()->toPlainText().replace('\n', "|"));
+    // No leaves the output on screen; the window then closes as usual.
+    const QPointer<QMessageBox> endBox = end;
+    s.click(end, QMessageBox::No);
+    s.waitFor([&] { return endBox.isNull() || !endBox->isVisible(); });
+    s.note("after-no.lines", QString::number(s.lines()));
+    s.window.close();
+  });
+  const ConsoleForm console = consoleForm();
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["title"], "vibcnt_window_tests");
+  EXPECT_EQ(run["child"], "Graphic1");
+  EXPECT_EQ(run["menus"], "File,Edit,View,State,Window,Help");
+  EXPECT_EQ(run["status.started"], "Running");
+  EXPECT_EQ(run["status.end"], "Finished");
+  EXPECT_EQ(run["end.title"], "vibcnt_window_tests");
+  EXPECT_EQ(run["end.text"], "Program Terminated with exit code 0|Exit Window?");
+  EXPECT_EQ(run["end.icon"], std::to_string(QMessageBox::Warning));
+  EXPECT_EQ(run["end.buttons"], "No,Yes");
+  EXPECT_EQ(run["end.default"], "No");
+  EXPECT_EQ(run["lines"], console.lines);
+  EXPECT_EQ(run["after-no.lines"], "128");
+  EXPECT_EQ(readFile(directory.path + "/statedens.csv"), console.results);
+}
+
+TEST(Window, YesAtTheEndClosesWithStatusZero) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
+    s.click(s.waitForBox(), QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), 2984U);
+}
+
+// Paused before the logic starts, the count stops at its first record.
+TEST(Window, PauseHoldsTheCountUntilResume) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.window.pauseAction()->trigger();
+    s.host.start();
+    s.note("held", s.waitUntilHeld() ? "yes" : "no");
+    s.note("paused.status", s.state());
+    s.note("paused.lines", QString::number(s.lines()));
+    s.note("paused.results", s.resultsExist() ? "yes" : "no");
+    s.window.resumeAction()->trigger();
+    s.note("resumed.status", s.state());
+    QMessageBox* end = s.waitForBox();
+    s.note("end.lines", QString::number(s.lines()));
+    s.note("end.status", s.state());
+    s.click(end, QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["held"], "yes");
+  EXPECT_EQ(run["paused.status"], "Paused");
+  EXPECT_EQ(run["paused.lines"], "0");
+  EXPECT_EQ(run["paused.results"], "no");
+  EXPECT_EQ(run["resumed.status"], "Running");
+  EXPECT_EQ(run["end.lines"], "128");
+  EXPECT_EQ(run["end.status"], "Finished");
+}
+
+// Closed before the logic has stopped, the run wrote no results: status 2,
+// and an earlier file is left as it was. Both ways of closing.
+TEST(Window, ClosingDuringTheCountEndsWithStatusTwo) {
+  for (const bool fileExit : {false, true}) {
+    SCOPED_TRACE(fileExit ? "File > Exit" : "closing the window");
+    TemporaryDirectory directory;
+    writeFile(directory.path + "/statedens.csv", "earlier results\n");
+    const WindowRun run = runScenario(directory.path, false, false, [fileExit](Scenario& s) {
+      s.window.pauseAction()->trigger();
+      s.host.start();
+      s.waitUntilHeld();
+      if (fileExit) {
+        s.window.exitAction()->trigger();
+      } else {
+        s.window.close();
+      }
+      s.waitForTheEnd();
+    });
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv"), "earlier results\n");
+  }
+}
+
+// The ways a window is ended before its time, and the statuses they end
+// the count with: a close as the window's own, an interrupt as the console
+// form ends on it, the display going away (the toolkit's exit(1)) with 1.
+struct EarlyEnd {
+  const char* name;
+  std::function<void(Scenario&)> end;
+  int statusDuringTheCount;
+};
+
+const std::vector<EarlyEnd>& earlyEnds() {
+  static const std::vector<EarlyEnd> ends = {
+      {"closing the window", [](Scenario& s) { s.window.close(); }, 2},
+      {"File > Exit", [](Scenario& s) { s.window.exitAction()->trigger(); }, 2},
+      {"SIGTERM", [](Scenario&) { ::kill(::getpid(), SIGTERM); }, 2},
+      {"SIGHUP", [](Scenario&) { ::kill(::getpid(), SIGHUP); }, 2},
+      {"SIGINT", [](Scenario&) { ::kill(::getpid(), SIGINT); }, 1000 + SIGINT},
+      {"SIGQUIT", [](Scenario&) { ::kill(::getpid(), SIGQUIT); }, 1},
+      {"the display going away", [](Scenario&) { std::exit(1); }, 1},
+  };
+  return ends;
+}
+
+// Ended while the count is held at a record: the run ends there with the
+// status of the way it was ended, and an earlier results file is untouched.
+TEST(Window, EndedDuringTheCountLeavesTheEarlierFile) {
+  for (const EarlyEnd& way : earlyEnds()) {
+    SCOPED_TRACE(way.name);
+    TemporaryDirectory directory;
+    writeFile(directory.path + "/statedens.csv", "earlier results\n");
+    const WindowRun run = runScenario(directory.path, false, false, [&way](Scenario& s) {
+      s.window.pauseAction()->trigger();
+      s.host.start();
+      s.waitUntilHeld();
+      way.end(s);
+      s.waitForTheEnd();
+    });
+    EXPECT_EQ(run.exitStatus, way.statusDuringTheCount);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv"), "earlier results\n");
+  }
+}
+
+// Ended while a results row is being written, the window lets the table
+// finish and ends as a finished run does: the whole file and status 0,
+// never a table cut short. The row is let go only once the end is asked
+// for; a thread does it, since the toolkit's exit() holds the main thread.
+TEST(Window, EndedDuringTheResultsLetsThemFinish) {
+  const ConsoleForm console = consoleForm();
+  for (const EarlyEnd& way : earlyEnds()) {
+    SCOPED_TRACE(way.name);
+    TemporaryDirectory directory;
+    writeFile(directory.path + "/statedens.csv", "earlier results\n");
+    const WindowRun run = runScenario(directory.path, false, false, [&way](Scenario& s) {
+      heldWritePrefix.store(heldRow);
+      s.host.start();
+      s.note("held", s.waitFor([] { return writeHeld.load(); }) ? "yes" : "no");
+      std::thread([&s] {
+        while (!s.host.stopRequested()) std::this_thread::yield();
+        heldWriteReleased.store(true);
+        heldWriteReleased.notify_all();
+      }).detach();
+      way.end(s);
+      s.waitForTheEnd();
+    });
+    EXPECT_EQ(run["held"], "yes");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv"), console.results);
+  }
+}
+
+// A results write that never finishes (a FIFO whose reader stalls) does not
+// keep the window up: after the time it is given the run ends as it would
+// during the count, and the file holds the whole records written before.
+TEST(Window, ResultsThatDoNotFinishInTimeEndWithWholeRecords) {
+  const ConsoleForm console = consoleForm();
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    heldWritePrefix.store(heldRow);
+    s.host.start();
+    s.note("held", s.waitFor([] { return writeHeld.load(); }) ? "yes" : "no");
+    s.window.close();
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run["held"], "yes");
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(readFile(directory.path + "/statedens.csv"), console.results.substr(0, bytesBeforeHeldRow));
+}
+
+// A finished window still ends on every interrupt, at once and with
+// status 0: the results are complete.
+TEST(Window, FinishedWindowEndsOnAnInterrupt) {
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signalNumber);
+    TemporaryDirectory directory;
+    const WindowRun run = runScenario(directory.path, false, true, [signalNumber](Scenario& s) {
+      s.waitForBox();
+      ::kill(::getpid(), signalNumber);
+      s.waitForTheEnd();
+    });
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), 2984U);
+  }
+}
+
+TEST(Window, FatalReportLinesEachGetAStopBox) {
+  TemporaryDirectory directory;
+  ASSERT_EQ(::chmod(directory.path.c_str(), 0555), 0);
+  if (const std::string why = unreachableWithoutPrivileges("", directory.path); !why.empty()) GTEST_SKIP() << why;
+  const WindowRun run = runScenario(directory.path, true, true, [](Scenario& s) {
+    QMessageBox* first = s.waitForBox();
+    s.noteBox("first", first);
+    const QPointer<QMessageBox> firstBox = first;
+    s.click(first, QMessageBox::Ok);
+    s.waitFor([&] { return firstBox.isNull() || !firstBox->isVisible(); });
+    QMessageBox* second = s.waitForBox(firstBox);
+    s.noteBox("second", second);
+    s.click(second, QMessageBox::Ok);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 9);
+  EXPECT_EQ(run["first.text"], "vibcnt: Permission denied");
+  EXPECT_EQ(run["first.icon"], std::to_string(QMessageBox::Critical));
+  EXPECT_EQ(run["first.buttons"], "OK");
+  EXPECT_EQ(run["second.text"],
+            "vibcnt: severe (9): permission to access file denied, unit 8, file " + directory.path + "/statedens.csv");
+  EXPECT_EQ(run["second.icon"], std::to_string(QMessageBox::Critical));
+}
+
+// Closing "Graphic1" with its own close button, during the count and after
+// it, hides it with every line; the Window menu brings it back.
+TEST(Window, ClosedGraphic1KeepsEveryLineAndComesBack) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.window.pauseAction()->trigger();
+    s.host.start();
+    s.waitUntilHeld();
+    s.window.graphicWindow()->close();
+    s.note("closed.visible", s.window.graphicWindow()->isVisible() ? "yes" : "no");
+    s.window.resumeAction()->trigger();
+    QMessageBox* end = s.waitForBox();
+    s.note("end.lines", QString::number(s.lines()));
+    s.window.showGraphicAction()->trigger();
+    s.note("back.visible", s.window.graphicWindow()->isVisible() ? "yes" : "no");
+    s.window.graphicWindow()->close();
+    s.window.showGraphicAction()->trigger();
+    s.note("again.visible", s.window.graphicWindow()->isVisible() ? "yes" : "no");
+    s.note("lines", s.window.console()->toPlainText().replace('\n', "|"));
+    s.click(end, QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["closed.visible"], "no");
+  EXPECT_EQ(run["end.lines"], "128");
+  EXPECT_EQ(run["back.visible"], "yes");
+  EXPECT_EQ(run["again.visible"], "yes");
+  EXPECT_EQ(run["lines"], consoleForm().lines);
+}
+
+// The state shows in the status bar, with the records counted beside it,
+// and in the State menu: Pause only while running, Resume only while paused.
+TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    const auto menuState = [&s](const std::string& when) {
+      s.note(when + ".pause", QString("%1%2").arg(s.window.pauseAction()->isEnabled() ? "enabled" : "disabled",
+                                                  s.window.pauseAction()->isChecked() ? ",checked" : ""));
+      s.note(when + ".resume", s.window.resumeAction()->isEnabled() ? "enabled" : "disabled");
+    };
+    menuState("start");
+    s.window.pauseAction()->trigger();
+    s.host.start();
+    s.waitUntilHeld();
+    s.waitFor([&s] { return s.state() == "Paused"; });
+    menuState("paused");
+    s.window.resumeAction()->trigger();
+    menuState("running");
+    QMessageBox* end = s.waitForBox();
+    s.note("end.state", s.state());
+    s.note("end.records", s.window.recordsLabel()->text());
+    s.note("end.results", s.window.resultsLabel()->text());
+    menuState("finished");
+    s.click(end, QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["start.pause"], "enabled");
+  EXPECT_EQ(run["start.resume"], "disabled");
+  EXPECT_EQ(run["paused.pause"], "disabled,checked");
+  EXPECT_EQ(run["paused.resume"], "enabled");
+  EXPECT_EQ(run["running.pause"], "enabled");
+  EXPECT_EQ(run["running.resume"], "disabled");
+  EXPECT_EQ(run["finished.pause"], "disabled");
+  EXPECT_EQ(run["finished.resume"], "disabled");
+  EXPECT_EQ(run["end.state"], "Finished");
+  EXPECT_EQ(run["end.records"], "\u2014 128 of 128 records");
+  EXPECT_EQ(run["end.results"], "Results: " + directory.path + "/statedens.csv");
+}
+
+// Ctrl+Q quits as File > Exit does: before the end of the count with
+// status 2 and the earlier file left, after it with status 0.
+TEST(Window, QuitShortcutEndsAsExitDoes) {
+  for (const bool finished : {false, true}) {
+    SCOPED_TRACE(finished ? "finished" : "during the count");
+    TemporaryDirectory directory;
+    writeFile(directory.path + "/statedens.csv", "earlier results\n");
+    const WindowRun run = runScenario(directory.path, false, false, [finished](Scenario& s) {
+      if (!finished) s.window.pauseAction()->trigger();
+      s.host.start();
+      if (finished) {
+        // The end box holds the keys while it is up: No first.
+        QMessageBox* end = s.waitForBox();
+        const QPointer<QMessageBox> endBox = end;
+        s.click(end, QMessageBox::No);
+        s.waitFor([&] { return endBox.isNull(); });
+      } else {
+        s.waitUntilHeld();
+      }
+      s.window.activateWindow();
+      s.note("active", QTest::qWaitForWindowActive(&s.window) ? "yes" : "no");
+      QTest::keyClick(s.window.console(), Qt::Key_Q, Qt::ControlModifier);
+      s.waitForTheEnd();
+    });
+    EXPECT_EQ(run["active"], "yes");
+    EXPECT_EQ(run.exitStatus, finished ? 0 : 2);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), finished ? 2984U : 16U);
+  }
+}
+
+// A frame resized, with a child closed, opens the next time as it was left.
+TEST(Window, FrameReopensAsItWasLeft) {
+  TemporaryDirectory directory;
+  const WindowRun first = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.window.resize(1000, 640);
+    s.waitFor([&s] { return s.window.size() == QSize(1000, 640); });
+    s.window.graphicWindow()->close();
+    s.window.close();
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(first.exitStatus, 2);
+  const WindowRun second = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.note("size", QString("%1x%2").arg(s.window.width()).arg(s.window.height()));
+    s.note("graphic1", s.window.graphicWindow()->isHidden() ? "hidden" : "shown");
+    ::_exit(0);
+  });
+  EXPECT_EQ(second["size"], "1000x640");
+  EXPECT_EQ(second["graphic1"], "hidden");
+}
+
+// The children fill the frame's area as it grows, side by side, cascaded or
+// tiled; a minimised child comes back from the Window menu, which checks
+// the children shown.
+TEST(Window, ChildrenFillTheFrameAndComeBackFromTheMenu) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    const auto area = [&s] { return s.window.findChild<QMdiArea*>()->viewport()->rect(); };
+    const auto filled = [&] {
+      QRect covered;
+      for (QMdiSubWindow* child : s.window.findChild<QMdiArea*>()->subWindowList()) covered |= child->geometry();
+      return covered == area() ? "filled"
+                               : QString("%1x%2 of %3x%4")
+                                     .arg(covered.width())
+                                     .arg(covered.height())
+                                     .arg(area().width())
+                                     .arg(area().height());
+    };
+    s.window.resize(s.window.width() + 300, s.window.height() + 200);
+    s.waitFor([&] { return filled() == "filled"; });
+    s.note("side by side", filled());
+    s.window.findChild<QMenu*>("")->menuAction();  // the menus are reached through their actions below
+    QList<QAction*> windowMenu;
+    for (QAction* menu : s.window.menuBar()->actions()) {
+      if (menu->text().remove('&') == "Window") windowMenu = menu->menu()->actions();
+    }
+    windowMenu[0]->trigger();  // Cascade
+    s.note("cascaded", filled());
+    s.window.resize(s.window.width() + 100, s.window.height() + 50);
+    s.waitFor([&] { return filled() == "filled"; });
+    s.note("cascaded, grown", filled());
+    windowMenu[1]->trigger();  // Tile
+    s.note("tiled", filled());
+    s.window.graphicWindow()->showMinimized();
+    for (QAction* menu : s.window.menuBar()->actions()) {
+      if (menu->text().remove('&') == "Window") emit menu->menu()->aboutToShow();
+    }
+    s.note("minimised.checked", s.window.showGraphicAction()->isChecked() ? "yes" : "no");
+    s.note("plot.checked",
+           s.window.showPlotAction() != nullptr && s.window.showPlotAction()->isChecked() ? "yes" : "no");
+    s.window.showGraphicAction()->trigger();
+    s.note("restored", s.window.graphicWindow()->isMinimized() ? "minimised" : "normal");
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["side by side"], "filled");
+  EXPECT_EQ(run["cascaded"], "filled");
+  EXPECT_EQ(run["cascaded, grown"], "filled");
+  EXPECT_EQ(run["tiled"], "filled");
+  EXPECT_EQ(run["minimised.checked"], "no");
+  EXPECT_EQ(run["restored"], "normal");
+#if VIBCNT_WITH_PLOT
+  EXPECT_EQ(run["plot.checked"], "yes");
+#endif
+}
+
+// Save Results As copies the finished file byte for byte; a save that
+// fails says why and leaves nothing behind. So does Save Plot, which adds
+// .png to a name without a suffix.
+TEST(Window, SavesCopyWholeFilesOrSayWhy) {
+  TemporaryDirectory directory;
+  ASSERT_EQ(::mkdir((directory.path + "/closed").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(directory.path.c_str(), 0777), 0);
+  // A folder that refuses writing refuses only those without privileges.
+  const bool unprivileged = unreachableWithoutPrivileges("", directory.path).empty();
+  const WindowRun run = runScenario(directory.path, unprivileged, true, [unprivileged](Scenario& s) {
+    QMessageBox* end = s.waitForBox();
+    const QPointer<QMessageBox> endBox = end;
+    s.click(end, QMessageBox::No);
+    s.waitFor([&] { return endBox.isNull(); });
+    s.note("save.enabled", s.window.saveResultsAction()->isEnabled() ? "yes" : "no");
+    s.window.saveResultsTo("copy.csv");
+    QStringList failing = {"missing/copy.csv"};
+    if (unprivileged) failing << "closed/copy.csv";
+    for (const QString& path : failing) {
+      s.window.saveResultsTo(path);
+      QMessageBox* failed = s.waitForBox();
+      s.note("failed." + path.toStdString(), failed != nullptr ? failed->text() : "no box");
+      const QPointer<QMessageBox> failedBox = failed;
+      s.click(failed, QMessageBox::Ok);
+      s.waitFor([&] { return failedBox.isNull(); });
+    }
+#if VIBCNT_WITH_PLOT
+    s.window.savePlotTo("picture");
+    s.window.savePlotTo("missing/picture.png");
+    QMessageBox* failed = s.waitForBox();
+    s.note("plot.failed", failed != nullptr ? failed->text() : "no box");
+#endif
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["save.enabled"], "yes");
+  EXPECT_EQ(readFile(directory.path + "/copy.csv"), readFile(directory.path + "/statedens.csv"));
+  EXPECT_EQ(readFile(directory.path + "/copy.csv").size(), 2984U);
+  EXPECT_EQ(run["failed.missing/copy.csv"],
+            "The results could not be saved to missing/copy.csv: No such file or directory");
+  if (unprivileged) {
+    EXPECT_EQ(run["failed.closed/copy.csv"], "The results could not be saved to closed/copy.csv: Permission denied");
+  }
+  // Nothing of a failed save is left: no file, no temporary one.
+  EXPECT_EQ(::rmdir((directory.path + "/closed").c_str()), 0) << "the folder should still be empty";
+#if VIBCNT_WITH_PLOT
+  EXPECT_EQ(readFile(directory.path + "/picture.png").substr(1, 3), "PNG");
+  EXPECT_EQ(run["plot.failed"], "The plot could not be saved to missing/picture.png: No such file or directory");
+#endif
+}
+
+// Help > About names the molecule's modes, and tabulates them in its details.
+TEST(Window, AboutNamesTheModes) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    for (QAction* menu : s.window.menuBar()->actions()) {
+      for (QAction* item : menu->menu()->actions()) {
+        if (item->text().remove('&') == "About") item->trigger();
+      }
+    }
+    QMessageBox* about = s.waitForBox();
+    s.note("text", about != nullptr ? about->text().replace('\n', "|") : "none");
+    s.note("details", about != nullptr ? about->detailedText().replace('\n', "|") : "none");
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run["text"].find("The modes (cm-1): 111, 409, 851, 1067, 1099, 1295, 1527, 1589, 1618, 1625, 3123, "
+                             "3193, 3229, 3268, 3373."),
+            std::string::npos)
+      << run["text"];
+  const std::string details = run["details"];
+  EXPECT_NE(details.find("|   1   111           1    55                         110|"), std::string::npos) << details;
+  EXPECT_NE(details.find("|  15  3373           1  1686                        3372|"), std::string::npos) << details;
+}
+
+TEST(DialogPlacement, CentresOneRectangleOnAnother) {
+  const struct {
+    QRect frame;
+    QSize box;
+    QPoint expected;
+  } cases[] = {
+      {{0, 0, 896, 491}, {294, 86}, {301, 202}},
+      {{193, 294, 896, 491}, {294, 86}, {494, 496}},
+      {{10, 20, 100, 100}, {100, 100}, {10, 20}},
+      {{10, 20, 100, 100}, {200, 40}, {-40, 50}},  // larger than the frame: it overhangs evenly
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(centredPosition(c.frame, c.box), c.expected);
+  }
+}
+
+// A box stays over the middle of the frame when the frame is placed only
+// after the box (as a window manager does) and when the box grows once
+// shown; it has no minimise or maximise button.
+TEST(Window, BoxesStayCentredOnTheFrame) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    const auto offCentre = [&s](const QWidget* box) {
+      const QPoint away = box->geometry().center() - s.window.geometry().center();
+      return QString("%1,%2").arg(away.x()).arg(away.y());
+    };
+    // Integer halves of odd sizes may differ by a pixel.
+    const auto centred = [&s](const QWidget* box) {
+      const QPoint away = box->geometry().center() - s.window.geometry().center();
+      return std::abs(away.x()) <= 1 && std::abs(away.y()) <= 1;
+    };
+    auto* box = new QMessageBox(QMessageBox::Information, "box", "short", QMessageBox::Ok, &s.window);
+    s.window.openCentred(box);
+    s.waitFor([box] { return box->isVisible(); });
+    s.note("opened", offCentre(box));
+    s.window.move(s.window.x() + 250, s.window.y() + 170);
+    s.waitFor([&] { return centred(box); });
+    s.note("frame moved", offCentre(box));
+    box->setText(QString("a much longer text ").repeated(12));
+    box->adjustSize();
+    s.waitFor([&] { return centred(box); });
+    s.note("box grown", offCentre(box));
+    const Qt::WindowFlags flags = box->windowFlags();
+    s.note("minimise", flags.testFlag(Qt::WindowMinimizeButtonHint) ? "yes" : "no");
+    s.note("maximise", flags.testFlag(Qt::WindowMaximizeButtonHint) ? "yes" : "no");
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  for (const char* when : {"opened", "frame moved", "box grown"}) {
+    SCOPED_TRACE(when);
+    int dx = 99, dy = 99;
+    ASSERT_EQ(std::sscanf(run[when].c_str(), "%d,%d", &dx, &dy), 2) << run[when];
+    EXPECT_LE(std::abs(dx), 1);
+    EXPECT_LE(std::abs(dy), 1);
+  }
+  EXPECT_EQ(run["minimise"], "no");
+  EXPECT_EQ(run["maximise"], "no");
+}
+
+// The frame opens wide enough for whole records: no horizontal scroll bar.
+TEST(Window, RecordsFitTheirWindowWhole) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
+    QMessageBox* end = s.waitForBox();
+    s.note("scroll", QString::number(s.window.console()->horizontalScrollBar()->maximum()));
+    s.window.findChild<QMdiArea*>()->cascadeSubWindows();
+    s.note("cascaded.scroll", QString::number(s.window.console()->horizontalScrollBar()->maximum()));
+    s.window.findChild<QMdiArea*>()->tileSubWindows();
+    s.note("tiled.scroll", QString::number(s.window.console()->horizontalScrollBar()->maximum()));
+    s.click(end, QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["scroll"], "0");
+  EXPECT_EQ(run["cascaded.scroll"], "0");
+  EXPECT_EQ(run["tiled.scroll"], "0");
+}
+
+#if VIBCNT_WITH_PLOT
+
+// The rows of a results file, read independently of the window's own reading.
+std::vector<std::array<double, 3>> resultsRows(const std::string& file) {
+  std::vector<std::array<double, 3>> rows;
+  std::size_t at = file.find("\r\n", file.find("\r\n") + 2) + 2;
+  while (at < file.size()) {
+    const std::size_t end = file.find("\r\n", at);
+    double energy = 0, kcal = 0, density = 0, sum = 0;
+    if (std::sscanf(file.substr(at, end - at).c_str(), "%lf, %lf, %lf, %lf", &energy, &kcal, &density, &sum) == 4) {
+      rows.push_back({energy, density, sum});
+    }
+    at = end + 2;
+  }
+  return rows;
+}
+
+std::string points(const QLineSeries* series) {
+  std::string text;
+  for (const QPointF& point : series->points()) {
+    text += std::to_string(point.x()) + ":" + std::to_string(point.y()) + " ";
+  }
+  return text;
+}
+
+// While the count runs the plot holds every record, one curve a mode pass,
+// each named by its mode and wavenumber, on an axis of round whole numbers;
+// once the results are written, N(E) and G(E) as the file holds them, each
+// on a logarithmic axis of its own and broken where the file has a zero.
+TEST(Window, PlotHoldsTheRecordsThenTheResults) {
+  TemporaryDirectory directory;
+  const ConsoleForm console = consoleForm();
+  const WindowRun run = runScenario(directory.path, false, false, [&console](Scenario& s) {
+    const auto countAxis = [&s] {
+      auto* axis = static_cast<QValueAxis*>(s.window.plot()->chart()->axes(Qt::Vertical).constFirst());
+      return QString("%1/%2").arg(axis->tickInterval()).arg(axis->max());
+    };
+    for (std::size_t at = 0; at < console.lines.size(); at += 37) {
+      s.window.showRecord(QString::fromStdString(console.lines.substr(at, 36)));
+      if (at == 0) s.note("first.axis", countAxis());
+    }
+    s.note("last.axis", countAxis());
+    const QList<QLineSeries*> passes = s.window.plot()->series();
+    s.note("passes", QString::number(passes.size()));
+    QString records;
+    QStringList names;
+    std::set<QRgb> colours;
+    for (const QLineSeries* pass : passes) {
+      records += QString::fromStdString(points(pass)) + "|";
+      names << pass->name();
+      colours.insert(pass->pen().color().rgb());
+    }
+    s.note("records", records);
+    s.note("names", names.join(","));
+    s.note("colours", QString::number(colours.size()));
+    s.window.showResults(QString::fromStdString(console.results));
+    // Each quantity's stretches, in order, by its name.
+    QMap<QString, QStringList> stretches;
+    for (const QLineSeries* line : s.window.plot()->series()) {
+      stretches[line->name()] << QString::fromStdString(points(line));
+    }
+    for (auto stretch = stretches.cbegin(); stretch != stretches.cend(); ++stretch) {
+      s.note("curve." + stretch.key().toStdString(), stretch.value().join("|"));
+    }
+    QStringList axes;
+    for (const QAbstractAxis* axis : s.window.plot()->chart()->axes(Qt::Vertical)) {
+      axes << QString("%1:%2").arg(axis->alignment() == Qt::AlignLeft ? "left" : "right", axis->titleText());
+    }
+    s.note("axes", axes.join(","));
+    // The chart lays itself out anew in the event loop, as it does on screen
+    // before anyone can choose to save it.
+    QCoreApplication::processEvents();
+    QString why;
+    s.note("saved", s.window.plot()->saveAsPng("plot.png", &why) ? "yes" : why);
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  // All zeros at first: ticks of 1, not fractions shown as whole numbers.
+  EXPECT_EQ(run["first.axis"], "1/1");
+  EXPECT_EQ(run["last.axis"], "500/1500");
+  EXPECT_EQ(run["passes"], "15");
+  EXPECT_EQ(run["colours"], "15");
+  EXPECT_EQ(run["names"],
+            "1: 111 cm-1,2: 409 cm-1,3: 851 cm-1,4: 1067 cm-1,5: 1099 cm-1,6: 1295 cm-1,7: 1527 cm-1,8: 1589 cm-1,"
+            "9: 1618 cm-1,10: 1625 cm-1,11: 3123 cm-1,12: 3193 cm-1,13: 3229 cm-1,14: 3268 cm-1,15: 3373 cm-1");
+  // The records by pass, as the console form wrote them.
+  std::string expectedRecords;
+  int lastBin = -1;
+  for (std::size_t at = 0; at < console.lines.size(); at += 37) {
+    const std::string line = console.lines.substr(at, 36);
+    const int bin = std::stoi(line.substr(0, 12));
+    if (lastBin >= 0 && bin <= lastBin) expectedRecords += "|";
+    expectedRecords += std::to_string(2.0 * bin) + ":" + std::to_string(std::stod(line.substr(12))) + " ";
+    lastBin = bin;
+  }
+  EXPECT_EQ(run["records"], expectedRecords + "|");
+  // The rows with a value above zero, a new stretch after every zero.
+  std::string density;
+  std::string sum;
+  bool densityBroken = false;
+  for (const auto& [energy, n, g] : resultsRows(console.results)) {
+    if (n > 0) {
+      if (densityBroken && !density.empty()) density += "|";
+      density += std::to_string(energy) + ":" + std::to_string(n) + " ";
+    }
+    densityBroken = !(n > 0);
+    if (g > 0) sum += std::to_string(energy) + ":" + std::to_string(g) + " ";
+  }
+  EXPECT_EQ(run["curve.N(E) (/cm-1)"], density);
+  EXPECT_EQ(run["curve.G(E) (dimensionless)"], sum);
+  EXPECT_EQ(std::count(density.begin(), density.end(), '|'), 2) << "1400, 2200 to 2400, then 2800 on";
+  EXPECT_EQ(run["axes"], "left:N(E) (/cm-1),right:G(E) (dimensionless)");
+  EXPECT_EQ(run["saved"], "yes");
+  const QImage saved(QString::fromStdString(directory.path + "/plot.png"));
+  ASSERT_FALSE(saved.isNull());
+  // The chart alone, white to its edges: no rim of the view round it.
+  for (const QPoint corner : {QPoint(0, 0), QPoint(saved.width() - 1, saved.height() - 1)}) {
+    EXPECT_EQ(saved.pixelColor(corner), QColor(Qt::white));
+  }
+}
+
+// Resting the pointer on a curve of the results shows its nearest row.
+TEST(Window, PointerOnTheResultsShowsTheRow) {
+  TemporaryDirectory directory;
+  const ConsoleForm console = consoleForm();
+  const WindowRun run = runScenario(directory.path, false, false, [&console](Scenario& s) {
+    s.window.showResults(QString::fromStdString(console.results));
+    QCoreApplication::processEvents();
+    QLineSeries* sum = s.window.plot()->series().constLast();
+    const QPointF row(5000, 8157);
+    auto* view = s.window.plot()->findChild<QChartView*>();
+    const QPoint at = view->mapFromScene(s.window.plot()->chart()->mapToPosition(row, sum));
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+    QTest::mouseMove(view->viewport(), at);
+    s.waitFor([] { return !QToolTip::text().isEmpty(); });
+    s.note("readout", QToolTip::text().replace('\n', "|"));
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["readout"], "E = 5000 cm-1|G(E) = 8157");
+}
+
+// A finished run draws the results file it wrote.
+TEST(Window, FinishedRunPlotsItsOwnResultsFile) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
+    QMessageBox* end = s.waitForBox();
+    const QList<QLineSeries*> results = s.window.plot()->series();
+    if (!results.isEmpty()) s.note("sum.last", QString::number(results.last()->points().constLast().y(), 'f', 1));
+    s.click(end, QMessageBox::Yes);
+    s.waitForTheEnd();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["sum.last"], "730271.0");
+}
+
+#endif
+
+// ThreadSanitizer holds every exit back by a second (its atexit_sleep_ms),
+// to catch what other threads still do then.
+#if defined(__SANITIZE_THREAD__)
+constexpr double promptly = 5.0;
+#else
+constexpr double promptly = 1.0;
+#endif
+
+// The real program, finished: kill, a hangup, control-C and control-BREAK
+// each end it within a second, with status 0 and no report.
+TEST(WindowedProgram, FinishedProgramEndsOnAnInterrupt) {
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signalNumber);
+    TemporaryDirectory directory;
+    RunOptions options;
+    options.program = VIBCNTW_BINARY;
+    options.workingDirectory = directory.path;
+    // The offscreen platform warns of what it cannot do; only this program's
+    // own lines are asked for here.
+    options.setEnvironment = {
+        {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", directory.path}, {"QT_LOGGING_RULES", "*.warning=false"}};
+    options.signalWhenResultsWritten = signalNumber;
+    const ProgramRun r = runProgram(options);
+    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.errors, "");
+    EXPECT_LT(r.secondsFromSignalToExit, promptly);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), 2984U);
+  }
+}
+
+// Where no display can be opened: one line and status 1, no abort.
+TEST(WindowedProgram, WithoutADisplaySaysSoAndEndsWithStatusOne) {
+  const std::vector<std::pair<std::string, std::string>> displays = {{"", ""}, {"DISPLAY", ":97"}};
+  for (const auto& display : displays) {
+    SCOPED_TRACE(display.second.empty() ? "no DISPLAY" : display.second);
+    TemporaryDirectory directory;
+    RunOptions options;
+    options.program = VIBCNTW_BINARY;
+    options.workingDirectory = directory.path;
+    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    if (!display.first.empty()) options.setEnvironment = {display};
+    const ProgramRun r = runProgram(options);
+    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.errors, "vibcntw: no display could be opened; vibcnt is the console form of this program\r\n");
+    EXPECT_EQ(r.console, "");
+  }
+}
+
+}  // namespace
+}  // namespace vibcnt::program
