@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "fields/decimal_digits.h"
-#include "fields/field_renderers.h"
+#include "fields/field_pieces.h"
 
 // The one layout of every number field, and renderFixed and renderExponent
 // inline, so that a caller with fixed widths (the results rows) has them
 // compiled for its fields. Every other caller takes them through
-// field_renderers.h.
+// field_renderers.h, which is built on this.
 namespace vibcnt::program::detail {
 
 // Fills `count` columns with c and returns the place after them. The fills

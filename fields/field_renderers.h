@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "fields/field_pieces.h"
+
 namespace vibcnt::program {
 
 // Fixed-width numeric fields, right-justified and filled with blanks on the
@@ -36,29 +38,5 @@ void renderFixed(double value, int width, int decimals, char* field);
 //   (-0.5, 13, 7)     -> "-.5000000E+00"      (0.5, 11, 7)    -> "***********"
 // requires width >= 1 and 1 <= digits <= DecimalDigits::maxDigits
 void renderExponent(double value, int width, int digits, char* field);
-
-// The pieces the renderers and every record of the program are laid out
-// with. Each writes to `out` without a terminating NUL.
-
-// Copies `length` characters of text to the right end of a field `width`
-// wide, blanks to their left.
-// requires 0 <= length <= width
-void rightJustify(const char* text, int length, int width, char* field);
-
-// Fills a field that its value does not fit.
-void fillWithAsterisks(char* field, int width);
-
-// A whole number's digits without blanks, "-" before a negative one; returns
-// how many characters were written (at most 20).
-//   0 -> "0"    -42 -> "-42"    1094 -> "1094"
-int writeWholeNumber(std::int64_t value, char* out);
-
-// An exponent part: "E", the sign ("+" for 0 and above) and the magnitude in
-// `digits` digits with leading zeros; a magnitude that needs one digit more
-// takes the place of the letter. Returns how many characters were written,
-// digits + 2 either way.
-//   (6, 2) -> "E+06"    (-119, 2) -> "-119"    (-2, 3) -> "E-002"
-// requires digits >= 1 and a magnitude below 10 to the power (digits + 1)
-int writeExponentPart(int exponent, int digits, char* out);
 
 }  // namespace vibcnt::program

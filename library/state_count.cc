@@ -1,7 +1,5 @@
 #include "vibcnt/state_count.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -10,193 +8,19 @@
 #include <new>
 #include <utility>
 
-#include "kernel/cell_passes.h"
-#include "kernel/vector_unit.h"
-#include "library/cell_buffer.h"
 #include "library/cell_ladder.h"
+#include "library/memory_budget.h"
+#include "library/widening_count.h"
 
 namespace vibcnt {
 namespace {
 
-using detail::CellBuffer;
+using detail::CellCount;
 using detail::CellLadder;
+using detail::MemoryBudget;
 using detail::MoleculeOnCells;
 
 constexpr Count largestCount = ~Count{0};
-
-// Sums are kept for every block of cells and added up within a block when
-// asked: a 128-bit sum per cell would take four times the memory of the
-// counts themselves.
-constexpr std::size_t sumBlock = 64;
-
-std::string describeLimit(std::uint64_t limit, bool physical) {
-  return std::to_string(limit) + (physical ? " bytes of the machine's physical memory" : " bytes of the limit set");
-}
-
-std::uint64_t physicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
-// What the count may take, and the refusal of a grid past it.
-class MemoryBudget {
- public:
-  MemoryBudget(Count cells, std::uint64_t callerLimit) : cells_(cells) {
-    const std::uint64_t physical = physicalMemory();
-    physical_ = callerLimit == 0 || callerLimit >= physical;
-    limit_ = physical_ ? physical : callerLimit;
-  }
-
-  // Refuses a plan of `bytesPerCell` (in 64ths of a byte, for the block
-  // sums) for every cell, before anything of it is allocated.
-  void check(Count sixtyFourthsPerCell) const {
-    const Count bytes = cells_ > largestCount / sixtyFourthsPerCell ? largestCount : cells_ * sixtyFourthsPerCell / 64;
-    if (bytes > limit_) refuse(bytes);
-  }
-
-  [[noreturn]] void refuse(Count bytes) const { throw GridTooLarge(cells_, bytes, limit_, physical_); }
-
- private:
-  Count cells_;
-  std::uint64_t limit_ = 0;
-  bool physical_ = true;
-};
-
-// One count of the molecule: the states of each cell in the narrowest
-// width that held them, the sums at the start of every block, and, where
-// the sums pass 128 bits, a count over doubles for the cells from there on.
-struct CellCount {
-  std::variant<CellBuffer<std::uint32_t>, CellBuffer<std::uint64_t>, CellBuffer<Count>> states;
-  std::vector<Count> blockSums;  // blockSums[k]: cells 0 ... sumBlock * k - 1, saturated
-  std::size_t exactCells = 0;
-  CellBuffer<double> roughStates;
-  std::vector<double> roughSums;
-
-  Count exactStatesAt(std::size_t j) const {
-    return std::visit([&](const auto& cells) { return static_cast<Count>(cells[j]); }, states);
-  }
-
-  // requires j < exactCells
-  Count exactSumAt(std::size_t j) const {
-    return std::visit(
-        [&](const auto& cells) {
-          Count sum = blockSums[j / sumBlock];
-          for (std::size_t i = j / sumBlock * sumBlock; i <= j; ++i) sum += cells[i];
-          return sum;
-        },
-        states);
-  }
-};
-
-// The direct count of `molecule` in cells of type Cell; none when a cell
-// saturated and `wider` says a wider type is to be tried.
-template <class Cell>
-std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, std::size_t size, bool wider) {
-  const kernel::CellPasses<Cell> kernels = kernel::cellPasses<Cell>(kernel::processorVectorWidth());
-  CellBuffer<Cell> cells(size);
-  CellBuffer<Cell> before;
-  cells[0] = Cell{1};
-  const auto cellCount = static_cast<std::ptrdiff_t>(size);
-  for (const CellLadder& ladder : molecule.ladders) {
-    for (std::int64_t copy = 0; copy < ladder.copies; ++copy) {
-      bool passed = false;
-      if (ladder.harmonic) {
-        passed = kernels.harmonicPass(cells.data(), cellCount, ladder.quantum);
-      } else {
-        if (before.size() == 0) before = CellBuffer<Cell>(size);
-        std::copy(cells.data(), cells.data() + size, before.data());
-        const auto zeros = static_cast<std::uint64_t>(std::count(ladder.levels.begin(), ladder.levels.end(), 0));
-        if (zeros > 0) passed = kernels.scalePass(cells.data(), cellCount, zeros + 1);
-        for (const std::int64_t level : ladder.levels) {
-          if (level > 0) passed = kernels.levelPass(cells.data(), before.data(), cellCount, level) || passed;
-        }
-      }
-      if (passed && wider) return std::nullopt;
-    }
-  }
-  return cells;
-}
-
-// The total of `length` cells, at most sumBlock of them: exact in 64 bits
-// for 32-bit cells, in 128 for 64-bit ones; 128-bit ones saturate.
-template <class Cell>
-Count blockTotal(const Cell* cells, std::size_t length) {
-  if constexpr (sizeof(Cell) == 4) {
-    std::uint64_t total = 0;
-    for (std::size_t i = 0; i < length; ++i) total += cells[i];
-    return total;
-  } else {
-    Count total = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-      total = total > largestCount - cells[i] ? largestCount : total + cells[i];
-    }
-    return total;
-  }
-}
-
-// The sums at the start of every block, and the first cell whose sum is
-// past the exact range: a 128-bit cell that saturated holds all ones, and
-// so does a sum that would pass 2^128 - 1.
-template <class Cell>
-void finishSums(CellCount& count, CellBuffer<Cell> cells) {
-  const std::size_t size = cells.size();
-  count.blockSums.assign(size / sumBlock + 1, largestCount);
-  count.exactCells = size;
-  Count sum = 0;
-  for (std::size_t start = 0; start < size; start += sumBlock) {
-    count.blockSums[start / sumBlock] = sum;
-    const std::size_t length = std::min(sumBlock, size - start);
-    const Count block = blockTotal(cells.data() + start, length);
-    if (block == largestCount || sum >= largestCount - block) {
-      for (std::size_t j = start; j < start + length; ++j) {
-        const auto here = static_cast<Count>(cells[j]);
-        if (here == largestCount || sum >= largestCount - here) {
-          count.exactCells = j;
-          break;
-        }
-        sum += here;
-      }
-      break;
-    }
-    sum += block;
-  }
-  count.states = std::move(cells);
-}
-
-// Counts in 32 bits, then 64, then 128, each tried only where the one
-// before saturated; past 128 bits a count over doubles gives the rest.
-CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders) {
-  // The plan in 64ths of a byte a cell: the states and block sums of every
-  // count kept, and the copy a ladder adds from.
-  const auto plan = [&](Count width) {
-    const Count blockSumBytes = Count{16} * 64 / sumBlock;
-    return countsHeld * (width * 64 + blockSumBytes) + (ladders ? width * 64 : 0);
-  };
-  CellCount count;
-  budget.check(plan(4));
-  if (auto cells = countInCells<std::uint32_t>(molecule, size, true)) {
-    finishSums(count, std::move(*cells));
-    return count;
-  }
-  budget.check(plan(8));
-  if (auto cells = countInCells<std::uint64_t>(molecule, size, true)) {
-    finishSums(count, std::move(*cells));
-    return count;
-  }
-  budget.check(plan(16));
-  finishSums(count, std::move(*countInCells<Count>(molecule, size, false)));
-  if (count.exactCells < size) {
-    budget.check(plan(16) + Count{countsHeld} * 16 * 64);
-    count.roughStates = std::move(*countInCells<double>(molecule, size, false));
-    count.roughSums.resize(size);
-    double sum = 0;
-    for (std::size_t j = 0; j < size; ++j) count.roughSums[j] = sum += count.roughStates[j];
-  }
-  return count;
-}
 
 // The exact double of j * cell, correctly rounded: a division of two
 // doubles that are exact is, so the common powers of ten go first, and
@@ -237,12 +61,6 @@ Error::Error(std::optional<std::size_t> oscillator, const std::string& reason, s
       oscillator_(oscillator),
       reason_(reason),
       gridField_(std::move(gridField)) {}
-
-GridTooLarge::GridTooLarge(Count cells, Count bytes, std::uint64_t limit, bool limitIsPhysicalMemory)
-    : std::runtime_error("a grid of " + toString(cells) + " cells needs " + toString(bytes) + " bytes, more than the " +
-                         describeLimit(limit, limitIsPhysicalMemory)),
-      cells_(cells),
-      bytes_(bytes) {}
 
 struct StateCount::Impl {
   explicit Impl(Decimal cellWidth) : cell(cellWidth), energies(cellWidth), cellInDouble(toDouble(cellWidth)) {}

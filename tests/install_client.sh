@@ -39,7 +39,10 @@ else
   [[ $soname == libvibcnt.so.1 ]] || { echo "soname: '$soname'" >&2; exit 1; }
 fi
 
-[[ $("$prefix/bin/vibstates" --version) == "vibstates 1.0.0" ]] || { echo "the installed vibstates does not run" >&2; exit 1; }
+# The version as the installed header states it.
+version=$(sed -n 's/^#define VIBCNT_VERSION_STRING "\(.*\)"$/\1/p' "$prefix/include/vibcnt/version.h")
+[[ -n $version ]] || { echo "the installed version.h states no version" >&2; exit 1; }
+[[ $("$prefix/bin/vibstates" --version) == "vibstates $version" ]] || { echo "the installed vibstates does not run" >&2; exit 1; }
 
 expected="cells 10001, G(2000) 5, states at 3000 4, G(10000) 212
 refused: oscillator 1: the wavenumber 0 is not > 0"
@@ -65,7 +68,7 @@ export PKG_CONFIG_PATH=$libdir/pkgconfig
 g++ -std=c++20 $flags -o "$work/pkg-client" "$here/client/client.cc" $(pkg-config --cflags --libs vibcnt)
 got=$(LD_LIBRARY_PATH=$libdir "$work/pkg-client")
 [[ $got == "$expected" ]] || { printf 'pkg-config client printed:\n%s\n' "$got" >&2; exit 1; }
-[[ $(pkg-config --modversion vibcnt) == 1.0.0 ]]
+[[ $(pkg-config --modversion vibcnt) == "$version" ]]
 # The Python module, where the build made one: the prefix's module path and
 # the interpreter it was built for give it.
 python=$(sed -n 's/^Python3_EXECUTABLE:FILEPATH=//p' "$build/CMakeCache.txt")

@@ -110,11 +110,14 @@ void WindowedHost::stopAtRecord(std::unique_lock<std::mutex>& lock) {
   const int signalNumber = stopSignal_;
   lock.unlock();
   // No unit is in use here, and the results file is not open yet.
-  switch (why) {
-    case Stop::interrupt: abortOnConsoleEvent(consoleEventOf(signalNumber));
-    case Stop::displayLost: endRun(1);
-    default: endRun(2);
-  }
+  endForStop(why, signalNumber, UnitEnd::close);
+}
+
+void WindowedHost::endForStop(Stop why, int signalNumber, UnitEnd end) {
+  // An interrupt ends the run as the console's would; a lost display is a
+  // failure of the host (1), a close the user's request (2).
+  if (why == Stop::interrupt) abortOnConsoleEvent(consoleEventOf(signalNumber), end);
+  endRun(why == Stop::displayLost ? 1 : 2, 0, end);
 }
 
 void WindowedHost::breakUnfinishedConsoleLine(void* /*context*/) {}
@@ -199,11 +202,7 @@ void WindowedHost::endWithoutTheLogic() {
   const Stop why = stop_;
   const int signalNumber = stopSignal_;
   lock.unlock();
-  switch (why) {
-    case Stop::interrupt: abortOnConsoleEvent(consoleEventOf(signalNumber), UnitEnd::leaveDescriptors);
-    case Stop::displayLost: endRun(1, 0, UnitEnd::leaveDescriptors);
-    default: endRun(2, 0, UnitEnd::leaveDescriptors);
-  }
+  endForStop(why, signalNumber, UnitEnd::leaveDescriptors);
 }
 
 void WindowedHost::toolkitExiting() {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/exit_handler.h"
 #include "platform/host.h"
 
 class QSocketNotifier;
@@ -85,6 +86,8 @@ class WindowedHost : public QObject {
   void requestStop(Stop why, int signalNumber = 0);
   // On the logic thread, at a record: ends the run as requested.
   [[noreturn]] void stopAtRecord(std::unique_lock<std::mutex>& lock);
+  // The one mapping from a stop to the end of the process and its status.
+  [[noreturn]] static void endForStop(Stop why, int signalNumber, UnitEnd end);
   // The logic did not finish in time: the run ends without it, leaving the
   // descriptors it may still be using to the end of the process.
   [[noreturn]] void endWithoutTheLogic();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <variant>
+#include <vector>
+
+#include "library/cell_buffer.h"
+#include "library/cell_ladder.h"
+#include "library/memory_budget.h"
+#include "vibcnt/state_count.h"
+
+// The count of a molecule in the narrowest whole numbers that hold it: 32
+// bits, then 64, then 128, each tried only where the one before saturated,
+// with the sums of states kept per block of cells; past 2^128 - 1 a count
+// over doubles for the cells from there on.
+namespace vibcnt::detail {
+
+// Sums are kept for every block of cells and added up within a block when
+// asked: a 128-bit sum per cell would take four times the memory of the
+// counts themselves.
+inline constexpr std::size_t sumBlock = 64;
+
+// One count of the molecule: the states of each cell in the narrowest
+// width that held them, the sums at the start of every block, and, where
+// the sums pass 128 bits, a count over doubles for the cells from there on.
+struct CellCount {
+  std::variant<CellBuffer<std::uint32_t>, CellBuffer<std::uint64_t>, CellBuffer<Count>> states;
+  std::vector<Count> blockSums;  // blockSums[k]: cells 0 ... sumBlock * k - 1, saturated
+  std::size_t exactCells = 0;
+  CellBuffer<double> roughStates;
+  std::vector<double> roughSums;
+
+  Count exactStatesAt(std::size_t j) const {
+    return std::visit([&](const auto& cells) { return static_cast<Count>(cells[j]); }, states);
+  }
+
+  // requires j < exactCells
+  Count exactSumAt(std::size_t j) const {
+    return std::visit(
+        [&](const auto& cells) {
+          Count sum = blockSums[j / sumBlock];
+          for (std::size_t i = j / sumBlock * sumBlock; i <= j; ++i) sum += cells[i];
+          return sum;
+        },
+        states);
+  }
+};
+
+// The count of `molecule` on `size` cells. The plan checked against
+// `budget` before each width is tried holds `countsHeld` such counts (the
+// bracket's), and the copy a ladder adds from where `ladders` says there is
+// one.
+CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
+                        std::size_t countsHeld, bool ladders);
+
+}  // namespace vibcnt::detail
