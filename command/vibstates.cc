@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,89 @@ bool gridOf(const CommandLine& line, Grid& grid, Decimal& step) {
   return true;
 }
 
+// The molecule of the input file (or standard input, "-"), named
+// `inputName` in messages; a status where it cannot be had.
+std::optional<int> readInput(const std::string& input, const std::string& inputName, MoleculeText& molecule) {
+  std::string text;
+  if (const int error = readWhole(input, text)) return reportError(inputName, error);
+  try {
+    molecule = readMolecule(text);
+  } catch (const MoleculeLineError& refusal) {
+    report(inputName + ":" + std::to_string(refusal.line()) + ": " + refusal.what());
+    return refused;
+  }
+  if (molecule.oscillators.empty()) {
+    report(inputName + ": no oscillator is given");
+    return refused;
+  }
+  return std::nullopt;
+}
+
+// The count of the molecule on the grid, the rows' step in cells, and the
+// notices the count calls for; a status where it is refused.
+std::optional<int> countInput(const MoleculeText& molecule, const std::string& inputName, const Grid& grid,
+                              Decimal step, std::optional<StateCount>& count, std::size_t& stepCells) {
+  try {
+    count.emplace(countStates(molecule.oscillators, grid));
+  } catch (const Error& refusal) {
+    if (refusal.oscillator()) {
+      report(inputName + ":" + std::to_string(molecule.lines[*refusal.oscillator()]) + ": " + refusal.reason());
+    } else {
+      report("--" + refusal.gridField() + ": " + refusal.reason());
+    }
+    return refused;
+  } catch (const GridTooLarge& refusal) {
+    report(std::string("--top: ") + refusal.what());
+    return refused;
+  }
+  const Decimal::Units cellUnits = grid.cell.units();
+  if (step.units() <= 0 || step.units() % cellUnits != 0) {
+    report("--step: the step " + toString(step) + " is not a whole number of cells of " + toString(grid.cell) +
+           " cm-1");
+    return refused;
+  }
+  stepCells = static_cast<std::size_t>(step.units() / cellUnits);
+
+  if (!count->sumHighBounded()) {
+    const std::size_t at = *count->sumHighUnboundedBy();
+    report(
+        inputName + ":" + std::to_string(molecule.lines[at]) +
+        ": rounded down, this oscillator has a level in cell 0 that repeats without end: G high has no finite value");
+  }
+  if (count->exactCells() < count->cells()) {
+    report("from " + toString(count->energy(count->exactCells())) +
+           " cm-1 on, the sums pass 2^128 and the values are rounded to doubles");
+  }
+  return std::nullopt;
+}
+
+// The table of every `stepCells`-th cell, to standard output or through the
+// file behind -o, replaced only once whole; the run's status.
+int writeTable(const CommandLine& line, const StateCount& count, std::size_t stepCells) {
+  ReplacingFile file;
+  const std::string outputName = line.output ? *line.output : "standard output";
+  if (line.output) {
+    if (const int error = file.open(*line.output)) return reportError(*line.output, error);
+  }
+  const int fd = line.output ? file.fd() : STDOUT_FILENO;
+  std::string buffer = stateTableHeader;
+  constexpr std::size_t flushAt = 1 << 16;
+  for (std::size_t j = 0; j < count.cells(); j += stepCells) {
+    appendStateRecord(buffer, count, j);
+    if (buffer.size() >= flushAt || j + stepCells >= count.cells()) {
+      if (const int error = program::writeAll(fd, buffer.data(), buffer.size())) {
+        file.abandon();
+        return reportError(outputName, error);
+      }
+      buffer.clear();
+    }
+  }
+  if (line.output) {
+    if (const int error = file.commit()) return reportError(*line.output, error);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runVibstates(int argc, char** argv) {
@@ -97,75 +181,12 @@ int runVibstates(int argc, char** argv) {
   if (!line.step) step = grid.cell;
 
   const std::string inputName = line.input == "-" ? "<stdin>" : line.input;
-  std::string text;
-  if (const int error = readWhole(line.input, text)) return reportError(inputName, error);
   MoleculeText molecule;
-  try {
-    molecule = readMolecule(text);
-  } catch (const MoleculeLineError& refusal) {
-    report(inputName + ":" + std::to_string(refusal.line()) + ": " + refusal.what());
-    return refused;
-  }
-  if (molecule.oscillators.empty()) {
-    report(inputName + ": no oscillator is given");
-    return refused;
-  }
-
+  if (const auto status = readInput(line.input, inputName, molecule)) return *status;
   std::optional<StateCount> count;
-  try {
-    count.emplace(countStates(molecule.oscillators, grid));
-  } catch (const Error& refusal) {
-    if (refusal.oscillator()) {
-      report(inputName + ":" + std::to_string(molecule.lines[*refusal.oscillator()]) + ": " + refusal.reason());
-    } else {
-      report("--" + refusal.gridField() + ": " + refusal.reason());
-    }
-    return refused;
-  } catch (const GridTooLarge& refusal) {
-    report(std::string("--top: ") + refusal.what());
-    return refused;
-  }
-  const Decimal::Units cellUnits = grid.cell.units();
-  if (step.units() <= 0 || step.units() % cellUnits != 0) {
-    report("--step: the step " + toString(step) + " is not a whole number of cells of " + toString(grid.cell) +
-           " cm-1");
-    return refused;
-  }
-  const auto stepCells = static_cast<std::size_t>(step.units() / cellUnits);
-
-  if (!count->sumHighBounded()) {
-    const std::size_t at = *count->sumHighUnboundedBy();
-    report(
-        inputName + ":" + std::to_string(molecule.lines[at]) +
-        ": rounded down, this oscillator has a level in cell 0 that repeats without end: G high has no finite value");
-  }
-  if (count->exactCells() < count->cells()) {
-    report("from " + toString(count->energy(count->exactCells())) +
-           " cm-1 on, the sums pass 2^128 and the values are rounded to doubles");
-  }
-
-  ReplacingFile file;
-  const std::string outputName = line.output ? *line.output : "standard output";
-  if (line.output) {
-    if (const int error = file.open(*line.output)) return reportError(*line.output, error);
-  }
-  const int fd = line.output ? file.fd() : STDOUT_FILENO;
-  std::string buffer = stateTableHeader;
-  constexpr std::size_t flushAt = 1 << 16;
-  for (std::size_t j = 0; j < count->cells(); j += stepCells) {
-    appendStateRecord(buffer, *count, j);
-    if (buffer.size() >= flushAt || j + stepCells >= count->cells()) {
-      if (const int error = program::writeAll(fd, buffer.data(), buffer.size())) {
-        file.abandon();
-        return reportError(outputName, error);
-      }
-      buffer.clear();
-    }
-  }
-  if (line.output) {
-    if (const int error = file.commit()) return reportError(*line.output, error);
-  }
-  return 0;
+  std::size_t stepCells = 0;
+  if (const auto status = countInput(molecule, inputName, grid, step, count, stepCells)) return *status;
+  return writeTable(line, *count, stepCells);
 }
 
 }  // namespace vibcnt::command
