@@ -132,6 +132,16 @@ ConsoleWindow::ConsoleWindow(const QString& title)
   }
   setWindowIcon(icon);
 
+  const QSize children = makeChildren(icon);
+  makeMenus();
+  makeStatusBar();
+  // Room for the children side by side, and for the menus and the status bar.
+  resize(children.width() + 4,
+         children.height() + 4 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  restoreLayout();
+}
+
+QSize ConsoleWindow::makeChildren(const QIcon& icon) {
   console_->setReadOnly(true);
   console_->setLineWrapMode(QPlainTextEdit::NoWrap);
   console_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -170,6 +180,10 @@ ConsoleWindow::ConsoleWindow(const QString& title)
   // viewport's, which changes after the area's own resize event.
   mdiArea_->viewport()->installEventFilter(this);
 
+  return children;
+}
+
+void ConsoleWindow::makeMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
 #if VIBCNT_WITH_PLOT
   addCommand(file, tr("&Save Plot as PNG..."), this, &ConsoleWindow::askForPlotFile)->setShortcut(QKeySequence::Save);
@@ -217,31 +231,31 @@ ConsoleWindow::ConsoleWindow(const QString& title)
   });
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
-  addCommand(help, tr("&About"), this, [this] {
-    auto* about = new QMessageBox(
-        QMessageBox::Information, tr("About %1").arg(windowTitle()),
-        tr("%1 %2\n\nThe windowed form of vibcnt, which counts the vibrational states of a built-in molecule of %3 "
-           "harmonic modes by the direct count on a grid of %4 cm-1 bins, and writes the density of states N(E) and "
-           "the sum of states G(E) from 0 to %5 cm-1 to statedens.csv.\n\nThe modes (cm-1): %6.")
-            .arg(windowTitle(), QStringLiteral(VIBCNT_VERSION_STRING))
-            .arg(facts::modeCount)
-            .arg(facts::binWidth)
-            .arg(facts::topWavenumber)
-            .arg(modeList()),
-        QMessageBox::Ok, this);
-    about->setDetailedText(modeTable());
-    about->setIconPixmap(windowIcon().pixmap(64, 64));
-    about->setAttribute(Qt::WA_DeleteOnClose);
-    openCentred(about);
-  });
+  addCommand(help, tr("&About"), this, &ConsoleWindow::showAbout);
+}
 
+void ConsoleWindow::showAbout() {
+  auto* about = new QMessageBox(
+      QMessageBox::Information, tr("About %1").arg(windowTitle()),
+      tr("%1 %2\n\nThe windowed form of vibcnt, which counts the vibrational states of a built-in molecule of %3 "
+         "harmonic modes by the direct count on a grid of %4 cm-1 bins, and writes the density of states N(E) and "
+         "the sum of states G(E) from 0 to %5 cm-1 to statedens.csv.\n\nThe modes (cm-1): %6.")
+          .arg(windowTitle(), QStringLiteral(VIBCNT_VERSION_STRING))
+          .arg(facts::modeCount)
+          .arg(facts::binWidth)
+          .arg(facts::topWavenumber)
+          .arg(modeList()),
+      QMessageBox::Ok, this);
+  about->setDetailedText(modeTable());
+  about->setIconPixmap(windowIcon().pixmap(64, 64));
+  about->setAttribute(Qt::WA_DeleteOnClose);
+  openCentred(about);
+}
+
+void ConsoleWindow::makeStatusBar() {
   statusBar()->addWidget(stateLabel_);
   statusBar()->addWidget(recordsLabel_);
   statusBar()->addPermanentWidget(resultsLabel_);
-  // Room for the children side by side, and for the menus and the status bar.
-  resize(children.width() + 4,
-         children.height() + 4 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
-  restoreLayout();
 }
 
 void ConsoleWindow::showRecord(const QString& line) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
 #include "window/child_arrangement.h"
@@ -89,6 +91,13 @@ class ConsoleWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's parts: the two children in the area, their size side
+  // by side returned; the menus; the status bar's labels.
+  QSize makeChildren(const QIcon& icon);
+  void makeMenus();
+  void makeStatusBar();
+  // The About box, with the program's facts and its modes.
+  void showAbout();
   void askForPlotFile();
   void askForResultsFile();
   void showFailure(const QString& text);
