@@ -31,6 +31,7 @@
 #include <QToolTip>
 
 #include "support/program_runner.h"
+#include "vibcnt/version.h"
 #include "window/console_window.h"
 #include "window/dialog_placement.h"
 #if VIBCNT_WITH_PLOT
@@ -686,6 +687,10 @@ TEST(Window, AboutNamesTheModes) {
     ::_exit(0);
   });
   ASSERT_EQ(run.exitStatus, 0);
+  for (const char* fact : {"a built-in molecule of 15 harmonic modes", "on a grid of 2 cm-1 bins",
+                           "from 0 to 10000 cm-1 to statedens.csv", " " VIBCNT_VERSION_STRING "||The windowed form"}) {
+    EXPECT_NE(run["text"].find(fact), std::string::npos) << fact << " in " << run["text"];
+  }
   EXPECT_NE(run["text"].find("The modes (cm-1): 111, 409, 851, 1067, 1099, 1295, 1527, 1589, 1618, 1625, 3123, "
                              "3193, 3229, 3268, 3373."),
             std::string::npos)
