@@ -17,8 +17,10 @@ constexpr Count largestCount = ~Count{0};
 // saturated and `wider` says a wider type is to be tried.
 template <class Cell>
 std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, std::size_t size, bool wider) {
-  const kernel::CellPasses<Cell> kernels = kernel::cellPasses<Cell>(kernel::processorVectorWidth());
+  const kernel::CellPasses<Cell> passes = kernel::cellPasses<Cell>(kernel::processorVectorWidth());
   CellBuffer<Cell> cells(size);
+  // A grid of no cells holds no state, not even the ground state's.
+  if (size == 0) return cells;
   CellBuffer<Cell> before;
   cells[0] = Cell{1};
   const auto cellCount = static_cast<std::ptrdiff_t>(size);
@@ -26,14 +28,14 @@ std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, st
     for (std::int64_t copy = 0; copy < ladder.copies; ++copy) {
       bool passed = false;
       if (ladder.harmonic) {
-        passed = kernels.harmonicPass(cells.data(), cellCount, ladder.quantum);
+        passed = passes.harmonicPass(cells.data(), cellCount, ladder.quantum);
       } else {
         if (before.size() == 0) before = CellBuffer<Cell>(size);
         std::copy(cells.data(), cells.data() + size, before.data());
         const auto zeros = static_cast<std::uint64_t>(std::count(ladder.levels.begin(), ladder.levels.end(), 0));
-        if (zeros > 0) passed = kernels.scalePass(cells.data(), cellCount, zeros + 1);
+        if (zeros > 0) passed = passes.scalePass(cells.data(), cellCount, zeros + 1);
         for (const std::int64_t level : ladder.levels) {
-          if (level > 0) passed = kernels.levelPass(cells.data(), before.data(), cellCount, level) || passed;
+          if (level > 0) passed = passes.levelPass(cells.data(), before.data(), cellCount, level) || passed;
         }
       }
       if (passed && wider) return std::nullopt;

@@ -274,3 +274,14 @@ void writeFile(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << contents;
 }
+
+const ProgramOutput& builtProgramOutput() {
+  static const ProgramOutput output = [] {
+    TemporaryDirectory directory;
+    RunOptions options;
+    options.workingDirectory = directory.path;
+    const ProgramRun run = runProgram(options);
+    return ProgramOutput{run.console, readFile(directory.path + "/statedens.csv")};
+  }();
+  return output;
+}

@@ -88,3 +88,11 @@ struct UnprivilegedCopy {
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
+
+// What one run of the built vibcnt writes, made once for every test of a
+// test program that asks: its console and its statedens.csv.
+struct ProgramOutput {
+  std::string console;
+  std::string results;
+};
+const ProgramOutput& builtProgramOutput();

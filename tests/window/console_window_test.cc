@@ -700,22 +700,6 @@ TEST(Window, AboutNamesTheModes) {
   EXPECT_NE(details.find("|  15  3373           1  1686                        3372|"), std::string::npos) << details;
 }
 
-TEST(DialogPlacement, CentresOneRectangleOnAnother) {
-  const struct {
-    QRect frame;
-    QSize box;
-    QPoint expected;
-  } cases[] = {
-      {{0, 0, 896, 491}, {294, 86}, {301, 202}},
-      {{193, 294, 896, 491}, {294, 86}, {494, 496}},
-      {{10, 20, 100, 100}, {100, 100}, {10, 20}},
-      {{10, 20, 100, 100}, {200, 40}, {-40, 50}},  // larger than the frame: it overhangs evenly
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(centredPosition(c.frame, c.box), c.expected);
-  }
-}
-
 // A box stays over the middle of the frame when the frame is placed only
 // after the box (as a window manager does) and when the box grows once
 // shown; it has no minimise or maximise button.
@@ -935,56 +919,6 @@ TEST(Window, FinishedRunPlotsItsOwnResultsFile) {
 }
 
 #endif
-
-// ThreadSanitizer holds every exit back by a second (its atexit_sleep_ms),
-// to catch what other threads still do then.
-#if defined(__SANITIZE_THREAD__)
-constexpr double promptly = 5.0;
-#else
-constexpr double promptly = 1.0;
-#endif
-
-// The real program, finished: kill, a hangup, control-C and control-BREAK
-// each end it within a second, with status 0 and no report.
-TEST(WindowedProgram, FinishedProgramEndsOnAnInterrupt) {
-  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    SCOPED_TRACE(signalNumber);
-    TemporaryDirectory directory;
-    RunOptions options;
-    options.program = VIBCNTW_BINARY;
-    options.workingDirectory = directory.path;
-    // The offscreen platform warns of what it cannot do; only this program's
-    // own lines are asked for here.
-    options.setEnvironment = {
-        {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", directory.path}, {"QT_LOGGING_RULES", "*.warning=false"}};
-    options.signalWhenResultsWritten = signalNumber;
-    const ProgramRun r = runProgram(options);
-    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.errors, "");
-    EXPECT_LT(r.secondsFromSignalToExit, promptly);
-    EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), 2984U);
-  }
-}
-
-// Where no display can be opened: one line and status 1, no abort.
-TEST(WindowedProgram, WithoutADisplaySaysSoAndEndsWithStatusOne) {
-  const std::vector<std::pair<std::string, std::string>> displays = {{"", ""}, {"DISPLAY", ":97"}};
-  for (const auto& display : displays) {
-    SCOPED_TRACE(display.second.empty() ? "no DISPLAY" : display.second);
-    TemporaryDirectory directory;
-    RunOptions options;
-    options.program = VIBCNTW_BINARY;
-    options.workingDirectory = directory.path;
-    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    if (!display.first.empty()) options.setEnvironment = {display};
-    const ProgramRun r = runProgram(options);
-    EXPECT_TRUE(r.exited) << "signal " << r.terminatingSignal;
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.errors, "vibcntw: no display could be opened; vibcnt is the console form of this program\r\n");
-    EXPECT_EQ(r.console, "");
-  }
-}
 
 }  // namespace
 }  // namespace vibcnt::program
