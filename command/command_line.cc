@@ -32,7 +32,7 @@ namespace {
 // A value that must read as a number: the command line's own check.
 std::optional<std::string> needNumber(std::string_view option, const std::string& value) {
   if (parseDecimal(value).status == DecimalStatus::notANumber) {
-    return "option '" + std::string(option) + "' takes a number, not '" + value + "'";
+    return "option '" + std::string(option) + "' takes a number, not '" + quotedText(value) + "'";
   }
   return std::nullopt;
 }
@@ -45,7 +45,8 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
-      if (sawInput) return "only one FILE may be given: '" + line.input + "' and '" + argument + "'";
+      if (sawInput)
+        return "only one FILE may be given: '" + quotedText(line.input) + "' and '" + quotedText(argument) + "'";
       line.input = argument;
       sawInput = true;
       continue;
@@ -76,10 +77,10 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       value = argument.substr(2);
     }
     if (option != "--cell" && option != "--top" && option != "--step" && option != "--rounding" && option != "-o") {
-      return "unknown option '" + option + "'";
+      return "unknown option '" + quotedText(option) + "'";
     }
     if (!value) {
-      if (i + 1 == arguments.size()) return "option '" + option + "' needs a value";
+      if (i + 1 == arguments.size()) return "option '" + quotedText(option) + "' needs a value";
       value = arguments[++i];
     }
     if (option == "-o") {
@@ -93,7 +94,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       } else if (*value == "up") {
         line.rounding = Rounding::up;
       } else {
-        return "option '--rounding' takes nearest, down or up, not '" + *value + "'";
+        return "option '--rounding' takes nearest, down or up, not '" + quotedText(*value) + "'";
       }
     } else {
       if (auto refusal = needNumber(option, *value)) return refusal;

@@ -44,7 +44,7 @@ Oscillator oscillatorOf(const std::vector<std::string_view>& words, std::size_t 
   }
   const ReadNumber wavenumber = readNumber(kind, "wavenumber");
   if (!wavenumber.isNumber) {
-    throw MoleculeLineError(line, "'" + std::string(kind) + "' is neither a wavenumber nor 'morse' or 'levels'");
+    throw MoleculeLineError(line, "'" + quotedText(kind) + "' is neither a wavenumber nor 'morse' or 'levels'");
   }
   if (!wavenumber.ok) throw MoleculeLineError(line, wavenumber.reason);
   if (words.size() > 2) throw MoleculeLineError(line, "a harmonic oscillator is 'WAVENUMBER [DEGENERACY]'");
@@ -61,19 +61,20 @@ ReadNumber readNumber(std::string_view text, std::string_view what) {
   return {false, parsed.status != DecimalStatus::notANumber, {}, refusalOf(parsed.status, text, what)};
 }
 
+void readMoleculeLine(MoleculeText& molecule, std::string_view text, std::size_t line) {
+  const std::vector<std::string_view> words = wordsOf(text.substr(0, text.find('#')));
+  if (words.empty()) return;
+  molecule.oscillators.push_back(oscillatorOf(words, line));
+  molecule.lines.push_back(line);
+}
+
 MoleculeText readMolecule(std::string_view text) {
   MoleculeText molecule;
   std::size_t line = 0;
   while (!text.empty()) {
-    ++line;
     const std::size_t end = text.find('\n');
-    std::string_view content = text.substr(0, end);
+    readMoleculeLine(molecule, text.substr(0, end), ++line);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    content = content.substr(0, content.find('#'));
-    const std::vector<std::string_view> words = wordsOf(content);
-    if (words.empty()) continue;
-    molecule.oscillators.push_back(oscillatorOf(words, line));
-    molecule.lines.push_back(line);
   }
   return molecule;
 }

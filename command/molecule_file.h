@@ -35,9 +35,13 @@ class MoleculeLineError : public std::runtime_error {
   std::size_t line_;
 };
 
-// Reads a whole molecule file. Throws MoleculeLineError for the first line
-// that is not an oscillator, or holds a number that is not one, or not
-// finite, or not held exactly.
+// Reads line number `line` of a molecule file (without its line end) into
+// `molecule`: an oscillator, or nothing for a blank line or a comment.
+// Throws MoleculeLineError for a line that is not an oscillator, or holds a
+// number that is not one, or not finite, or not held exactly.
+void readMoleculeLine(MoleculeText& molecule, std::string_view text, std::size_t line);
+
+// Reads a whole molecule file, line by line as readMoleculeLine does.
 MoleculeText readMolecule(std::string_view text);
 
 // Reads one number of a line or an option as a Decimal; `what` names it in

@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command/command_line.h"
+#include "command/line_reader.h"
 #include "command/molecule_file.h"
 #include "command/replacing_file.h"
 #include "command/state_table.h"
@@ -32,24 +36,6 @@ void report(const std::string& message) {
 int reportError(const std::string& what, int error) {
   report(what + ": " + std::strerror(error));
   return refused;
-}
-
-// The whole of a file, or of standard input; 0 or the error number.
-int readWhole(const std::string& path, std::string& text) {
-  const bool standardInput = path == "-";
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno;
-  char buffer[65536];
-  int error = 0;
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = errno;
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  if (!standardInput) close(fd);
-  return error;
 }
 
 // The grid of the options: a value that reads as a number but makes no
@@ -76,15 +62,36 @@ bool gridOf(const CommandLine& line, Grid& grid, Decimal& step) {
 }
 
 // The molecule of the input file (or standard input, "-"), named
-// `inputName` in messages; a status where it cannot be had.
+// `inputName` in messages, read a line at a time; a status where it cannot
+// be had.
 std::optional<int> readInput(const std::string& input, const std::string& inputName, MoleculeText& molecule) {
-  std::string text;
-  if (const int error = readWhole(input, text)) return reportError(inputName, error);
-  try {
-    molecule = readMolecule(text);
-  } catch (const MoleculeLineError& refusal) {
-    report(inputName + ":" + std::to_string(refusal.line()) + ": " + refusal.what());
-    return refused;
+  const bool standardInput = input == "-";
+  const int fd = standardInput ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return reportError(inputName, errno);
+  struct Closer {
+    int fd;
+    bool keep;
+    ~Closer() {
+      if (!keep) ::close(fd);
+    }
+  } closer{fd, standardInput};
+  LineReader lines(fd);
+  std::string_view text;
+  for (std::size_t number = 1;; ++number) {
+    const LineReader::Got got = lines.next(text);
+    if (got == LineReader::Got::end) break;
+    if (got == LineReader::Got::failed) return reportError(inputName, lines.error());
+    if (got == LineReader::Got::tooLong) {
+      report(inputName + ":" + std::to_string(number) + ": the line is longer than " +
+             std::to_string(LineReader::maxLineBytes) + " bytes");
+      return refused;
+    }
+    try {
+      readMoleculeLine(molecule, text, number);
+    } catch (const MoleculeLineError& refusal) {
+      report(inputName + ":" + std::to_string(refusal.line()) + ": " + refusal.what());
+      return refused;
+    }
   }
   if (molecule.oscillators.empty()) {
     report(inputName + ": no oscillator is given");
@@ -160,7 +167,10 @@ int writeTable(const CommandLine& line, const StateCount& count, std::size_t ste
 
 }  // namespace
 
-int runVibstates(int argc, char** argv) {
+namespace {
+
+// The run, from the command line to the table's end.
+int runCommand(int argc, char** argv) {
   CommandLine line;
   if (const auto refusal = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), line)) {
     report(*refusal);
@@ -187,6 +197,23 @@ int runVibstates(int argc, char** argv) {
   std::size_t stepCells = 0;
   if (const auto status = countInput(molecule, inputName, grid, step, count, stepCells)) return *status;
   return writeTable(line, *count, stepCells);
+}
+
+}  // namespace
+
+int runVibstates(int argc, char** argv) {
+  // A write past the file-size limit then fails as a write, with EFBIG, and
+  // is reported and cleaned up as any other, where the signal would kill
+  // the process with a half-written temporary file beside the output.
+  ::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return runCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // The count's own allocations are refused with their sizes; this is
+    // what is left, such as a molecule of more oscillators than memory holds.
+    report("out of memory");
+    return refused;
+  }
 }
 
 }  // namespace vibcnt::command

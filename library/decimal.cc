@@ -172,8 +172,26 @@ ParsedDecimal parseDecimal(std::string_view text) {
   return {DecimalStatus::ok, Decimal::fromUnits(negative ? -magnitude : magnitude)};
 }
 
+std::string quotedText(std::string_view text) {
+  constexpr std::size_t shownBytes = 64;
+  std::string shown;
+  for (const char c : text.substr(0, shownBytes)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte <= 0x7E) {
+      shown += c;
+      continue;
+    }
+    constexpr char hex[] = "0123456789abcdef";
+    shown += "\\x";
+    shown += hex[byte >> 4];
+    shown += hex[byte & 0xF];
+  }
+  if (text.size() > shownBytes) shown += "\u2026";
+  return shown;
+}
+
 std::string refusalOf(DecimalStatus status, std::string_view text, std::string_view what) {
-  const std::string shown = "the " + std::string(what) + " " + std::string(text);
+  const std::string shown = "the " + std::string(what) + " " + quotedText(text);
   switch (status) {
     case DecimalStatus::ok: break;
     case DecimalStatus::notANumber: return shown + " is not a number";

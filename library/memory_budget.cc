@@ -1,17 +1,20 @@
 #include "library/memory_budget.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace vibcnt {
 namespace detail {
 namespace {
 
-std::string describeLimit(std::uint64_t limit, bool physical) {
-  return std::to_string(limit) + (physical ? " bytes of the machine's physical memory" : " bytes of the limit set");
-}
+constexpr Count largestCount = ~Count{0};
 
 std::uint64_t physicalMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES);
@@ -20,28 +23,83 @@ std::uint64_t physicalMemory() {
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
+// The soft limit of a resource, or none.
+std::optional<std::uint64_t> resourceLimit(int resource) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+// The tightest memory.max of the process's control group and those above
+// it, where the system keeps them (cgroup v2); none where every one says
+// "max" or none can be read.
+std::optional<std::uint64_t> controlGroupLimit() {
+  std::ifstream membership("/proc/self/cgroup");
+  std::string entry;
+  std::string group;
+  while (std::getline(membership, entry)) {
+    if (entry.rfind("0::", 0) == 0) group = entry.substr(3);
+  }
+  if (group.empty() || group[0] != '/') return std::nullopt;
+  std::optional<std::uint64_t> tightest;
+  for (;;) {
+    std::ifstream file("/sys/fs/cgroup" + group + "/memory.max");
+    std::string value;
+    if (file >> value && value != "max") {
+      std::uint64_t bytes = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+      if (error == std::errc() && end == value.data() + value.size() && (!tightest || bytes < *tightest)) {
+        tightest = bytes;
+      }
+    }
+    if (group == "/") break;
+    group = group.substr(0, std::max<std::size_t>(group.rfind('/'), 1));
+  }
+  return tightest;
+}
+
 }  // namespace
 
 MemoryBudget::MemoryBudget(Count cells, std::uint64_t callerLimit) : cells_(cells) {
-  const std::uint64_t physical = physicalMemory();
-  physical_ = callerLimit == 0 || callerLimit >= physical;
-  limit_ = physical_ ? physical : callerLimit;
+  limit_ = physicalMemory();
+  limitName_ = "the machine's physical memory";
+  const auto tighten = [this](std::optional<std::uint64_t> bytes, const char* name) {
+    if (bytes && *bytes < limit_) {
+      limit_ = *bytes;
+      limitName_ = name;
+    }
+  };
+  tighten(resourceLimit(RLIMIT_AS), "the address-space limit (ulimit -v)");
+  tighten(resourceLimit(RLIMIT_DATA), "the data limit (ulimit -d)");
+  tighten(controlGroupLimit(), "the control group's memory.max");
+  if (callerLimit != 0) tighten(callerLimit, "the limit set");
 }
 
 void MemoryBudget::check(Count sixtyFourthsPerCell) const {
-  constexpr Count largestCount = ~Count{0};
   const Count bytes = cells_ > largestCount / sixtyFourthsPerCell ? largestCount : cells_ * sixtyFourthsPerCell / 64;
   if (bytes > limit_) refuse(bytes);
 }
 
-void MemoryBudget::refuse(Count bytes) const { throw GridTooLarge(cells_, bytes, limit_, physical_); }
+void MemoryBudget::refuse(Count bytes) const { throw GridTooLarge(cells_, bytes, limit_, limitName_); }
+
+void MemoryBudget::refuseFailedAllocation() const { throw GridTooLarge(cells_, 0, limit_, limitName_); }
 
 }  // namespace detail
 
 GridTooLarge::GridTooLarge(Count cells, Count bytes, std::uint64_t limit, bool limitIsPhysicalMemory)
-    : std::runtime_error("a grid of " + toString(cells) + " cells needs " + toString(bytes) + " bytes, more than the " +
-                         detail::describeLimit(limit, limitIsPhysicalMemory)),
+    : GridTooLarge(cells, bytes, limit,
+                   std::string(limitIsPhysicalMemory ? "the machine's physical memory" : "the limit set")) {}
+
+GridTooLarge::GridTooLarge(Count cells, Count bytes, std::uint64_t limit, const std::string& limitName)
+    : std::runtime_error("a grid of " + toString(cells) + " cells needs " +
+                         (bytes == 0
+                              ? std::string("more memory than the system gave it, within the ")
+                              : (bytes == detail::largestCount ? std::string("more than 2^128") : toString(bytes)) +
+                                    " bytes, more than the ") +
+                         std::to_string(limit) + " bytes of " + limitName),
       cells_(cells),
-      bytes_(bytes) {}
+      bytes_(bytes),
+      limit_(limit),
+      limitName_(limitName) {}
 
 }  // namespace vibcnt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vibcnt/state_count.h"
 
@@ -10,8 +11,9 @@ namespace vibcnt::detail {
 
 class MemoryBudget {
  public:
-  // A budget for `cells` cells: `callerLimit` bytes, or the machine's
-  // physical memory where that is 0 or larger.
+  // A budget for `cells` cells: the least of the machine's physical memory,
+  // the process's address-space and data limits, its control group's
+  // memory.max and `callerLimit` bytes (where that is not 0).
   MemoryBudget(Count cells, std::uint64_t callerLimit);
 
   // Refuses a plan of `sixtyFourthsPerCell` (a cell's bytes in 64ths, for
@@ -19,13 +21,16 @@ class MemoryBudget {
   //   1000 cells, 4 * 64 + 16 sixty-fourths a cell -> 4250 bytes
   void check(Count sixtyFourthsPerCell) const;
 
-  // Throws GridTooLarge for a need of `bytes`.
+  // Throws GridTooLarge for a need of `bytes` (2^128 - 1: more than that).
   [[noreturn]] void refuse(Count bytes) const;
+  // Throws GridTooLarge for an allocation the system refused within the
+  // budget.
+  [[noreturn]] void refuseFailedAllocation() const;
 
  private:
   Count cells_;
   std::uint64_t limit_ = 0;
-  bool physical_ = true;
+  std::string limitName_;
 };
 
 }  // namespace vibcnt::detail

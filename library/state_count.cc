@@ -184,26 +184,28 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
   if (topCell >= static_cast<Count>(std::numeric_limits<std::int64_t>::max() / 16)) budget.refuse(largestCount);
   const auto top = static_cast<std::int64_t>(topCell);
 
-  auto impl = std::make_unique<StateCount::Impl>(grid.cell);
-  impl->cells = static_cast<std::size_t>(top) + 1;
-  const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true);
-  impl->levelsOnCells = !counted.offCells;
-  // The bracket: rounded down for G high, up for G low, where that differs.
-  MoleculeOnCells down;
-  MoleculeOnCells up;
-  if (!impl->levelsOnCells) {
-    if (grid.rounding != Rounding::down) down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false);
-    if (grid.rounding != Rounding::up) up = detail::placeOnCells(molecule, grid.cell, top, Rounding::up, false);
-  }
-  const bool countDown = !impl->levelsOnCells && grid.rounding != Rounding::down;
-  const bool countUp = !impl->levelsOnCells && grid.rounding != Rounding::up;
-  impl->highBounded = !countDown || !down.unbounded;
-  impl->unboundedBy = down.unboundedBy;
-  const std::size_t held = std::size_t{1} + (countDown && impl->highBounded ? 1U : 0U) + (countUp ? 1U : 0U);
-  const bool ladders = std::any_of(counted.ladders.begin(), counted.ladders.end(),
-                                   [](const CellLadder& ladder) { return !ladder.harmonic; });
+  // Any allocation the system refuses, from here to the end of the count,
+  // is a grid too large for what the process could be given.
+  const auto countOnGrid = [&]() -> StateCount {
+    auto impl = std::make_unique<StateCount::Impl>(grid.cell);
+    impl->cells = static_cast<std::size_t>(top) + 1;
+    const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true);
+    impl->levelsOnCells = !counted.offCells;
+    // The bracket: rounded down for G high, up for G low, where that differs.
+    MoleculeOnCells down;
+    MoleculeOnCells up;
+    if (!impl->levelsOnCells) {
+      if (grid.rounding != Rounding::down) down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false);
+      if (grid.rounding != Rounding::up) up = detail::placeOnCells(molecule, grid.cell, top, Rounding::up, false);
+    }
+    const bool countDown = !impl->levelsOnCells && grid.rounding != Rounding::down;
+    const bool countUp = !impl->levelsOnCells && grid.rounding != Rounding::up;
+    impl->highBounded = !countDown || !down.unbounded;
+    impl->unboundedBy = down.unboundedBy;
+    const std::size_t held = std::size_t{1} + (countDown && impl->highBounded ? 1U : 0U) + (countUp ? 1U : 0U);
+    const bool ladders = std::any_of(counted.ladders.begin(), counted.ladders.end(),
+                                     [](const CellLadder& ladder) { return !ladder.harmonic; });
 
-  try {
     impl->counts.push_back(countMolecule(counted, impl->cells, budget, held, ladders));
     if (countDown && impl->highBounded) {
       impl->high = impl->counts.size();
@@ -213,10 +215,13 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
       impl->low = impl->counts.size();
       impl->counts.push_back(countMolecule(up, impl->cells, budget, held, ladders));
     }
+    return StateCount(std::move(impl));
+  };
+  try {
+    return countOnGrid();
   } catch (const std::bad_alloc&) {
-    budget.refuse(static_cast<Count>(impl->cells) * 16 * held);
+    budget.refuseFailedAllocation();
   }
-  return StateCount(std::move(impl));
 }
 
 std::string toString(Count count) {

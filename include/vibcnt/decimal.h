@@ -62,12 +62,20 @@ struct ParsedDecimal {
 VIBCNT_API ParsedDecimal parseDecimal(std::string_view text);
 
 // Why a text read as `what` is refused, for a status other than ok: one
-// line, with the text as given.
+// line, with the text as quotedText shows it.
 //   (notFinite, "inf", "wavenumber") -> "the wavenumber inf is not finite"
 //   (notANumber, "1,5", "cell") -> "the cell 1,5 is not a number"
 //   (notExact, "1e-19", "level") -> "the level 1e-19 is not held exactly (at
 //     most 18 digits after the point, and below 1.7e20)"
 VIBCNT_API std::string refusalOf(DecimalStatus status, std::string_view text, std::string_view what);
+
+// Text of the input as a message quotes it, safe to show on a terminal: at
+// most the first 64 bytes of it, then "…" where it was longer, and every
+// byte outside 0x20 to 0x7E (NUL, escape, each byte of a UTF-8 character)
+// written as \xNN.
+//   "1,5" -> "1,5"   "\x1b]0;x\x07" -> "\x1b]0;x\x07" (as those 14 characters)
+//   a 10 MB number -> its first 64 bytes and "…"
+VIBCNT_API std::string quotedText(std::string_view text);
 
 // The shortest decimal that is exactly the number: no exponent, no trailing
 // zeros after the point, no point for a whole number.

@@ -95,16 +95,27 @@ class VIBCNT_API Error : public std::invalid_argument {
 };
 
 // A grid that needs more memory than the count may take; also what a failed
-// allocation becomes.
+// allocation becomes. The limit is the least of the machine's physical
+// memory, the process's address-space and data limits, its control group's
+// memory.max and Grid::memoryLimit, and what() names the one that applied:
+//   "a grid of 100000001 cells needs 425000004 bytes, more than the
+//    307200000 bytes of the address-space limit (ulimit -v)"
 class VIBCNT_API GridTooLarge : public std::runtime_error {
  public:
   GridTooLarge(Count cells, Count bytes, std::uint64_t limit, bool limitIsPhysicalMemory);
+  // bytes 0: an allocation within the limit that the system refused;
+  // 2^128 - 1: more than that many.
+  GridTooLarge(Count cells, Count bytes, std::uint64_t limit, const std::string& limitName);
   Count cells() const { return cells_; }
   Count bytes() const { return bytes_; }
+  std::uint64_t limit() const { return limit_; }
+  const std::string& limitName() const { return limitName_; }
 
  private:
   Count cells_;
   Count bytes_;
+  std::uint64_t limit_ = 0;
+  std::string limitName_;
 };
 
 // The columns of a count, each a value per cell.

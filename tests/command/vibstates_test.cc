@@ -92,9 +92,9 @@ TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
 
 TEST(Vibstates, RefusesWithFileLineAndStatus) {
   const struct {
-    const char* molecule;
+    std::string molecule;
     std::vector<std::string> arguments;
-    const char* errors;
+    std::string errors;
     int status;
   } cases[] = {
       {"0\n", {}, "mol.txt:1: the wavenumber 0 is not > 0", 1},
@@ -130,6 +130,23 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        "mol.txt:1: the wavenumber 1e-19 is not held exactly (at most 18 digits after the point, and below 1.7e20)",
        1},
       {"100\nfoo 3\n", {}, "mol.txt:2: 'foo' is neither a wavenumber nor 'morse' or 'levels'", 1},
+      // Text of the input reaches the terminal as bytes it shows, not as
+      // commands it obeys, and at most 64 of them.
+      {"\x1b]0;x\x07\x1b[2J1000\n",
+       {},
+       "mol.txt:1: '\\x1b]0;x\\x07\\x1b[2J1000' is neither a wavenumber nor 'morse' or 'levels'\n",
+       1},
+      {std::string("10\0"
+                   "0 2\n",
+                   7),
+       {},
+       "mol.txt:1: '10\\x000' is neither a wavenumber nor",
+       1},
+      {"1" + std::string(100, '0') + ".5\n",
+       {},
+       "mol.txt:1: the wavenumber 1" + std::string(63, '0') + "\u2026 is not held exactly",
+       1},
+      {"1" + std::string(2 << 20, '0') + "\n", {}, "mol.txt:1: the line is longer than 1048576 bytes\n", 1},
       {"# nothing\n\n", {}, "mol.txt: no oscillator is given", 1},
       {"100\n", {"--cell", "0"}, "--cell: the cell 0 is not > 0", 1},
       {"100\n", {"--cell", "inf"}, "--cell: the cell inf is not finite", 1},
@@ -139,7 +156,15 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        {"--top", "1e17", "--cell", "0.001"},
        "--top: a grid of 100000000000000000001 cells needs 425000000000000000004 bytes",
        1},
+      {"100\n",
+       {"--top", "1e20", "--cell", "1e-18"},
+       "--top: a grid of 100000000000000000000000000000000000001 cells needs more than 2^128 bytes, more than the ",
+       1},
       {"100\n", {"--bogus"}, "unknown option '--bogus'\nvibstates: try 'vibstates --help' for more information", 2},
+      {"100\n",
+       {"--cell", "\x1b[2J"},
+       "option '--cell' takes a number, not '\\x1b[2J'\nvibstates: try 'vibstates --help' for more information",
+       2},
       {"100\n",
        {"--cell", "abc"},
        "option '--cell' takes a number, not 'abc'\nvibstates: try 'vibstates --help' for more information",
@@ -156,7 +181,7 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        2},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.molecule + std::string(" ") + (c.arguments.empty() ? "" : c.arguments[0]));
+    SCOPED_TRACE(c.molecule.substr(0, 80) + " " + (c.arguments.empty() ? "" : c.arguments[0]));
     TemporaryDirectory folder;
     std::vector<std::string> arguments = {"mol.txt", "-o", "out.csv"};
     bool hasTop = false;
@@ -166,9 +191,50 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
     const ProgramRun run = runVibstates(folder, c.molecule, arguments);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exitStatus, c.status);
-    EXPECT_EQ(run.errors.rfind(std::string("vibstates: ") + c.errors, 0), 0U) << run.errors;
+    EXPECT_EQ(run.errors.rfind("vibstates: " + c.errors, 0), 0U) << run.errors.substr(0, 400);
     EXPECT_EQ(run.console, "");
     expectOnly(folder, {"mol.txt"});
+  }
+}
+
+// Under the limits an operator sets, a count too large for them and an
+// input that is no text are refused with a message naming the limit, never
+// an abort; the input is never read whole.
+TEST(Vibstates, RefusesWhatTheMemoryLimitsCannotHold) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    long addressSpace;
+    std::string errors;
+  } cases[] = {
+      {"/dev/zero as the molecule",
+       {"--top", "10", "/dev/zero"},
+       300000L << 10,
+       "vibstates: /dev/zero:1: the line is longer than 1048576 bytes\n"},
+      {"a grid past the address-space limit",
+       {"--top", "1e8", "mol.txt"},
+       200000L << 10,
+       "vibstates: --top: a grid of 100000001 cells needs 425000004 bytes, more than the 204800000 bytes of the "
+       "address-space limit (ulimit -v)\n"},
+      {"a ladder of a level a cell past what the system gives",
+       {"--top", "1e8", "mol.txt"},
+       1500000L << 10,
+       "vibstates: --top: a grid of 100000001 cells needs more memory than the system gave it, within the "
+       "1536000000 bytes of the address-space limit (ulimit -v)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory folder;
+    RunOptions options;
+    options.addressSpaceLimit = c.addressSpace;
+    const ProgramRun run = runVibstates(folder, "morse 1 0\n", c.arguments, options);
+    EXPECT_TRUE(run.exited) << "signal " << run.terminatingSignal;
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.console, "");
   }
 }
 
@@ -198,9 +264,10 @@ TEST(Vibstates, OutputFileIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(refusedRun.exitStatus, 1);
   EXPECT_EQ(readFile(folder.path + "/out.csv"), "earlier\n");
 
+  // SIGXFSZ as a shell leaves it: the write past the limit is a failed
+  // write, not the end of the process.
   RunOptions limited;
   limited.fileSizeLimit = 4096;
-  limited.ignoredSignals = {SIGXFSZ};
   const ProgramRun tooLarge = runVibstates(folder, "100\n", {"--top", "100000", "-o", "out.csv", "mol.txt"}, limited);
   EXPECT_EQ(tooLarge.exitStatus, 1);
   EXPECT_EQ(tooLarge.errors, "vibstates: out.csv: File too large\n");

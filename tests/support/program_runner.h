@@ -24,6 +24,7 @@ struct RunOptions {
   std::vector<std::string> arguments;
   ConsoleTarget console = ConsoleTarget::capture;
   long fileSizeLimit = -1;                  // RLIMIT_FSIZE in bytes, or -1 for none
+  long addressSpaceLimit = -1;              // RLIMIT_AS in bytes, as ulimit -v sets it, or -1 for none
   int signalWhenStalled = 0;                // sent once the child blocks on a stalled pipe
   bool readStalledPipeAfterSignal = false;  // and then the pipe is drained
   // Root may write where anyone else is refused; a test of a refusal runs the
