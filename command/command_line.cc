@@ -21,6 +21,7 @@ const char* const vibstatesUsage =
     "  --rounding RULE   nearest (the default), down or up: how a level goes to a cell\n"
     "  --step CM1        a row every CM1, a whole number of cells (default every cell)\n"
     "  -o FILE           write to FILE, replaced only once it is complete\n"
+    "  --max-work N      refuse a count of more than N cell updates (default 10^12)\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -76,7 +77,8 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       option = argument.substr(0, 2);
       value = argument.substr(2);
     }
-    if (option != "--cell" && option != "--top" && option != "--step" && option != "--rounding" && option != "-o") {
+    if (option != "--cell" && option != "--top" && option != "--step" && option != "--rounding" && option != "-o" &&
+        option != "--max-work") {
       return "unknown option '" + quotedText(option) + "'";
     }
     if (!value) {
@@ -86,6 +88,16 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     if (option == "-o") {
       if (value->empty()) return "option '-o' needs a file name";
       line.output = *value;
+    } else if (option == "--max-work") {
+      const ParsedDecimal parsed = parseDecimal(*value);
+      const Decimal::Units units = parsed.value.units();
+      constexpr auto largest = static_cast<Decimal::Units>(~std::uint64_t{0});
+      if (parsed.status != DecimalStatus::ok || units < Decimal::unitsPerOne || units % Decimal::unitsPerOne != 0 ||
+          units / Decimal::unitsPerOne > largest) {
+        return "option '--max-work' takes a whole number of cell updates from 1 to 2^64 - 1, not '" +
+               quotedText(*value) + "'";
+      }
+      line.maxWork = static_cast<std::uint64_t>(units / Decimal::unitsPerOne);
     } else if (option == "--rounding") {
       if (*value == "nearest") {
         line.rounding = Rounding::nearest;

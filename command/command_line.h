@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct CommandLine {
   std::optional<std::string> step;
   Rounding rounding = Rounding::nearest;
   std::optional<std::string> output;
+  std::uint64_t maxWork = Grid{}.maxWork;  // cell updates the count may take
   std::string input = "-";
 };
 

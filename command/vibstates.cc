@@ -186,6 +186,7 @@ int runCommand(int argc, char** argv) {
 
   Grid grid;
   grid.rounding = line.rounding;
+  grid.maxWork = line.maxWork;
   Decimal step = grid.cell;
   if (!gridOf(line, grid, step)) return refused;
   if (!line.step) step = grid.cell;

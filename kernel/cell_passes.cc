@@ -100,6 +100,27 @@ bool scalePass(Cell* cells, std::ptrdiff_t size, std::uint64_t factor) {
   return passed;
 }
 
+template <class Cell>
+bool weightedLevelPass(Cell* cells, const Cell* before, std::ptrdiff_t size, std::ptrdiff_t level, Cell weight) {
+  Cell passed{};
+  for (std::ptrdiff_t j = level; j < size; ++j) {
+    if constexpr (saturates<Cell>) {
+      // A weight of the largest value may stand for more: any state it
+      // multiplies then saturates the cell.
+      Cell product{};
+      if (__builtin_mul_overflow(before[j - level], weight, &product) ||
+          (weight == ~Cell{0} && before[j - level] != 0)) {
+        product = ~Cell{0};
+        passed = ~Cell{0};
+      }
+      cells[j] = addCells(cells[j], product, passed);
+    } else {
+      cells[j] += weight * before[j - level];
+    }
+  }
+  return passed != Cell{0};
+}
+
 [[gnu::always_inline]] inline bool anySaturated(const std::uint16_t* cells, std::ptrdiff_t size) {
   using Vector = VectorOf<std::uint16_t>;
   constexpr std::ptrdiff_t lanes = lanesOf<std::uint16_t>;
@@ -134,7 +155,8 @@ bool scalePass(Cell* cells, std::ptrdiff_t size, std::uint64_t factor) {
 
 template <class Cell>
 CellPasses<Cell> cellPasses(VectorWidth width) {
-  return {forWidth<harmonicPass<Cell>>(width), forWidth<levelPass<Cell>>(width), scalePass<Cell>};
+  return {forWidth<harmonicPass<Cell>>(width), forWidth<levelPass<Cell>>(width), scalePass<Cell>,
+          weightedLevelPass<Cell>};
 }
 
 template CellPasses<std::uint32_t> cellPasses(VectorWidth);

@@ -29,6 +29,13 @@ struct CellPasses {
   bool (*levelPass)(Cell* cells, const Cell* before, std::ptrdiff_t size, std::ptrdiff_t level);
   // cells[j] *= factor: the levels of a ladder that lie in cell 0.
   bool (*scalePass)(Cell* cells, std::ptrdiff_t size, std::uint64_t factor);
+  // A level that holds `weight` states: cells[j] += weight * before[j - level]
+  // for j >= level, saturating as the adds do. A whole-number weight that
+  // is the type's largest value stands for that or more, so that the
+  // product saturates wherever before[j - level] is not 0.
+  //   before 1 1 0, level 1, weight 3 -> cells 1 4 3 (from 1 1 0)
+  // requires 1 <= level, before and cells apart
+  bool (*weightedLevelPass)(Cell* cells, const Cell* before, std::ptrdiff_t size, std::ptrdiff_t level, Cell weight);
 };
 
 // The passes compiled for `width`, which the processor must have.

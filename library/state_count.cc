@@ -204,16 +204,30 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     impl->unboundedBy = down.unboundedBy;
     const std::size_t held = std::size_t{1} + (countDown && impl->highBounded ? 1U : 0U) + (countUp ? 1U : 0U);
     const bool ladders = std::any_of(counted.ladders.begin(), counted.ladders.end(),
-                                     [](const CellLadder& ladder) { return !ladder.harmonic; });
+                                     [&](const CellLadder& ladder) { return detail::needsCopy(ladder, impl->cells); });
+    // The work of every count the bracket takes, refused before any starts.
+    const auto addWork = [&](Count work, const MoleculeOnCells& placed) {
+      const Count more = detail::workOf(placed, impl->cells);
+      return work > largestCount - more ? largestCount : work + more;
+    };
+    Count work = addWork(0, counted);
+    if (countDown && impl->highBounded) work = addWork(work, down);
+    if (countUp) work = addWork(work, up);
+    if (work > grid.maxWork) {
+      throw Error(std::nullopt,
+                  "the count would take " + (work == largestCount ? std::string("more than 2^128") : toString(work)) +
+                      " cell updates, more than the " + std::to_string(grid.maxWork) + " allowed",
+                  "max-work");
+    }
 
-    impl->counts.push_back(countMolecule(counted, impl->cells, budget, held, ladders));
+    impl->counts.push_back(countMolecule(counted, impl->cells, budget, held, ladders, grid.cancelled));
     if (countDown && impl->highBounded) {
       impl->high = impl->counts.size();
-      impl->counts.push_back(countMolecule(down, impl->cells, budget, held, ladders));
+      impl->counts.push_back(countMolecule(down, impl->cells, budget, held, ladders, grid.cancelled));
     }
     if (countUp) {
       impl->low = impl->counts.size();
-      impl->counts.push_back(countMolecule(up, impl->cells, budget, held, ladders));
+      impl->counts.push_back(countMolecule(up, impl->cells, budget, held, ladders, grid.cancelled));
     }
     return StateCount(std::move(impl));
   };

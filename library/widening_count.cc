@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "kernel/cell_passes.h"
@@ -13,29 +14,111 @@ namespace {
 
 constexpr Count largestCount = ~Count{0};
 
+// The number of d-combinations with repetition of n things' levels:
+// C(n + d - 1, n), from C(n + d - 2, n - 1) = w as w * (n + d - 1) / n,
+// which is whole; saturated at 2^128 - 1 (which stands for that or more).
+Count nextMultisetWeight(Count w, std::int64_t n, std::int64_t d) {
+  if (w == largestCount) return largestCount;
+  const auto m = static_cast<Count>(n + d - 1);
+  const auto by = static_cast<Count>(n);
+  // w * m / n = (w / n) * m + (w % n) * m / n, each part exact; the first
+  // is the one that can pass 128 bits.
+  const Count whole = w / by;
+  const Count part = w % by * m / by;
+  if (whole != 0 && m > (largestCount - part) / whole) return largestCount;
+  return whole * m + part;
+}
+
+// The n-th level's weight C(n + d - 1, n) as a cell of type Cell holds it:
+// for whole numbers the exact weight, or the largest value for one it
+// cannot hold, which then stands for that or more; for doubles the
+// weight's own recurrence in doubles, which go on past 2^128.
+template <class Cell>
+class LadderWeights {
+ public:
+  explicit LadderWeights(std::int64_t copies) : copies_(copies) {}
+  Cell next() {
+    ++n_;
+    if constexpr (std::is_floating_point_v<Cell>) {
+      rough_ = rough_ * static_cast<double>(n_ + copies_ - 1) / static_cast<double>(n_);
+      return rough_;
+    } else {
+      exact_ = nextMultisetWeight(exact_, n_, copies_);
+      constexpr Cell largest = ~Cell{0};
+      return exact_ >= static_cast<Count>(largest) ? largest : static_cast<Cell>(exact_);
+    }
+  }
+
+ private:
+  std::int64_t copies_;
+  std::int64_t n_ = 0;
+  Count exact_ = 1;
+  double rough_ = 1;
+};
+
+// Asks the caller's hook, between passes, once 2^24 cell updates have
+// passed since it last asked.
+class CancelCheck {
+ public:
+  CancelCheck(const std::function<bool()>& cancelled, std::size_t size) : cancelled_(cancelled), size_(size) {}
+  void afterPass() {
+    if (!cancelled_) return;
+    done_ += size_;
+    if (done_ < std::size_t{1} << 24) return;
+    done_ = 0;
+    if (cancelled_()) throw Cancelled();
+  }
+
+ private:
+  const std::function<bool()>& cancelled_;
+  std::size_t size_;
+  std::size_t done_ = 0;
+};
+
 // The direct count of `molecule` in cells of type Cell; none when a cell
 // saturated and `wider` says a wider type is to be tried.
 template <class Cell>
-std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, std::size_t size, bool wider) {
+std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, std::size_t size, bool wider,
+                                             const std::function<bool()>& cancelled) {
   const kernel::CellPasses<Cell> passes = kernel::cellPasses<Cell>(kernel::processorVectorWidth());
   CellBuffer<Cell> cells(size);
   // A grid of no cells holds no state, not even the ground state's.
   if (size == 0) return cells;
   CellBuffer<Cell> before;
+  const auto takeCopy = [&] {
+    if (before.size() == 0) before = CellBuffer<Cell>(size);
+    std::copy(cells.data(), cells.data() + size, before.data());
+  };
+  CancelCheck check(cancelled, size);
   cells[0] = Cell{1};
   const auto cellCount = static_cast<std::ptrdiff_t>(size);
   for (const CellLadder& ladder : molecule.ladders) {
+    if (ladder.harmonic && asOneLadder(ladder, size)) {
+      // The d copies at once: their n quanta in all fall on the same cell
+      // n * quantum in C(n + d - 1, d - 1) ways.
+      takeCopy();
+      bool passed = false;
+      LadderWeights<Cell> weights(ladder.copies);
+      for (std::int64_t n = 1; n * ladder.quantum < cellCount; ++n) {
+        passed = passes.weightedLevelPass(cells.data(), before.data(), cellCount, n * ladder.quantum, weights.next()) ||
+                 passed;
+        check.afterPass();
+      }
+      if (passed && wider) return std::nullopt;
+      continue;
+    }
     for (std::int64_t copy = 0; copy < ladder.copies; ++copy) {
       bool passed = false;
       if (ladder.harmonic) {
         passed = passes.harmonicPass(cells.data(), cellCount, ladder.quantum);
+        check.afterPass();
       } else {
-        if (before.size() == 0) before = CellBuffer<Cell>(size);
-        std::copy(cells.data(), cells.data() + size, before.data());
+        takeCopy();
         const auto zeros = static_cast<std::uint64_t>(std::count(ladder.levels.begin(), ladder.levels.end(), 0));
         if (zeros > 0) passed = passes.scalePass(cells.data(), cellCount, zeros + 1);
         for (const std::int64_t level : ladder.levels) {
           if (level > 0) passed = passes.levelPass(cells.data(), before.data(), cellCount, level) || passed;
+          check.afterPass();
         }
       }
       if (passed && wider) return std::nullopt;
@@ -92,10 +175,35 @@ void finishSums(CellCount& count, CellBuffer<Cell> cells) {
 
 }  // namespace
 
+bool asOneLadder(const CellLadder& ladder, std::size_t size) {
+  if (!ladder.harmonic || ladder.quantum <= 0) return false;
+  const auto levels = static_cast<std::int64_t>((size - 1) / static_cast<std::size_t>(ladder.quantum));
+  return levels < ladder.copies;
+}
+
+bool needsCopy(const CellLadder& ladder, std::size_t size) { return !ladder.harmonic || asOneLadder(ladder, size); }
+
+Count workOf(const MoleculeOnCells& molecule, std::size_t size) {
+  Count passes = 0;
+  for (const CellLadder& ladder : molecule.ladders) {
+    Count ladderPasses = 0;
+    if (ladder.harmonic && asOneLadder(ladder, size)) {
+      ladderPasses = (size - 1) / static_cast<std::size_t>(ladder.quantum);
+    } else if (ladder.harmonic) {
+      ladderPasses = static_cast<Count>(ladder.copies);
+    } else {
+      // A copy of the cells and a pass a level, for every copy.
+      ladderPasses = static_cast<Count>(ladder.copies) * (ladder.levels.size() + 1);
+    }
+    passes = passes > largestCount - ladderPasses ? largestCount : passes + ladderPasses;
+  }
+  return passes > largestCount / size ? largestCount : passes * size;
+}
+
 // Counts in 32 bits, then 64, then 128, each tried only where the one
 // before saturated; past 128 bits a count over doubles gives the rest.
 CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders) {
+                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled) {
   // The plan in 64ths of a byte a cell: the states and block sums of every
   // count kept, and the copy a ladder adds from.
   const auto plan = [&](Count width) {
@@ -104,20 +212,20 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
   };
   CellCount count;
   budget.check(plan(4));
-  if (auto cells = countInCells<std::uint32_t>(molecule, size, true)) {
+  if (auto cells = countInCells<std::uint32_t>(molecule, size, true, cancelled)) {
     finishSums(count, std::move(*cells));
     return count;
   }
   budget.check(plan(8));
-  if (auto cells = countInCells<std::uint64_t>(molecule, size, true)) {
+  if (auto cells = countInCells<std::uint64_t>(molecule, size, true, cancelled)) {
     finishSums(count, std::move(*cells));
     return count;
   }
   budget.check(plan(16));
-  finishSums(count, std::move(*countInCells<Count>(molecule, size, false)));
+  finishSums(count, std::move(*countInCells<Count>(molecule, size, false, cancelled)));
   if (count.exactCells < size) {
     budget.check(plan(16) + Count{countsHeld} * 16 * 64);
-    count.roughStates = std::move(*countInCells<double>(molecule, size, false));
+    count.roughStates = std::move(*countInCells<double>(molecule, size, false, cancelled));
     count.roughSums.resize(size);
     double sum = 0;
     for (std::size_t j = 0; j < size; ++j) count.roughSums[j] = sum += count.roughStates[j];

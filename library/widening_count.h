@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -46,11 +47,27 @@ struct CellCount {
   }
 };
 
+// Whether the d copies of a harmonic ladder are counted as one ladder of
+// weighted levels (the n-th holds C(n + d - 1, d - 1) states): where it has
+// fewer levels on `size` cells than copies.
+//   quantum 1000, 2147483647 copies, 30001 cells -> true (30 levels)
+//   quantum 10, 3 copies, 30001 cells -> false
+bool asOneLadder(const CellLadder& ladder, std::size_t size);
+
+// Whether counting `ladder` takes a copy of the cells to add from.
+bool needsCopy(const CellLadder& ladder, std::size_t size);
+
+// The cell updates of one count of `molecule` on `size` cells, as the
+// count makes its passes: a pass over the cells is one update a cell.
+// Saturates at 2^128 - 1.
+Count workOf(const MoleculeOnCells& molecule, std::size_t size);
+
 // The count of `molecule` on `size` cells. The plan checked against
 // `budget` before each width is tried holds `countsHeld` such counts (the
 // bracket's), and the copy a ladder adds from where `ladders` says there is
-// one.
+// one. `cancelled`, where not empty, is asked between passes at least every
+// 2^24 cell updates; true ends the count with Cancelled.
 CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders);
+                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled);
 
 }  // namespace vibcnt::detail

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -74,6 +75,14 @@ struct Grid {
   Decimal top;      // cm-1, at least one cell
   Rounding rounding = Rounding::nearest;
   std::uint64_t memoryLimit = 0;  // bytes the count may take; 0: the machine's physical memory
+  // The most cell updates the count may make, as estimated before it
+  // starts: each pass over the cells is one update a cell, for every count
+  // the bracket needs. 10^12 is hours of work; a realistic molecule is
+  // far below it.
+  std::uint64_t maxWork = 1'000'000'000'000;
+  // Asked on the counting thread between passes, at least every 2^24 cell
+  // updates; true ends the count with Cancelled. Empty: never asked.
+  std::function<bool()> cancelled;
 };
 
 // A molecule or grid the count refuses. what() is the whole message,
@@ -84,7 +93,8 @@ class VIBCNT_API Error : public std::invalid_argument {
   Error(std::optional<std::size_t> oscillator, const std::string& reason, std::string gridField = {});
   // The index of the oscillator at fault in the molecule, from 0; none for the grid.
   std::optional<std::size_t> oscillator() const { return oscillator_; }
-  // For the grid, the field at fault: "cell" or "top".
+  // For the grid, the field at fault: "cell", "top" or "max-work" (a
+  // count past Grid::maxWork).
   const std::string& gridField() const { return gridField_; }
   const std::string& reason() const { return reason_; }
 
@@ -116,6 +126,12 @@ class VIBCNT_API GridTooLarge : public std::runtime_error {
   Count bytes_;
   std::uint64_t limit_ = 0;
   std::string limitName_;
+};
+
+// A count that Grid::cancelled ended.
+class VIBCNT_API Cancelled : public std::runtime_error {
+ public:
+  Cancelled() : std::runtime_error("the count was cancelled") {}
 };
 
 // The columns of a count, each a value per cell.
@@ -183,7 +199,10 @@ class VIBCNT_API StateCount {
 // `grid.rounding` says, and twice more for the bracket (rounded down and
 // up) where the levels do not all lie on cells. A level above the top adds
 // nothing. Throws Error for a molecule or grid it refuses, GridTooLarge for
-// a grid past the memory it may take.
+// a grid past the memory it may take, Cancelled where Grid::cancelled says
+// so. d identical harmonic oscillators are d passes, or one ladder whose
+// n-th level holds C(n + d - 1, d - 1) states, whichever takes fewer
+// passes.
 VIBCNT_API StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid);
 
 // All the decimal digits of a count.  0 -> "0"   2^64 -> "18446744073709551616"

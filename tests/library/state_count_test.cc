@@ -175,10 +175,16 @@ TEST(StateCount, EqualsEnumerationOfEveryState) {
   }
 }
 
+// Whether d harmonic copies go as d passes or as one ladder of weighted
+// levels (more copies than levels below the top: 90 of 200 cells holds 2
+// levels, fewer than 5 copies), they are d copies of the oscillator.
 TEST(StateCount, DegeneracyIsThatManyCopies) {
   const Grid grid = gridOf("1", "200");
   const std::vector<Oscillator> pairs[][2] = {
       {{Harmonic{number("7"), number("3")}}, {Harmonic{number("7")}, Harmonic{number("7")}, Harmonic{number("7")}}},
+      {{Harmonic{number("90"), number("5")}, Harmonic{number("7")}},
+       {Harmonic{number("90")}, Harmonic{number("90")}, Harmonic{number("90")}, Harmonic{number("90")},
+        Harmonic{number("90")}, Harmonic{number("7")}}},
       {{Morse{number("30"), number("2"), number("2")}},
        {Morse{number("30"), number("2")}, Morse{number("30"), number("2")}}},
   };
@@ -340,6 +346,49 @@ TEST(StateCount, ExactCountsBecomeCorrectlyRoundedDoubles) {
   EXPECT_EQ(toString(~Count{0}), "340282366920938463463374607431768211455");
 }
 
+// The largest degeneracy allowed counts in a handful of passes, not one a
+// copy: n quanta of d identical oscillators lie in C(n + d - 1, n) ways,
+// through 32, 64 and 128 bits and past them.
+TEST(StateCount, LargeDegeneracyIsOneLadderOfMultisetWeights) {
+  const Count d = 2147483647;
+  const StateCount count =
+      countStates(std::vector<Oscillator>{Harmonic{number("1000"), number("2147483647")}}, gridOf("1", "30000"));
+  Count ways = 1;
+  for (Count n = 1; n <= 4; ++n) {
+    ways = ways * (n + d - 1) / n;  // C(n + d - 1, n), each step whole and below 2^125
+    SCOPED_TRACE(static_cast<int>(n));
+    EXPECT_EQ(count.exactStates(static_cast<std::size_t>(n) * 1000), ways);
+    EXPECT_EQ(count.exactStates(static_cast<std::size_t>(n) * 1000 + 1), Count{0});
+  }
+  // C(d + 4, 5) is about 3.8e44: past the exact range, a double near it.
+  EXPECT_EQ(count.exactCells(), 5000U);
+  EXPECT_NEAR(count.value(Column::states, 5000) / 3.805993856077412e44, 1.0, 1e-12);
+}
+
+// A count past its budget of work is refused before it starts, with its
+// estimate; a hook that asks to stop ends it between passes.
+TEST(StateCount, WorkPastTheBudgetIsRefusedAndACancelledCountEnds) {
+  Grid grid = gridOf("1", "100000");
+  grid.maxWork = 1000000;
+  try {
+    countStates(std::vector<Oscillator>{Harmonic{Decimal(3)}, Morse{Decimal(5), Decimal(0)}}, grid);
+    FAIL() << "no refusal";
+  } catch (const Error& refusal) {
+    EXPECT_EQ(refusal.gridField(), "max-work");
+    // One harmonic pass, and a copy and a pass for each of the Morse
+    // ladder's 100000 / 5 levels (v(v + 1) * 0 is no anharmonicity at all).
+    EXPECT_EQ(refusal.reason(), "the count would take " + std::to_string((1 + 20001) * std::uint64_t{100001}) +
+                                    " cell updates, more than the 1000000 allowed");
+  }
+  grid.maxWork = Grid{}.maxWork;
+  int asked = 0;
+  grid.cancelled = [&asked] { return ++asked == 3; };
+  EXPECT_THROW(countStates(std::vector<Oscillator>{Harmonic{Decimal(3), Decimal(1000)}}, grid), Cancelled);
+  EXPECT_EQ(asked, 3);
+  grid.cancelled = [] { return false; };
+  EXPECT_EQ(countStates(std::vector<Oscillator>{Harmonic{Decimal(3), Decimal(2)}}, grid).exactStates(6), Count{3});
+}
+
 TEST(StateCount, GridPastTheMemoryItMayTakeIsRefusedBeforeTheCount) {
   Grid grid = gridOf("1", "1000000");
   grid.memoryLimit = 100000;
@@ -354,6 +403,16 @@ TEST(StateCount, GridPastTheMemoryItMayTakeIsRefusedBeforeTheCount) {
   grid.top = number("1e20");
   grid.memoryLimit = 0;
   EXPECT_THROW(countStates(std::vector<Oscillator>{Harmonic{Decimal(3)}}, grid), GridTooLarge);
+  // A need past what 128 bits hold is said as such, not as a number.
+  grid.top = number("1e20");
+  grid.cell = number("1e-18");
+  try {
+    countStates(std::vector<Oscillator>{Harmonic{Decimal(3)}}, grid);
+    FAIL() << "no refusal";
+  } catch (const GridTooLarge& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("needs more than 2^128 bytes, more than the "), std::string::npos)
+        << refusal.what();
+  }
 }
 
 }  // namespace
