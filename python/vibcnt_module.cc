@@ -27,8 +27,16 @@ Decimal decimalOf(const py::handle& value, const char* what) {
   if (py::isinstance<py::bool_>(value)) {
     throw py::type_error(std::string("the ") + what + " must be a number, not a bool");
   }
+  // An array, even of one element, is not a number; a NumPy scalar is.
+  if (py::isinstance<py::array>(value)) {
+    throw py::type_error(std::string("the ") + what + " must be a number, not a NumPy array");
+  }
+  const py::object decimalType = py::module_::import("decimal").attr("Decimal");
   if (py::isinstance<py::str>(value)) {
     text = value.cast<std::string>();
+  } else if (py::isinstance(value, decimalType)) {
+    // Exactly the decimal it holds, through its digits, not a float.
+    text = py::str(value).cast<std::string>();
   } else if (PyIndex_Check(value.ptr()) != 0) {
     // An int, or a whole number of another kind (a NumPy integer).
     text = py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())));
@@ -75,17 +83,20 @@ class PythonCount {
     column = sameAs(column);
     py::object& kept = columns_[static_cast<std::size_t>(column)];
     if (kept) return kept;
-    py::array_t<double> array(static_cast<py::ssize_t>(count_.cells()));
-    const std::span<double> values(array.mutable_data(), count_.cells());
+    // The values live in a bytes object, filled before anyone else sees
+    // it: an array on memory that is read-only cannot be made writable, so
+    // no reader can change what every later reader of the column gets.
+    const std::size_t bytes = count_.cells() * sizeof(double);
+    py::bytes storage =
+        py::reinterpret_steal<py::bytes>(PyBytes_FromStringAndSize(nullptr, static_cast<py::ssize_t>(bytes)));
+    if (!storage) throw py::error_already_set();
+    const std::span<double> values(reinterpret_cast<double*>(PyBytes_AS_STRING(storage.ptr())), count_.cells());
     {
       py::gil_scoped_release released;
       count_.fill(column, values);
     }
     // Another thread may have filled it meanwhile: the first kept is the one.
-    if (!kept) {
-      array.attr("setflags")(py::arg("write") = false);
-      kept = array;
-    }
+    if (!kept) kept = py::module_::import("numpy").attr("frombuffer")(storage, py::arg("dtype") = "float64");
     return kept;
   }
 
@@ -103,9 +114,13 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
   if (py::isinstance<Harmonic>(item)) return item.cast<Harmonic>();
   if (py::isinstance<Morse>(item)) return item.cast<Morse>();
   if (py::isinstance<Levels>(item)) return item.cast<Levels>();
-  if (!py::isinstance<py::str>(item) &&
+  if (!py::isinstance<py::str>(item) && !py::isinstance<py::array>(item) &&
       (PyIndex_Check(item.ptr()) != 0 || PyObject_HasAttrString(item.ptr(), "__float__") != 0)) {
-    return Harmonic{decimalOf(item, "wavenumber")};
+    try {
+      return Harmonic{decimalOf(item, "wavenumber")};
+    } catch (const py::value_error& refusal) {
+      throw py::value_error("oscillator " + std::to_string(index + 1) + ": " + refusal.what());
+    }
   }
   throw py::type_error("oscillator " + std::to_string(index + 1) +
                        " must be a Harmonic, Morse, Levels or a number, not " +
@@ -113,13 +128,31 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
 }
 
 std::unique_ptr<PythonCount> countStatesOf(const py::iterable& oscillators, const py::object& top,
-                                           const py::object& cell, const std::string& rounding) {
+                                           const py::object& cell, const std::string& rounding,
+                                           const py::object& maxWork) {
   std::vector<Oscillator> molecule;
   for (const py::handle item : oscillators) molecule.push_back(oscillatorOf(item, molecule.size()));
   Grid grid;
   grid.top = decimalOf(top, "top");
   grid.cell = decimalOf(cell, "cell");
   grid.rounding = roundingOf(rounding);
+  if (py::isinstance<py::bool_>(maxWork) || PyIndex_Check(maxWork.ptr()) == 0 || py::isinstance<py::array>(maxWork)) {
+    throw py::type_error("max_work must be an int");
+  }
+  const py::int_ work = py::reinterpret_steal<py::int_>(PyNumber_Index(maxWork.ptr()));
+  if (work < py::int_(1) || work > py::int_(~std::uint64_t{0})) {
+    throw py::value_error("max_work must be from 1 to 2**64 - 1");
+  }
+  grid.maxWork = work.cast<std::uint64_t>();
+  // Ctrl+C during a count: the library asks between passes, at least every
+  // 2^24 cell updates (a few milliseconds), and the signal's handler runs
+  // with the interpreter's lock taken back for the moment.
+  bool interrupted = false;
+  grid.cancelled = [&interrupted] {
+    py::gil_scoped_acquire held;
+    interrupted = PyErr_CheckSignals() != 0;
+    return interrupted;
+  };
   std::optional<StateCount> count;
   {
     py::gil_scoped_release released;
@@ -131,6 +164,10 @@ std::unique_ptr<PythonCount> countStatesOf(const py::iterable& oscillators, cons
     } catch (const GridTooLarge& refusal) {
       py::gil_scoped_acquire held;
       PyErr_SetString(PyExc_MemoryError, refusal.what());
+      throw py::error_already_set();
+    } catch (const Cancelled&) {
+      // The handler's exception (KeyboardInterrupt) is the one set.
+      py::gil_scoped_acquire held;
       throw py::error_already_set();
     }
   }
@@ -201,6 +238,10 @@ PYBIND11_MODULE(vibcnt, module) {
                      "non-decreasing sequence of numbers > 0; a repeated value is a degenerate\n"
                      "level.")
       .def(py::init([](const py::iterable& energies) {
+             // A string is iterable too, but as characters, not levels.
+             if (py::isinstance<py::str>(energies) || py::isinstance<py::bytes>(energies)) {
+               throw py::type_error("the levels must be a sequence of numbers, not a string");
+             }
              Levels levels;
              for (const py::handle energy : energies) levels.energies.push_back(decimalOf(energy, "level"));
              return levels;
@@ -273,15 +314,18 @@ PYBIND11_MODULE(vibcnt, module) {
       });
 
   module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
-             py::arg("cell") = 1.0, py::arg("rounding") = "nearest",
+             py::arg("cell") = 1.0, py::arg("rounding") = "nearest", py::arg("max_work") = Grid{}.maxWork,
              "Counts the vibrational states of a molecule exactly on cells j * cell,\n"
              "j = 0 ... floor(top / cell) (cm-1).\n\n"
              "oscillators: Harmonic, Morse and Levels; a plain number stands for\n"
              "Harmonic(number). rounding: how a level goes to a cell, 'nearest' (ties\n"
              "away from zero), 'down' or 'up'. The bracket (sum_low, sum_high) counts\n"
              "the levels rounded up and down where they do not all lie on cells.\n\n"
+             "max_work: the most cell updates the count may take (a pass over the\n"
+             "cells is one a cell); a count estimated past it is refused before it\n"
+             "starts.\n\n"
              "Raises ValueError for a molecule or grid it refuses (the message names\n"
-             "the oscillator), MemoryError for a grid past the machine's memory,\n"
-             "before anything is allocated. The count runs without the interpreter's\n"
-             "lock.");
+             "the oscillator), MemoryError for a grid past the memory the process may\n"
+             "take, before anything is allocated. The count runs without the\n"
+             "interpreter's lock, and Ctrl+C ends it with KeyboardInterrupt.");
 }

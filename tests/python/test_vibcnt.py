@@ -1,12 +1,15 @@
 """The Python module vibcnt: its API, its refusals, and its numbers against
 an enumeration of states and against the command vibstates."""
 import csv
+import decimal
 import itertools
 import math
 import os
 import pydoc
+import signal
 import subprocess
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -54,6 +57,9 @@ def test_columns_are_read_only_float64_arrays_of_every_cell():
         assert not column.flags.writeable, name
         with pytest.raises(ValueError):
             column[0] = 1.0
+        # Nor can it be made writable: every later reader gets the count.
+        with pytest.raises(ValueError):
+            column.setflags(write=True)
     assert count.energy[3] == 1.5
     assert count.density[0] == 2.0  # the ground state, in a cell of 0.5 cm-1
     assert count.cell == 0.5
@@ -81,6 +87,11 @@ def test_numbers_are_the_decimals_they_are_written_in():
     assert count.exact_states(11100) == 1
     assert repr(vibcnt.Morse("3000.5", 60.25, 2)) == "Morse(3000.5, 60.25, degeneracy=2)"
     assert repr(vibcnt.Levels([0.1, 2])) == "Levels([0.1, 2])"
+    # A decimal.Decimal through its digits, not through a float.
+    assert repr(vibcnt.Harmonic(decimal.Decimal("1000.000000000000000001"))) == \
+        "Harmonic(1000.000000000000000001, degeneracy=1)"
+    with pytest.raises(ValueError, match="not held exactly"):
+        vibcnt.Harmonic(decimal.Decimal("1000.0000000000000000001"))
 
 
 def test_past_the_exact_range_the_values_are_doubles():
@@ -111,6 +122,13 @@ REFUSALS = [
     ([100], {"top": "1e-19"}, ValueError, "the top 1e-19 is not held exactly"),
     ([100], {"top": 1e15}, MemoryError, "a grid of 1000000000000001 cells needs 4250000000000004 bytes"),
     (["100"], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels or a number, not str"),
+    ([1000, 2000, float("nan")], {}, ValueError, "oscillator 3: the wavenumber nan is not finite"),
+    ([1000], {"top": np.array([3000])}, TypeError, "the top must be a number, not a NumPy array"),
+    ([np.array([1000])], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels or a number, not ndarray"),
+    ([1000], {"max_work": 0}, ValueError, "max_work must be from 1 to 2**64 - 1"),
+    ([1000], {"max_work": 1.5}, TypeError, "max_work must be an int"),
+    ([vibcnt.Morse(1, 0)], {"top": 10**6}, ValueError,
+     "the count would take 1000002000001 cell updates, more than the 1000000000000 allowed"),
     ([True], {}, TypeError, "the wavenumber must be a number, not a bool"),
 ]
 
@@ -128,11 +146,40 @@ def test_refusals_raise_with_the_librarys_message(molecule, options, error, mess
     (lambda: vibcnt.Harmonic("1e-19"), "the wavenumber 1e-19 is not held exactly"),
     (lambda: vibcnt.Morse(1000, "abc"), "the wexe abc is not a number"),
     (lambda: vibcnt.Levels([1, float("inf")]), "the level inf is not finite"),
+    (lambda: vibcnt.Levels("1 2 3"), "the levels must be a sequence of numbers, not a string"),
+    (lambda: vibcnt.Harmonic(np.array([1000.0])), "the wavenumber must be a number, not a NumPy array"),
 ])
 def test_numbers_it_cannot_hold_are_refused_where_they_are_given(make, message):
-    with pytest.raises(ValueError) as raised:
+    with pytest.raises((ValueError, TypeError)) as raised:
         make()
     assert message in str(raised.value)
+
+
+def test_ctrl_c_ends_a_count_promptly():
+    # A count of hours: the interrupt comes once the count has used 0.2 s of
+    # processor time (nothing else in the process uses any), and must end
+    # it long before it would end by itself.
+    if threading.current_thread() is not threading.main_thread():
+        pytest.skip("signals reach only the main thread")
+    started = time.process_time()
+    finished = threading.Event()
+
+    def interrupt_once_counting():
+        while time.process_time() - started < 0.2:
+            if finished.wait(0.01):
+                return
+        os.kill(os.getpid(), signal.SIGINT)
+
+    thread = threading.Thread(target=interrupt_once_counting)
+    thread.start()
+    begun = time.monotonic()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            vibcnt.count_states([vibcnt.Morse(1, 0)], top=3 * 10**6, max_work=10**15)
+    finally:
+        finished.set()
+        thread.join()
+    assert time.monotonic() - begun < 60
 
 
 def vibstates_table(text, arguments):
@@ -205,7 +252,7 @@ def test_two_threads_at_once_give_the_same_count():
 
 def test_help_shows_the_docstrings():
     text = pydoc.render_doc(vibcnt, renderer=pydoc.plaintext)
-    for expected in ("count_states(oscillators: Iterable, *, top: object, cell: object = 1.0, rounding: str = 'nearest')",
+    for expected in ("count_states(oscillators: Iterable, *, top: object, cell: object = 1.0, rounding: str = 'nearest', max_work: object = 1000000000000)",
                      "class Harmonic",
                      "class Morse", "class Levels", "exact_sum", "sum_high"):
         assert expected in text, expected
