@@ -204,7 +204,9 @@ std::string refusalOf(DecimalStatus status, std::string_view text, std::string_v
 
 std::string toString(Decimal number) {
   const Units units = number.units();
-  Magnitude magnitude = units < 0 ? static_cast<Magnitude>(-units) : static_cast<Magnitude>(units);
+  // The magnitude in unsigned arithmetic: -units is undefined for the most
+  // negative value.
+  Magnitude magnitude = units < 0 ? Magnitude{0} - static_cast<Magnitude>(units) : static_cast<Magnitude>(units);
   // The digits from the last: at least the 18 of the fraction, then the
   // whole part (at most 39 digits in all).
   char digits[48];

@@ -84,6 +84,32 @@ TEST(Decimal, WritesTheShortestExactDecimal) {
     EXPECT_EQ(toString(value), c.written);
     EXPECT_EQ(toDouble(value), c.nearest);
   }
+  // The ends of the units, which no text reads but fromUnits makes: the
+  // most negative has no positive counterpart.
+  const Decimal::Units largest = ~(Decimal::Units{1} << 127);
+  EXPECT_EQ(toString(Decimal::fromUnits(largest)), "170141183460469231731.687303715884105727");
+  EXPECT_EQ(toString(Decimal::fromUnits(-largest - 1)), "-170141183460469231731.687303715884105728");
+}
+
+// What a message quotes of the input: the bytes a terminal shows, and at
+// most 64 of them.
+TEST(Decimal, QuotedTextIsSafeForATerminal) {
+  const struct {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"1,5", "1,5"},
+      {"\x1b]0;x\x07\x1b[2J", "\\x1b]0;x\\x07\\x1b[2J"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\xc3\xa9\x7f~ ", "\\xc3\\xa9\\x7f~ "},
+      {std::string(64, '9'), std::string(64, '9')},
+      {std::string(65, '9'), std::string(64, '9').append("\u2026")},
+      {std::string(10'000'000, '1'), std::string(64, '1').append("\u2026")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    EXPECT_EQ(quotedText(c.text), c.quoted);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The molecule reader on any bytes, and the count of what it takes on a
+// small grid: no undefined behaviour, no crash, only refusals.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+#include "command/molecule_file.h"
+#include "vibcnt/state_count.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vibcnt;
+  command::MoleculeText molecule;
+  try {
+    molecule = command::readMolecule(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const command::MoleculeLineError& refusal) {
+    if (refusal.line() == 0) std::abort();
+    return 0;
+  }
+  if (molecule.oscillators.size() != molecule.lines.size()) std::abort();
+  Grid grid;
+  grid.top = Decimal(200);
+  grid.cell = parseDecimal("0.5").value;
+  grid.maxWork = 1'000'000;
+  grid.memoryLimit = 1 << 24;
+  try {
+    const StateCount count = countStates(molecule.oscillators, grid);
+    if (count.cells() != 401) std::abort();
+    // The bracket holds where it has a value.
+    for (std::size_t j = 0; j < count.exactCells(); ++j) {
+      const auto low = count.exact(Column::sumLow, j);
+      const auto sum = count.exactSum(j);
+      const auto high = count.exact(Column::sumHigh, j);
+      if (!low || !sum || *low > *sum || (high && *sum > *high)) std::abort();
+    }
+  } catch (const Error&) {
+  } catch (const GridTooLarge&) {
+  }
+  return 0;
+}
