@@ -21,14 +21,47 @@ const char* roundingName(Rounding rounding) {
   return "";
 }
 
-// How many copies a degeneracy stands for; refuses any but a whole number >= 1.
-std::int64_t copiesOf(Decimal degeneracy, std::size_t index) {
+// How many copies a degeneracy stands for.
+// requires a degeneracy checkDegeneracy takes
+std::int64_t copiesOf(Decimal degeneracy) { return static_cast<std::int64_t>(degeneracy.units() / Decimal::unitsPerOne); }
+
+void checkDegeneracy(Decimal degeneracy, std::optional<std::size_t> index) {
   const Units units = degeneracy.units();
   if (units < Decimal::unitsPerOne || units % Decimal::unitsPerOne != 0 ||
       units / Decimal::unitsPerOne > std::numeric_limits<std::int32_t>::max()) {
     throw Error(index, "the degeneracy " + toString(degeneracy) + " is not a whole number from 1 to 2147483647");
   }
-  return static_cast<std::int64_t>(units / Decimal::unitsPerOne);
+}
+
+// The checks of an oscillator that need no grid, made where it is counted
+// and where it is made.
+void checkValues(const Harmonic& oscillator, std::optional<std::size_t> index) {
+  if (oscillator.wavenumber.units() <= 0) {
+    throw Error(index, "the wavenumber " + toString(oscillator.wavenumber) + " is not > 0");
+  }
+  checkDegeneracy(oscillator.degeneracy, index);
+}
+
+void checkValues(const Morse& oscillator, std::optional<std::size_t> index) {
+  const Units we = oscillator.we.units();
+  if (we <= 0) throw Error(index, "the we " + toString(oscillator.we) + " is not > 0");
+  checkDegeneracy(oscillator.degeneracy, index);
+  Units thrice = 0;
+  if (oscillator.wexe.units() > 0 && (__builtin_mul_overflow(oscillator.wexe.units(), 3, &thrice) || thrice > we)) {
+    throw Error(index, "the wexe " + toString(oscillator.wexe) + " is above we / 3: the ladder has no level above 0");
+  }
+}
+
+void checkValues(const Levels& oscillator, std::optional<std::size_t> index) {
+  if (oscillator.energies.empty()) throw Error(index, "no levels are given");
+  std::optional<Decimal> before;
+  for (const Decimal energy : oscillator.energies) {
+    if (energy.units() <= 0) throw Error(index, "the level " + toString(energy) + " is not > 0");
+    if (before && energy < *before) {
+      throw Error(index, "the level " + toString(energy) + " is below the one before it, " + toString(*before));
+    }
+    before = energy;
+  }
 }
 
 // What placing one oscillator on the cells keeps track of.
@@ -56,12 +89,9 @@ class Placer {
   }
 
   CellLadder operator()(std::size_t index, const Harmonic& oscillator) {
-    if (oscillator.wavenumber.units() <= 0) {
-      throw Error(index, "the wavenumber " + toString(oscillator.wavenumber) + " is not > 0");
-    }
     CellLadder ladder;
     ladder.harmonic = true;
-    ladder.copies = copiesOf(oscillator.degeneracy, index);
+    ladder.copies = copiesOf(oscillator.degeneracy);
     const Units quantum = place(oscillator.wavenumber.units());
     if (quantum == 0) {
       refuseEndlessAtZero(index, "the wavenumber " + toString(oscillator.wavenumber));
@@ -76,20 +106,12 @@ class Placer {
   CellLadder operator()(std::size_t index, const Morse& oscillator) {
     const Units we = oscillator.we.units();
     const Units wexe = oscillator.wexe.units();
-    if (we <= 0) throw Error(index, "the we " + toString(oscillator.we) + " is not > 0");
     CellLadder ladder;
-    ladder.copies = copiesOf(oscillator.degeneracy, index);
+    ladder.copies = copiesOf(oscillator.degeneracy);
     // With wexe > 0 the levels rise while v < we / (2 wexe): the last is
     // v = floor((we - wexe) / (2 wexe)), which is at least 1 while wexe <= we / 3.
     std::optional<Units> lastV;
-    if (wexe > 0) {
-      Units thrice = 0;
-      if (__builtin_mul_overflow(wexe, 3, &thrice) || thrice > we) {
-        throw Error(index,
-                    "the wexe " + toString(oscillator.wexe) + " is above we / 3: the ladder has no level above 0");
-      }
-      lastV = (we - wexe) / (2 * wexe);
-    }
+    if (wexe > 0) lastV = (we - wexe) / (2 * wexe);
     for (Units v = 1; !lastV || v <= *lastV; ++v) {
       // E(v) = we v - wexe v (v + 1), every product checked.
       Units rise = 0;
@@ -114,16 +136,9 @@ class Placer {
     return ladder;
   }
 
-  CellLadder operator()(std::size_t index, const Levels& oscillator) {
-    if (oscillator.energies.empty()) throw Error(index, "no levels are given");
+  CellLadder operator()(std::size_t /*index*/, const Levels& oscillator) {
     CellLadder ladder;
-    std::optional<Decimal> before;
     for (const Decimal energy : oscillator.energies) {
-      if (energy.units() <= 0) throw Error(index, "the level " + toString(energy) + " is not > 0");
-      if (before && energy < *before) {
-        throw Error(index, "the level " + toString(energy) + " is below the one before it, " + toString(*before));
-      }
-      before = energy;
       const Units at = place(energy.units());
       if (at <= topCell_) ladder.levels.push_back(static_cast<std::int64_t>(at));
     }
@@ -158,6 +173,7 @@ MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell,
   MoleculeOnCells placed;
   Placer placer(cell, topCell, rounding, unboundedIsError, placed);
   for (std::size_t index = 0; index < molecule.size(); ++index) {
+    std::visit([&](const auto& oscillator) { checkValues(oscillator, index); }, molecule[index]);
     CellLadder ladder = std::visit([&](const auto& oscillator) { return placer(index, oscillator); }, molecule[index]);
     if (!ladder.addsNothing) placed.ladders.push_back(std::move(ladder));
   }
@@ -165,3 +181,11 @@ MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell,
 }
 
 }  // namespace vibcnt::detail
+
+namespace vibcnt {
+
+void checkOscillator(const Oscillator& oscillator) {
+  std::visit([](const auto& values) { detail::checkValues(values, std::nullopt); }, oscillator);
+}
+
+}  // namespace vibcnt

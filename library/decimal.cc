@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace vibcnt {
@@ -170,6 +171,12 @@ ParsedDecimal parseDecimal(std::string_view text) {
   if (!units) return {DecimalStatus::notExact, {}};
   const auto magnitude = static_cast<Units>(*units);
   return {DecimalStatus::ok, Decimal::fromUnits(negative ? -magnitude : magnitude)};
+}
+
+Decimal::Decimal(std::string_view text) {
+  const ParsedDecimal parsed = parseDecimal(text);
+  if (parsed.status != DecimalStatus::ok) throw std::invalid_argument(refusalOf(parsed.status, text, "number"));
+  units_ = parsed.value.units();
 }
 
 std::string quotedText(std::string_view text) {

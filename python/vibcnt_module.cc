@@ -13,6 +13,7 @@
 
 #include "vibcnt/decimal.h"
 #include "vibcnt/state_count.h"
+#include "vibcnt/version.h"
 
 namespace py = pybind11;
 
@@ -58,6 +59,18 @@ py::object numberOf(Decimal value) { return py::module_::import("builtins").attr
 
 py::object pythonInt(Count value) {
   return py::reinterpret_steal<py::object>(PyLong_FromString(toString(value).c_str(), nullptr, 10));
+}
+
+// An oscillator as made, checked as the count would check it: a bad one is
+// refused where it is made, with the count's own reason.
+template <class Made>
+Made checked(Made oscillator) {
+  try {
+    checkOscillator(oscillator);
+  } catch (const Error& refusal) {
+    throw py::value_error(refusal.reason());
+  }
+  return oscillator;
 }
 
 Rounding roundingOf(const std::string& word) {
@@ -180,6 +193,7 @@ std::unique_ptr<PythonCount> countStatesOf(const py::iterable& oscillators, cons
 PYBIND11_MODULE(vibcnt, module) {
   using namespace vibcnt;
   using namespace vibcnt::python;
+  module.attr("__version__") = VIBCNT_VERSION_STRING;
   module.doc() =
       "Exact counts of the vibrational states of molecules.\n\n"
       "The Beyer-Swinehart direct count on a grid of cells, in whole numbers\n"
@@ -201,7 +215,7 @@ PYBIND11_MODULE(vibcnt, module) {
                        "A degeneracy d stands for d identical oscillators. Its quantum is\n"
                        "rounded to cells once and its levels are the multiples of that.")
       .def(py::init([](const py::object& wavenumber, const py::object& degeneracy) {
-             return Harmonic{decimalOf(wavenumber, "wavenumber"), decimalOf(degeneracy, "degeneracy")};
+             return checked(Harmonic{decimalOf(wavenumber, "wavenumber"), decimalOf(degeneracy, "degeneracy")});
            }),
            py::arg("wavenumber"), py::arg("degeneracy") = 1)
       .def_property_readonly("wavenumber", [](const Harmonic& h) { return numberOf(h.wavenumber); })
@@ -220,7 +234,7 @@ PYBIND11_MODULE(vibcnt, module) {
                     "the grid. A degeneracy d stands for d identical oscillators, without\n"
                     "cross-anharmonicity between them.")
       .def(py::init([](const py::object& we, const py::object& wexe, const py::object& degeneracy) {
-             return Morse{decimalOf(we, "we"), decimalOf(wexe, "wexe"), decimalOf(degeneracy, "degeneracy")};
+             return checked(Morse{decimalOf(we, "we"), decimalOf(wexe, "wexe"), decimalOf(degeneracy, "degeneracy")});
            }),
            py::arg("we"), py::arg("wexe"), py::arg("degeneracy") = 1)
       .def_property_readonly("we", [](const Morse& m) { return numberOf(m.we); })
@@ -244,7 +258,7 @@ PYBIND11_MODULE(vibcnt, module) {
              }
              Levels levels;
              for (const py::handle energy : energies) levels.energies.push_back(decimalOf(energy, "level"));
-             return levels;
+             return checked(std::move(levels));
            }),
            py::arg("energies"))
       .def_property_readonly("energies",

@@ -22,6 +22,11 @@ class Decimal {
   static constexpr Units unitsPerOne = 1'000'000'000'000'000'000;
 
   constexpr Decimal() = default;
+  // The number `text` is, read as parseDecimal reads it; throws
+  // std::invalid_argument with refusalOf's reason ("the number 1,5 is not a
+  // number") for a text that is none or that a Decimal cannot hold exactly.
+  //   Decimal("2782.5")   Decimal("1e-3")
+  VIBCNT_API explicit Decimal(std::string_view text);
   // requires |whole| * 10^18 fits in Units (every std::int64_t does)
   constexpr explicit Decimal(std::int64_t whole) : units_(static_cast<Units>(whole) * unitsPerOne) {}
   static constexpr Decimal fromUnits(Units units) {

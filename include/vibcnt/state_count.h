@@ -20,7 +20,7 @@
 //   std::vector<vibcnt::Oscillator> molecule{
 //       vibcnt::Harmonic{Decimal(1000)},
 //       vibcnt::Harmonic{Decimal(1500), Decimal(2)},           // doubly degenerate
-//       vibcnt::Morse{Decimal(3000), vibcnt::parseDecimal("60").value},
+//       vibcnt::Morse{Decimal(3000), Decimal("60")},
 //   };
 //   vibcnt::Grid grid;
 //   grid.top = Decimal(10000);                                 // cells of 1 cm-1
@@ -204,6 +204,14 @@ class VIBCNT_API StateCount {
 // n-th level holds C(n + d - 1, d - 1) states, whichever takes fewer
 // passes.
 VIBCNT_API StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid);
+
+// Throws Error, without an oscillator's number, for an oscillator no grid
+// can count: a wavenumber or we not > 0, a degeneracy that is not a whole
+// number from 1 to 2147483647, a wexe above we / 3, levels that are none,
+// not > 0 or decreasing. countStates makes the same checks, with the same
+// reasons, before the ones that need its grid.
+//   Morse{1000, 400} -> "the wexe 400 is above we / 3: the ladder has no level above 0"
+VIBCNT_API void checkOscillator(const Oscillator& oscillator);
 
 // All the decimal digits of a count.  0 -> "0"   2^64 -> "18446744073709551616"
 VIBCNT_API std::string toString(Count count);

@@ -9,7 +9,7 @@ int main() {
   const std::vector<vibcnt::Oscillator> molecule{
       vibcnt::Harmonic{Decimal(1000)},
       vibcnt::Harmonic{Decimal(1500), Decimal(2)},
-      vibcnt::Morse{Decimal(3000), vibcnt::parseDecimal("60").value},
+      vibcnt::Morse{Decimal(3000), Decimal("60")},
   };
   vibcnt::Grid grid;
   grid.top = Decimal(10000);

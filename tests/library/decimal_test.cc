@@ -1,6 +1,8 @@
 #include "vibcnt/decimal.h"
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,23 @@ TEST(Decimal, WritesTheShortestExactDecimal) {
   const Decimal::Units largest = ~(Decimal::Units{1} << 127);
   EXPECT_EQ(toString(Decimal::fromUnits(largest)), "170141183460469231731.687303715884105727");
   EXPECT_EQ(toString(Decimal::fromUnits(-largest - 1)), "-170141183460469231731.687303715884105728");
+}
+
+// From a string, as a constructor: the number, or the reason it is none.
+TEST(Decimal, MadeFromAStringOrRefusedWithTheReason) {
+  EXPECT_EQ(Decimal("2782.5"), parseDecimal("2782.5").value);
+  EXPECT_EQ(Decimal("-0x1p-2").units(), -one / 4);
+  for (const auto& [text, reason] :
+       {std::pair{"1,5", "the number 1,5 is not a number"}, std::pair{"inf", "the number inf is not finite"},
+        std::pair{"1e-19", "the number 1e-19 is not held exactly"}}) {
+    SCOPED_TRACE(text);
+    try {
+      const Decimal value(text);
+      FAIL() << toString(value);
+    } catch (const std::invalid_argument& refusal) {
+      EXPECT_EQ(std::string(refusal.what()).rfind(reason, 0), 0U) << refusal.what();
+    }
+  }
 }
 
 // What a message quotes of the input: the bytes a terminal shows, and at

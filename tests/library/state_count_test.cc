@@ -198,6 +198,46 @@ TEST(StateCount, DegeneracyIsThatManyCopies) {
   }
 }
 
+// What no grid can count is refused where it is made, with the reason the
+// count gives; what a grid decides (a quantum in cell 0) is left to it.
+TEST(StateCount, OscillatorsAreCheckedWithoutAGrid) {
+  const struct {
+    Oscillator oscillator;
+    const char* reason;
+  } cases[] = {
+      {Harmonic{number("0")}, "the wavenumber 0 is not > 0"},
+      {Harmonic{number("100"), number("2.5")}, "the degeneracy 2.5 is not a whole number from 1 to 2147483647"},
+      {Morse{number("1000"), number("400")}, "the wexe 400 is above we / 3: the ladder has no level above 0"},
+      {Morse{number("-1"), number("0")}, "the we -1 is not > 0"},
+      {Levels{{number("300"), number("200")}}, "the level 200 is below the one before it, 300"},
+      {Levels{}, "no levels are given"},
+      {Harmonic{number("0.3")}, nullptr},
+      {Morse{number("1000"), number("-5"), number("3")}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason == nullptr ? "accepted" : c.reason);
+    if (c.reason == nullptr) {
+      EXPECT_NO_THROW(checkOscillator(c.oscillator));
+      continue;
+    }
+    try {
+      checkOscillator(c.oscillator);
+      FAIL() << "accepted";
+    } catch (const Error& refusal) {
+      EXPECT_EQ(refusal.reason(), c.reason);
+      EXPECT_FALSE(refusal.oscillator().has_value());
+      // The count refuses it with the same reason, naming it.
+      try {
+        countStates(std::vector<Oscillator>{Harmonic{number("5")}, c.oscillator}, gridOf("1", "100"));
+        FAIL() << "counted";
+      } catch (const Error& counted) {
+        EXPECT_EQ(counted.reason(), c.reason);
+        EXPECT_EQ(counted.oscillator(), std::optional<std::size_t>{1});
+      }
+    }
+  }
+}
+
 TEST(StateCount, WorkedExampleOfTheHeader) {
   using vibcnt::Decimal;
   std::vector<vibcnt::Oscillator> molecule{

@@ -68,6 +68,12 @@ def test_columns_are_read_only_float64_arrays_of_every_cell():
     assert down.sum_high is down.sum and down.sum_low is not down.sum
 
 
+def test_the_version_is_the_projects():
+    if "VIBCNT_VERSION" not in os.environ:
+        pytest.skip("the project's version is given by the test command, as VIBCNT_VERSION")
+    assert vibcnt.__version__ == os.environ["VIBCNT_VERSION"]
+
+
 def test_a_plain_number_stands_for_a_harmonic_oscillator():
     plain = vibcnt.count_states([111, 409.5], top=2000)
     spelled = vibcnt.count_states([vibcnt.Harmonic(111), vibcnt.Harmonic("409.5")], top=2000)
@@ -107,13 +113,8 @@ def test_past_the_exact_range_the_values_are_doubles():
 
 REFUSALS = [
     ([0], {}, ValueError, "oscillator 1: the wavenumber 0 is not > 0"),
-    ([100, vibcnt.Harmonic(100, degeneracy=2.5)], {}, ValueError,
-     "oscillator 2: the degeneracy 2.5 is not a whole number from 1 to 2147483647"),
-    ([vibcnt.Morse(1000, 400)], {}, ValueError, "oscillator 1: the wexe 400 is above we / 3"),
+    ([100, 0], {}, ValueError, "oscillator 2: the wavenumber 0 is not > 0"),
     ([vibcnt.Morse(0.2, -0.1)], {}, ValueError, "a Morse ladder without end rounds to cell 0"),
-    ([vibcnt.Levels([5, 3])], {}, ValueError, "oscillator 1: the level 3 is below the one before it, 5"),
-    ([vibcnt.Levels([0, 3])], {}, ValueError, "oscillator 1: the level 0 is not > 0"),
-    ([vibcnt.Levels([])], {}, ValueError, "oscillator 1: no levels are given"),
     ([0.3], {}, ValueError, "the wavenumber 0.3 rounds to cell 0 on cells of 1 cm-1 (rounding nearest)"),
     ([100], {"cell": 0}, ValueError, "the cell 0 is not > 0"),
     ([100], {"cell": float("inf")}, ValueError, "the cell inf is not finite"),
@@ -147,6 +148,15 @@ def test_refusals_raise_with_the_librarys_message(molecule, options, error, mess
     (lambda: vibcnt.Morse(1000, "abc"), "the wexe abc is not a number"),
     (lambda: vibcnt.Levels([1, float("inf")]), "the level inf is not finite"),
     (lambda: vibcnt.Levels("1 2 3"), "the levels must be a sequence of numbers, not a string"),
+    # What no grid can count is refused where it is made, as the count
+    # would refuse it.
+    (lambda: vibcnt.Harmonic(100, degeneracy=2.5), "the degeneracy 2.5 is not a whole number from 1 to 2147483647"),
+    (lambda: vibcnt.Harmonic(-5), "the wavenumber -5 is not > 0"),
+    (lambda: vibcnt.Morse(1000, 400), "the wexe 400 is above we / 3: the ladder has no level above 0"),
+    (lambda: vibcnt.Levels([5, 3]), "the level 3 is below the one before it, 5"),
+    (lambda: vibcnt.Levels([300, 200]), "the level 200 is below the one before it, 300"),
+    (lambda: vibcnt.Levels([0, 3]), "the level 0 is not > 0"),
+    (lambda: vibcnt.Levels([]), "no levels are given"),
     (lambda: vibcnt.Harmonic(np.array([1000.0])), "the wavenumber must be a number, not a NumPy array"),
 ])
 def test_numbers_it_cannot_hold_are_refused_where_they_are_given(make, message):
