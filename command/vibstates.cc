@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/command_line.h"
@@ -131,10 +132,17 @@ std::optional<int> countInput(const MoleculeText& molecule, const std::string& i
         inputName + ":" + std::to_string(molecule.lines[at]) +
         ": rounded down, this oscillator has a level in cell 0 that repeats without end: G high has no finite value");
   }
-  if (count->exactCells() < count->cells()) {
-    report("from " + toString(count->energy(count->exactCells())) +
-           " cm-1 on, the sums pass 2^128 and the values are rounded to doubles");
+  // Each column is exact up to its own overflow, and said where it ends.
+  std::string rounded;
+  const std::pair<Column, const char*> columns[] = {
+      {Column::states, "states"}, {Column::sum, "G(E)"}, {Column::sumLow, "G low"}, {Column::sumHigh, "G high"}};
+  for (const auto& [column, name] : columns) {
+    const std::size_t exactTo = count->exactCells(column);
+    if (exactTo >= count->cells()) continue;
+    rounded +=
+        (rounded.empty() ? "" : ", ") + std::string(name) + " from " + toString(count->energy(exactTo)) + " cm-1";
   }
+  if (!rounded.empty()) report("past 2^128 - 1 the values are rounded to doubles: " + rounded);
   return std::nullopt;
 }
 

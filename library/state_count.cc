@@ -110,16 +110,25 @@ bool StateCount::sameCount(Column a, Column b) const {
 
 std::size_t StateCount::exactCells() const {
   std::size_t exactFrom = impl_->cells;
-  for (const Column column : {Column::sum, Column::sumLow, Column::sumHigh}) {
-    if (const CellCount* count = impl_->columnCount(column)) exactFrom = std::min(exactFrom, count->exactCells);
+  for (const Column column : {Column::states, Column::sum, Column::sumLow, Column::sumHigh}) {
+    exactFrom = std::min(exactFrom, exactCells(column));
   }
   return exactFrom;
+}
+
+std::size_t StateCount::exactCells(Column column) const {
+  if (column == Column::energy) return impl_->cells;
+  if (column == Column::density) column = Column::states;
+  const CellCount* count = impl_->columnCount(column);
+  // A G high without a finite value has no exact range to end.
+  if (count == nullptr) return impl_->cells;
+  return column == Column::states ? count->exactStatesCells : count->exactCells;
 }
 
 std::optional<Count> StateCount::exact(Column column, std::size_t j) const {
   assert(j < impl_->cells && column != Column::energy && column != Column::density);
   const CellCount* count = impl_->columnCount(column);
-  if (count == nullptr || j >= count->exactCells) return std::nullopt;
+  if (count == nullptr || j >= exactCells(column)) return std::nullopt;
   return column == Column::states ? count->exactStatesAt(j) : count->exactSumAt(j);
 }
 
@@ -129,7 +138,7 @@ double StateCount::value(Column column, std::size_t j) const {
   if (column == Column::density) return value(Column::states, j) / impl_->cellInDouble;
   const CellCount* count = impl_->columnCount(column);
   if (count == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  if (j >= count->exactCells) return column == Column::states ? count->roughStates[j] : count->roughSums[j];
+  if (j >= exactCells(column)) return column == Column::states ? count->roughStates[j] : count->roughSums[j];
   return static_cast<double>(column == Column::states ? count->exactStatesAt(j) : count->exactSumAt(j));
 }
 
@@ -150,10 +159,11 @@ void StateCount::fill(Column column, std::span<double> out) const {
     return;
   }
   const bool sums = column != Column::states;
+  const std::size_t exactTo = exactCells(column);
   std::visit(
       [&](const auto& cells) {
         Count sum = 0;
-        for (std::size_t j = 0; j < count->exactCells; ++j) {
+        for (std::size_t j = 0; j < exactTo; ++j) {
           if (!sums) {
             out[j] = static_cast<double>(cells[j]);
             continue;
@@ -166,8 +176,7 @@ void StateCount::fill(Column column, std::span<double> out) const {
         }
       },
       count->states);
-  for (std::size_t j = count->exactCells; j < out.size(); ++j)
-    out[j] = sums ? count->roughSums[j] : count->roughStates[j];
+  for (std::size_t j = exactTo; j < out.size(); ++j) out[j] = sums ? count->roughSums[j] : count->roughStates[j];
 }
 
 StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {

@@ -170,6 +170,12 @@ void finishSums(CellCount& count, CellBuffer<Cell> cells) {
     }
     sum += block;
   }
+  // A cell's states are exact while they are below the largest value,
+  // past the sums' range too: the first that holds it ends theirs.
+  count.exactStatesCells = count.exactCells;
+  while (count.exactStatesCells < size && static_cast<Count>(cells[count.exactStatesCells]) != largestCount) {
+    ++count.exactStatesCells;
+  }
   count.states = std::move(cells);
 }
 

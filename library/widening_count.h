@@ -27,7 +27,8 @@ inline constexpr std::size_t sumBlock = 64;
 struct CellCount {
   std::variant<CellBuffer<std::uint32_t>, CellBuffer<std::uint64_t>, CellBuffer<Count>> states;
   std::vector<Count> blockSums;  // blockSums[k]: cells 0 ... sumBlock * k - 1, saturated
-  std::size_t exactCells = 0;
+  std::size_t exactCells = 0;        // the sums are exact below this cell
+  std::size_t exactStatesCells = 0;  // the states, below this one: at exactCells or beyond
   CellBuffer<double> roughStates;
   std::vector<double> roughSums;
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vibcnt/decimal.h"
@@ -71,6 +72,16 @@ Made checked(Made oscillator) {
     throw py::value_error(refusal.reason());
   }
   return oscillator;
+}
+
+Column columnNamed(const std::string& name) {
+  const std::pair<const char*, Column> columns[] = {{"energy", Column::energy},   {"states", Column::states},
+                                                    {"density", Column::density}, {"sum", Column::sum},
+                                                    {"sum_low", Column::sumLow},  {"sum_high", Column::sumHigh}};
+  for (const auto& [known, column] : columns) {
+    if (name == known) return column;
+  }
+  throw py::value_error("no column '" + quotedText(name) + "': energy, states, density, sum, sum_low or sum_high");
 }
 
 Rounding roundingOf(const std::string& word) {
@@ -303,6 +314,13 @@ PYBIND11_MODULE(vibcnt, module) {
           "exact_cells", [](const PythonCount& c) { return c.count().exactCells(); },
           "How many cells from 0 are exact in every column; past them the values are\n"
           "those of a count over doubles.")
+      .def(
+          "exact_cells_of",
+          [](const PythonCount& c, const std::string& name) { return c.count().exactCells(columnNamed(name)); },
+          py::arg("column"),
+          "How many cells from 0 one column ('states', 'sum', 'sum_low', 'sum_high',\n"
+          "'energy', 'density') is exact in, each up to its own overflow: a cell's\n"
+          "states stay exact past the sums' range.")
       .def_property_readonly(
           "cell", [](const PythonCount& c) { return numberOf(c.count().cell()); }, "The width of a cell (cm-1).")
       .def(

@@ -156,8 +156,14 @@ class VIBCNT_API StateCount {
   Decimal energy(std::size_t j) const;  // j * cell, exact
 
   // Cells 0 ... exactCells() - 1 are exact in every column but density;
-  // from there on the values are those of a count over doubles.
+  // from there on the values of some column are those of a count over
+  // doubles.
   std::size_t exactCells() const;
+  // The cells from 0 that one column is exact in, each up to its own
+  // overflow: a sum until it would pass 2^128 - 1, the states of a cell
+  // past that too, until a cell's own states would. energy: every cell;
+  // density: the states'; sumHigh without a finite value: every cell.
+  std::size_t exactCells(Column column) const;
 
   // The exact value of cell j, while it is in the exact range of its
   // column; none past it, and none for sumHigh where it has no finite value.

@@ -79,15 +79,19 @@ TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
   // to it is C(n + 40, 40), past 2^128 - 1 from n = 125 on.
   const ProgramRun run = runVibstates(folder, "1 40\n", {"--top", "125", "mol.txt"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.errors, "vibstates: from 125 cm-1 on, the sums pass 2^128 and the values are rounded to doubles\n");
+  EXPECT_EQ(run.errors,
+            "vibstates: past 2^128 - 1 the values are rounded to doubles: G(E) from 125 cm-1, G low from 125 cm-1, "
+            "G high from 125 cm-1\n");
   const std::string lastExact =
       "\n124,1.483369413919843,0.35453379873801216,65242983698614434972340971115636788000,6.524298369861443e+37,"
       "267496233164319183386597981574110830800,267496233164319183386597981574110830800,"
       "267496233164319183386597981574110830800\n";
   EXPECT_NE(run.console.find(lastExact), std::string::npos) << run.console;
-  const std::size_t rounded = run.console.find("\n125,1.4953320704837127,0.3573929422762219,8.55987946125821");
-  ASSERT_NE(rounded, std::string::npos) << run.console;
-  EXPECT_NE(run.console.find("e+38,", rounded), std::string::npos);
+  // The states of cell 125, C(164, 39), are still exact; its sums are not.
+  const std::size_t rounded = run.console.find(
+      "\n125,1.4953320704837127,0.3573929422762219,85598794612582138683711354103715465856,8.559879461258214e+37,"
+      "3.5309502777690125e+38,");
+  EXPECT_NE(rounded, std::string::npos) << run.console;
 }
 
 TEST(Vibstates, RefusesWithFileLineAndStatus) {

@@ -355,13 +355,29 @@ TEST(StateCount, WidensAndThenLeavesTheExactRangeWhereTheSumsPassIt) {
       break;
     }
   }
+  // A cell's own states pass 2^128 - 1 later than the sums do.
+  std::size_t statesPast = top + 1;
+  for (std::size_t n = 0; n <= top; ++n) {
+    if (exact[n + copies - 1][copies - 1] == ~Count{0}) {
+      statesPast = n;
+      break;
+    }
+  }
   ASSERT_LT(firstPast, std::size_t{top});
   ASSERT_GT(firstPast, 100U);
+  ASSERT_GT(statesPast, firstPast);
   EXPECT_EQ(count.exactCells(), firstPast);
+  EXPECT_EQ(count.exactCells(Column::sum), firstPast);
+  EXPECT_EQ(count.exactCells(Column::states), statesPast);
+  EXPECT_EQ(count.exactCells(Column::energy), count.cells());
   for (std::size_t n = 0; n <= top; ++n) {
     SCOPED_TRACE(n);
-    if (n < firstPast) {
+    if (n < statesPast) {
       EXPECT_EQ(count.exactStates(n), exact[n + copies - 1][copies - 1]);
+    } else {
+      EXPECT_FALSE(count.exactStates(n).has_value());
+    }
+    if (n < firstPast) {
       EXPECT_EQ(count.exactSum(n), exact[n + copies][copies]);
       EXPECT_EQ(count.value(Column::sum, n), static_cast<double>(exact[n + copies][copies]));
     } else {

@@ -103,10 +103,17 @@ def test_numbers_are_the_decimals_they_are_written_in():
 def test_past_the_exact_range_the_values_are_doubles():
     # 40 oscillators of 1 cm-1: the sum to n cm-1 is C(n + 40, 40), past
     # 2**128 - 1 from n = 125 on.
-    count = vibcnt.count_states([vibcnt.Harmonic(1, degeneracy=40)], top=130)
+    count = vibcnt.count_states([vibcnt.Harmonic(1, degeneracy=40)], top=132)
     assert count.exact_cells == 125
     assert count.exact_sum(124) == math.comb(164, 40)
-    assert count.exact_sum(125) is None and count.exact_states(125) is None
+    assert count.exact_sum(125) is None
+    # Each column is exact up to its own overflow: a cell's states, C(n + 39, 39),
+    # pass 2**128 - 1 only from n = 131 on.
+    assert count.exact_cells_of("sum") == 125 and count.exact_cells_of("sum_high") == 125
+    assert count.exact_cells_of("states") == 131 and count.exact_cells_of("energy") == 133
+    assert count.exact_states(130) == math.comb(169, 39) and count.exact_states(131) is None
+    with pytest.raises(ValueError, match="no column 'total'"):
+        count.exact_cells_of("total")
     assert count.sum[124] == float(math.comb(164, 40))
     assert count.sum[130] == pytest.approx(float(math.comb(170, 40)), rel=1e-12)
 
