@@ -1,5 +1,7 @@
 #include "command/molecule_file.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace vibcnt::command {
@@ -19,38 +21,127 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
   return words;
 }
 
+std::string lowered(std::string_view word) {
+  std::string lower(word);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lower;
+}
+
+bool isNumber(std::string_view word) { return parseDecimal(word).status != DecimalStatus::notANumber; }
+
 Decimal numberOf(std::string_view word, std::string_view what, std::size_t line) {
   const ReadNumber read = readNumber(word, what);
   if (!read.ok) throw MoleculeLineError(line, read.reason);
   return read.value;
 }
 
-Oscillator oscillatorOf(const std::vector<std::string_view>& words, std::size_t line) {
-  const std::string_view kind = words.front();
-  if (kind == "morse") {
-    if (words.size() != 3 && words.size() != 4) {
-      throw MoleculeLineError(line, "a Morse oscillator is 'morse WE WEXE [DEGENERACY]'");
+// A line after its keyword: the numbers in their places, then NAME=VALUE
+// and flag words. Names and flags are the keyword's own; each at most once.
+struct KeywordLine {
+  std::vector<std::string_view> numbers;
+  std::vector<std::pair<std::string, std::string_view>> named;
+
+  std::optional<std::string_view> take(const std::string& name) const {
+    for (const auto& [known, value] : named) {
+      if (known == name) return value;
     }
-    Morse morse{numberOf(words[1], "we", line), numberOf(words[2], "wexe", line)};
-    if (words.size() == 4) morse.degeneracy = numberOf(words[3], "degeneracy", line);
-    return morse;
+    return std::nullopt;
   }
-  if (kind == "levels") {
-    if (words.size() < 2)
-      throw MoleculeLineError(line, "an oscillator of levels is 'levels E1 E2 ...': no levels are given");
-    Levels levels;
-    for (std::size_t i = 1; i < words.size(); ++i) levels.energies.push_back(numberOf(words[i], "level", line));
-    return levels;
+};
+
+KeywordLine keywordLineOf(const std::vector<std::string_view>& words, const std::string& keyword,
+                          std::initializer_list<const char*> names, std::size_t line) {
+  KeywordLine parsed;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    const std::size_t equals = word.find('=');
+    if (equals == std::string_view::npos) {
+      if (!isNumber(word)) {
+        throw MoleculeLineError(line,
+                                "'" + quotedText(word) + "' is no number, name or flag of a " + keyword + " line");
+      }
+      if (!parsed.named.empty()) {
+        throw MoleculeLineError(line, "the number " + quotedText(word) + " comes after the named values");
+      }
+      parsed.numbers.push_back(word);
+      continue;
+    }
+    const std::string name = lowered(word.substr(0, equals));
+    if (std::find_if(names.begin(), names.end(), [&](const char* known) { return name == known; }) == names.end()) {
+      throw MoleculeLineError(line, "a " + keyword + " line has no value named '" + quotedText(name) + "'");
+    }
+    if (parsed.take(name)) throw MoleculeLineError(line, name + "= is given twice");
+    parsed.named.emplace_back(name, word.substr(equals + 1));
   }
-  const ReadNumber wavenumber = readNumber(kind, "wavenumber");
-  if (!wavenumber.isNumber) {
-    throw MoleculeLineError(line, "'" + quotedText(kind) + "' is neither a wavenumber nor 'morse' or 'levels'");
+  return parsed;
+}
+
+Oscillator harmonicOf(const std::vector<std::string_view>& words, std::size_t line) {
+  const KeywordLine parsed = keywordLineOf(words, "harmonic", {"degeneracy"}, line);
+  if (parsed.numbers.size() != 1) {
+    throw MoleculeLineError(line, "a harmonic oscillator is 'harmonic WAVENUMBER [degeneracy=D]'");
   }
-  if (!wavenumber.ok) throw MoleculeLineError(line, wavenumber.reason);
-  if (words.size() > 2) throw MoleculeLineError(line, "a harmonic oscillator is 'WAVENUMBER [DEGENERACY]'");
-  Harmonic harmonic{wavenumber.value};
-  if (words.size() == 2) harmonic.degeneracy = numberOf(words[1], "degeneracy", line);
+  Harmonic harmonic{numberOf(parsed.numbers[0], "wavenumber", line)};
+  if (const auto degeneracy = parsed.take("degeneracy"))
+    harmonic.degeneracy = numberOf(*degeneracy, "degeneracy", line);
   return harmonic;
+}
+
+Oscillator morseOf(const std::vector<std::string_view>& words, std::size_t line) {
+  const KeywordLine parsed = keywordLineOf(words, "morse", {"degeneracy"}, line);
+  if (parsed.numbers.size() != 2 && parsed.numbers.size() != 3) {
+    throw MoleculeLineError(line, "a Morse oscillator is 'morse WE WEXE [degeneracy=D]'");
+  }
+  Morse morse{numberOf(parsed.numbers[0], "we", line), numberOf(parsed.numbers[1], "wexe", line)};
+  const auto named = parsed.take("degeneracy");
+  if (parsed.numbers.size() == 3 && named) throw MoleculeLineError(line, "the degeneracy is given twice");
+  if (parsed.numbers.size() == 3) morse.degeneracy = numberOf(parsed.numbers[2], "degeneracy", line);
+  if (named) morse.degeneracy = numberOf(*named, "degeneracy", line);
+  return morse;
+}
+
+Oscillator levelsOf(const std::vector<std::string_view>& words, std::size_t line) {
+  const KeywordLine parsed = keywordLineOf(words, "levels", {}, line);
+  if (parsed.numbers.empty()) {
+    throw MoleculeLineError(line, "an oscillator of levels is 'levels E1 E2 ...': no levels are given");
+  }
+  Levels levels;
+  for (const std::string_view number : parsed.numbers) levels.energies.push_back(numberOf(number, "level", line));
+  return levels;
+}
+
+// A line of bare numbers: a harmonic wavenumber each. Two whose second is
+// a whole number were a wavenumber and its degeneracy once: below 10 the
+// second is refused, as no molecule's wavenumber; from 10 on both are
+// wavenumbers, and the first such line of a file says so.
+void readBareNumbers(MoleculeText& molecule, const std::vector<std::string_view>& words, std::size_t line) {
+  for (const std::string_view word : words) {
+    if (!isNumber(word)) {
+      throw MoleculeLineError(
+          line, "'" + quotedText(word) + "' is not a wavenumber: a line of bare numbers is a harmonic wavenumber each");
+    }
+  }
+  if (words.size() == 2) {
+    const ParsedDecimal second = parseDecimal(words[1]);
+    const bool whole = second.status == DecimalStatus::ok && second.value.units() % Decimal::unitsPerOne == 0;
+    const std::string spelled = "harmonic " + quotedText(words[0]) + " degeneracy=" + quotedText(words[1]);
+    if (whole && second.value < Decimal(10)) {
+      throw MoleculeLineError(line, "'" + quotedText(words[0]) + " " + quotedText(words[1]) +
+                                        "' is no longer a wavenumber and its degeneracy: write '" + spelled +
+                                        "' (and no molecule has a wavenumber below 10 cm-1)");
+    }
+    if (whole && !molecule.warnedOfTwoNumbers) {
+      molecule.notices.push_back({line, "read as two wavenumbers, " + quotedText(words[0]) + " and " +
+                                            quotedText(words[1]) + "; a wavenumber and its degeneracy are '" + spelled +
+                                            "'"});
+      molecule.warnedOfTwoNumbers = true;
+    }
+  }
+  for (const std::string_view word : words) {
+    molecule.oscillators.push_back(Harmonic{numberOf(word, "wavenumber", line)});
+    molecule.lines.push_back(line);
+  }
 }
 
 }  // namespace
@@ -62,9 +153,27 @@ ReadNumber readNumber(std::string_view text, std::string_view what) {
 }
 
 void readMoleculeLine(MoleculeText& molecule, std::string_view text, std::size_t line) {
+  // A byte-order mark, as some editors start a file of UTF-8 with.
+  if (line == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const std::vector<std::string_view> words = wordsOf(text.substr(0, text.find('#')));
   if (words.empty()) return;
-  molecule.oscillators.push_back(oscillatorOf(words, line));
+  if (isNumber(words.front())) {
+    readBareNumbers(molecule, words, line);
+    return;
+  }
+  const std::string keyword = lowered(words.front());
+  Oscillator oscillator;
+  if (keyword == "harmonic") {
+    oscillator = harmonicOf(words, line);
+  } else if (keyword == "morse") {
+    oscillator = morseOf(words, line);
+  } else if (keyword == "levels") {
+    oscillator = levelsOf(words, line);
+  } else {
+    throw MoleculeLineError(line, "'" + quotedText(words.front()) +
+                                      "' is neither a wavenumber nor a kind of oscillator (harmonic, morse, levels)");
+  }
+  molecule.oscillators.push_back(std::move(oscillator));
   molecule.lines.push_back(line);
 }
 

@@ -98,6 +98,8 @@ std::optional<int> readInput(const std::string& input, const std::string& inputN
     report(inputName + ": no oscillator is given");
     return refused;
   }
+  for (const auto& [number, notice] : molecule.notices)
+    report(inputName + ":" + std::to_string(number) + ": " + notice);
   return std::nullopt;
 }
 

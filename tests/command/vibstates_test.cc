@@ -40,9 +40,9 @@ void expectOnly(const TemporaryDirectory& folder, std::vector<std::string> names
 
 TEST(Vibstates, WritesTheTableOfTheMolecule) {
   TemporaryDirectory folder;
-  const ProgramRun run =
-      runVibstates(folder, "# name: a test molecule\n111\n\n409 2\nmorse 3000 60\nlevels 40 40 95 # ladder\n",
-                   {"--top", "300", "--step", "50", "mol.txt"});
+  const ProgramRun run = runVibstates(
+      folder, "# name: a test molecule\n111\n\nharmonic 409 degeneracy=2\nmorse 3000 60\nlevels 40 40 95 # ladder\n",
+      {"--top", "300", "--step", "50", "mol.txt"});
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitStatus, 0);
   // 40 twice, 95; 111; 111 + 40 twice; 222; 111 + 95, 222 + 40 twice...
@@ -55,6 +55,31 @@ TEST(Vibstates, WritesTheTableOfTheMolecule) {
             "200,2.39253131277394,0.5718287076419551,0,0,7,7,7\n"
             "250,2.9906641409674255,0.7147858845524439,0,0,9,9,9\n"
             "300,3.5887969691609105,0.8577430614629327,0,0,11,11,11\n");
+}
+
+// A molecule as chemists paste it: several wavenumbers to a line, keywords
+// and names in any case, a byte-order mark, the degeneracy by its name or
+// in its place; and two numbers on a line are two wavenumbers, said once.
+TEST(Vibstates, ReadsTheMoleculeAsChemistsWriteIt) {
+  TemporaryDirectory folder;
+  const ProgramRun pasted =
+      runVibstates(folder,
+                   "\xEF\xBB\xBF"
+                   "1167 1249\n1500 1746\n2782 2843 # three lines of two\nMORSE 3000 60 Degeneracy=2\n"
+                   "Harmonic 1500 DEGENERACY=2\nmorse 3000 60 2\nlevels 40 40 95\n",
+                   {"--top", "10000", "--step", "10000", "mol.txt"});
+  EXPECT_EQ(pasted.exitStatus, 0);
+  EXPECT_EQ(pasted.errors,
+            "vibstates: mol.txt:1: read as two wavenumbers, 1167 and 1249; a wavenumber and its degeneracy are "
+            "'harmonic 1167 degeneracy=1249'\n");
+  const ProgramRun spelled =
+      runVibstates(folder,
+                   "harmonic 1167\nharmonic 1249\n1500\n1746\n2782\n2843\nmorse 3000 60\nmorse 3000 60\n"
+                   "harmonic 1500\nharmonic 1500\nmorse 3000 60 degeneracy=2\nlevels 40 40 95\n",
+                   {"--top", "10000", "--step", "10000", "mol.txt"});
+  EXPECT_EQ(spelled.exitStatus, 0);
+  EXPECT_EQ(spelled.errors, "");
+  EXPECT_EQ(pasted.console, spelled.console);
 }
 
 TEST(Vibstates, BracketsLevelsBetweenCellsAndLeavesAnUnboundedHighEmpty) {
@@ -77,7 +102,7 @@ TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
   TemporaryDirectory folder;
   // 40 oscillators of 1 cm-1: cell n holds C(n + 39, 39) states and the sum
   // to it is C(n + 40, 40), past 2^128 - 1 from n = 125 on.
-  const ProgramRun run = runVibstates(folder, "1 40\n", {"--top", "125", "mol.txt"});
+  const ProgramRun run = runVibstates(folder, "harmonic 1 degeneracy=40\n", {"--top", "125", "mol.txt"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.errors,
             "vibstates: past 2^128 - 1 the values are rounded to doubles: G(E) from 125 cm-1, G low from 125 cm-1, "
@@ -114,9 +139,28 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        "mol.txt:1: the wavenumber 0.7 rounds to cell 0 on cells of 1 cm-1 (rounding down): its states would have no "
        "end",
        1},
-      {"100 2.5\n", {}, "mol.txt:1: the degeneracy 2.5 is not a whole number from 1 to 2147483647", 1},
-      {"100 0\n", {}, "mol.txt:1: the degeneracy 0 is not a whole number from 1 to 2147483647", 1},
-      {"100 2 3\n", {}, "mol.txt:1: a harmonic oscillator is 'WAVENUMBER [DEGENERACY]'", 1},
+      {"harmonic 100 degeneracy=2.5\n",
+       {},
+       "mol.txt:1: the degeneracy 2.5 is not a whole number from 1 to 2147483647",
+       1},
+      {"harmonic 100 degeneracy=0\n", {}, "mol.txt:1: the degeneracy 0 is not a whole number from 1 to 2147483647", 1},
+      {"harmonic 100 200\n", {}, "mol.txt:1: a harmonic oscillator is 'harmonic WAVENUMBER [degeneracy=D]'", 1},
+      // The file's first grammar, a wavenumber and a degeneracy of 2, does
+      // not silently become two wavenumbers.
+      {"1500 2\n",
+       {},
+       "mol.txt:1: '1500 2' is no longer a wavenumber and its degeneracy: write 'harmonic 1500 degeneracy=2' (and no "
+       "molecule has a wavenumber below 10 cm-1)\n",
+       1},
+      {"harmonic 100 degeneracy=2 Degeneracy=3\n", {}, "mol.txt:1: degeneracy= is given twice\n", 1},
+      {"harmonic 100 spin=2\n", {}, "mol.txt:1: a harmonic line has no value named 'spin'\n", 1},
+      {"harmonic 100 classical\n", {}, "mol.txt:1: 'classical' is no number, name or flag of a harmonic line\n", 1},
+      {"harmonic degeneracy=2 100\n", {}, "mol.txt:1: the number 100 comes after the named values\n", 1},
+      {"morse 1000 5 2 degeneracy=2\n", {}, "mol.txt:1: the degeneracy is given twice\n", 1},
+      {"1000 abc\n",
+       {},
+       "mol.txt:1: 'abc' is not a wavenumber: a line of bare numbers is a harmonic wavenumber each\n",
+       1},
       {"morse 0 1\n", {}, "mol.txt:1: the we 0 is not > 0", 1},
       {"morse 1000 nan\n", {}, "mol.txt:1: the wexe nan is not finite", 1},
       {"morse 1000 334\n", {}, "mol.txt:1: the wexe 334 is above we / 3: the ladder has no level above 0", 1},
@@ -125,7 +169,7 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        "mol.txt:1: the level 0.4 of a Morse ladder without end rounds to cell 0 on cells of 1 cm-1 (rounding nearest): "
        "its states would have no end",
        1},
-      {"morse 1000\n", {}, "mol.txt:1: a Morse oscillator is 'morse WE WEXE [DEGENERACY]'", 1},
+      {"morse 1000\n", {}, "mol.txt:1: a Morse oscillator is 'morse WE WEXE [degeneracy=D]'", 1},
       {"levels 5 3\n", {}, "mol.txt:1: the level 3 is below the one before it, 5", 1},
       {"levels 0 3\n", {}, "mol.txt:1: the level 0 is not > 0", 1},
       {"levels\n", {}, "mol.txt:1: an oscillator of levels is 'levels E1 E2 ...': no levels are given", 1},
@@ -133,12 +177,16 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        {},
        "mol.txt:1: the wavenumber 1e-19 is not held exactly (at most 18 digits after the point, and below 1.7e20)",
        1},
-      {"100\nfoo 3\n", {}, "mol.txt:2: 'foo' is neither a wavenumber nor 'morse' or 'levels'", 1},
+      {"100\nfoo 3\n",
+       {},
+       "mol.txt:2: 'foo' is neither a wavenumber nor a kind of oscillator (harmonic, morse, levels)",
+       1},
       // Text of the input reaches the terminal as bytes it shows, not as
       // commands it obeys, and at most 64 of them.
       {"\x1b]0;x\x07\x1b[2J1000\n",
        {},
-       "mol.txt:1: '\\x1b]0;x\\x07\\x1b[2J1000' is neither a wavenumber nor 'morse' or 'levels'\n",
+       "mol.txt:1: '\\x1b]0;x\\x07\\x1b[2J1000' is neither a wavenumber nor a kind of oscillator (harmonic, morse, "
+       "levels)\n",
        1},
       {std::string("10\0"
                    "0 2\n",

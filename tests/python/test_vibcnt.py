@@ -208,15 +208,15 @@ def vibstates_table(text, arguments):
 # lie on cells and off them, under every rounding, one with G high unbounded
 # and one past the exact range.
 COMPARISONS = [
-    ("1000\n1500 2\nmorse 3000 60\n", [1000, vibcnt.Harmonic(1500, degeneracy=2), vibcnt.Morse(3000, 60)],
+    ("1000\nharmonic 1500 degeneracy=2\nmorse 3000 60\n", [1000, vibcnt.Harmonic(1500, degeneracy=2), vibcnt.Morse(3000, 60)],
      {"top": 10000, "cell": 10}),
     ("111.7\n409.25\nlevels 40.5 40.5 95\n", [111.7, 409.25, vibcnt.Levels([40.5, 40.5, 95])],
      {"top": 3000, "cell": 2.5}),
     ("111.7\n409.25\nmorse 851.3 -2\n", [111.7, 409.25, vibcnt.Morse(851.3, -2)],
      {"top": 3000, "cell": 0.7, "rounding": "down"}),
-    ("111.7\n409.25 3\n", [111.7, vibcnt.Harmonic(409.25, degeneracy=3)], {"top": 3000, "cell": 0.7, "rounding": "up"}),
+    ("111.7\nharmonic 409.25 degeneracy=3\n", [111.7, vibcnt.Harmonic(409.25, degeneracy=3)], {"top": 3000, "cell": 0.7, "rounding": "up"}),
     ("1.5\n0.6\n", [1.5, 0.6], {"top": 30}),
-    ("1 40\n", [vibcnt.Harmonic(1, degeneracy=40)], {"top": 130}),
+    ("harmonic 1 degeneracy=40\n", [vibcnt.Harmonic(1, degeneracy=40)], {"top": 130}),
 ]
 
 
