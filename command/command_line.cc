@@ -8,7 +8,7 @@
 namespace vibcnt::command {
 
 const char* const vibstatesUsage =
-    "Usage: vibstates [OPTIONS] [FILE]\n"
+    "Usage: vibstates [OPTIONS] --top CM1 [FILE]\n"
     "Counts the vibrational states of the molecule in FILE (or standard input,\n"
     "without FILE or with -) exactly, and writes them as CSV.\n"
     "\n"
@@ -22,7 +22,7 @@ const char* const vibstatesUsage =
     "  --step CM1        a row every CM1, a whole number of cells (default every cell)\n"
     "  -o FILE           write to FILE, replaced only once it is complete\n"
     "  --max-work N      refuse a count of more than N cell updates (default 10^12)\n"
-    "  --help            show this help and exit\n"
+    "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
     "Exit status: 0 done; 1 a molecule, grid or file refused, or a write failed;\n"
@@ -56,7 +56,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       optionsEnded = true;
       continue;
     }
-    if (argument == "--help") {
+    if (argument == "--help" || argument == "-h") {
       line.help = true;
       continue;
     }
@@ -91,7 +91,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     } else if (option == "--max-work") {
       const ParsedDecimal parsed = parseDecimal(*value);
       const Decimal::Units units = parsed.value.units();
-      constexpr auto largest = static_cast<Decimal::Units>(~std::uint64_t{0});
+      constexpr Decimal::Units largest{~std::uint64_t{0}};
       if (parsed.status != DecimalStatus::ok || units < Decimal::unitsPerOne || units % Decimal::unitsPerOne != 0 ||
           units / Decimal::unitsPerOne > largest) {
         return "option '--max-work' takes a whole number of cell updates from 1 to 2^64 - 1, not '" +

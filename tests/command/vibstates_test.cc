@@ -437,8 +437,12 @@ TEST(Vibstates, HelpAndVersionGoToStandardOutput) {
   TemporaryDirectory folder;
   const ProgramRun help = runVibstates(folder, "", {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_EQ(help.console.rfind("Usage: vibstates [OPTIONS] [FILE]\n", 0), 0U);
+  // The usage says that --top is required, and -h is --help.
+  EXPECT_EQ(help.console.rfind("Usage: vibstates [OPTIONS] --top CM1 [FILE]\n", 0), 0U);
   EXPECT_EQ(help.errors, "");
+  const ProgramRun shortHelp = runVibstates(folder, "", {"-h"});
+  EXPECT_EQ(shortHelp.exitStatus, 0);
+  EXPECT_EQ(shortHelp.console, help.console);
   const ProgramRun version = runVibstates(folder, "", {"--version"});
   EXPECT_EQ(version.console, "vibstates " VIBCNT_VERSION_STRING "\n");
 }
