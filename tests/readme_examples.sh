@@ -49,13 +49,27 @@ bash gnuplot.sh
 block "plot: matplotlib" >plot.py
 /usr/bin/python3 plot.py
 
-mkdir bin
-ln -s "$vibstates" bin/vibstates
+# The programs and the module where the README says they are, with PATH
+# and PYTHONPATH set as it says, when this is the build its Quick start
+# makes; another build's programs through a folder of links.
+root=$(cd "$(dirname "$readme")" && pwd)
+exports=$(grep -m 1 '^    export PATH="$PWD/build/app:$PATH"' "$readme" | sed 's/^ *//')
+[[ -n $exports ]] || { echo "the README says nowhere how to put the programs on the PATH"; exit 1; }
+if [[ $vibstates == "$root/build/app/vibstates" ]]; then
+  # shellcheck disable=SC2016
+  eval "$(cd "$root" && PWD=$root && echo "${exports//\$PWD/$root}")"
+  [[ -z $module || $module == "$root/build/python" ]] || { echo "the module is not in build/python"; exit 1; }
+  [[ $(command -v vibstates) == "$root/build/app/vibstates" ]] || { echo "the README's PATH finds no vibstates"; exit 1; }
+else
+  mkdir bin
+  ln -s "$vibstates" bin/vibstates
+  export PATH="$work/bin:$PATH"
+fi
 block "run: vibstates" >vibstates.sh
-PATH="$work/bin:$PATH" bash vibstates.sh >vibstates.out
+bash vibstates.sh >vibstates.out
 block "output: vibstates" | diff - vibstates.out || { echo "vibstates wrote other than the README shows"; exit 1; }
 block "plot: vibstates" >plot-vibstates.py
-PATH="$work/bin:$PATH" /usr/bin/python3 plot-vibstates.py
+/usr/bin/python3 plot-vibstates.py
 block "library: cpp" >app.cc
 # shellcheck disable=SC2086
 g++ -std=c++20 ${VIBCNT_CLIENT_FLAGS:-} -I "$include" -o app app.cc "$library"
