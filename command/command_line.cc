@@ -12,8 +12,10 @@ const char* const vibstatesUsage =
     "Counts the vibrational states of the molecule in FILE (or standard input,\n"
     "without FILE or with -) exactly, and writes them as CSV.\n"
     "\n"
-    "A line of FILE is one oscillator: WAVENUMBER [DEGENERACY] for a harmonic one,\n"
-    "morse WE WEXE [DEGENERACY], levels E1 E2 ...; all in cm-1. # starts a comment.\n"
+    "FILE is a molecule file or the output of a Gaussian or ORCA frequency\n"
+    "calculation. A line of a molecule file is bare wavenumbers (a harmonic\n"
+    "oscillator each), harmonic W [degeneracy=D], morse WE WEXE [degeneracy=D] or\n"
+    "levels E1 E2 ...; all in cm-1. # starts a comment.\n"
     "\n"
     "Options:\n"
     "  --top CM1         the top of the grid (required)\n"
@@ -22,6 +24,8 @@ const char* const vibstatesUsage =
     "  --step CM1        a row every CM1, a whole number of cells (default every cell)\n"
     "  -o FILE           write to FILE, replaced only once it is complete\n"
     "  --max-work N      refuse a count of more than N cell updates (default 10^12)\n"
+    "  --scale F         multiply every harmonic wavenumber read by F, exactly\n"
+    "  --imaginary RULE  refuse (the default) or drop: an imaginary mode of an output\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -39,6 +43,12 @@ std::optional<std::string> needNumber(std::string_view option, const std::string
 }
 
 }  // namespace
+
+ReadNumber readNumber(std::string_view text, std::string_view what) {
+  const ParsedDecimal parsed = parseDecimal(text);
+  if (parsed.status == DecimalStatus::ok) return {true, parsed.value, {}};
+  return {false, {}, refusalOf(parsed.status, text, what)};
+}
 
 std::optional<std::string> readCommandLine(const std::vector<std::string>& arguments, CommandLine& line) {
   bool sawInput = false;
@@ -78,7 +88,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       value = argument.substr(2);
     }
     if (option != "--cell" && option != "--top" && option != "--step" && option != "--rounding" && option != "-o" &&
-        option != "--max-work") {
+        option != "--max-work" && option != "--scale" && option != "--imaginary") {
       return "unknown option '" + quotedText(option) + "'";
     }
     if (!value) {
@@ -98,6 +108,11 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
                quotedText(*value) + "'";
       }
       line.maxWork = static_cast<std::uint64_t>(units / Decimal::unitsPerOne);
+    } else if (option == "--imaginary") {
+      if (*value != "refuse" && *value != "drop") {
+        return "option '--imaginary' takes refuse or drop, not '" + quotedText(*value) + "'";
+      }
+      line.dropImaginary = *value == "drop";
     } else if (option == "--rounding") {
       if (*value == "nearest") {
         line.rounding = Rounding::nearest;
@@ -113,6 +128,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       if (option == "--cell") line.cell = *value;
       if (option == "--top") line.top = *value;
       if (option == "--step") line.step = *value;
+      if (option == "--scale") line.scale = *value;
     }
   }
   if (!line.help && !line.version && !line.top) return "option '--top' is required";

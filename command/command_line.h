@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vibcnt/state_count.h"
@@ -19,6 +20,8 @@ struct CommandLine {
   Rounding rounding = Rounding::nearest;
   std::optional<std::string> output;
   std::uint64_t maxWork = Grid{}.maxWork;  // cell updates the count may take
+  std::optional<std::string> scale;        // each harmonic wavenumber is multiplied by it
+  bool dropImaginary = false;              // --imaginary drop
   std::string input = "-";
 };
 
@@ -29,6 +32,16 @@ struct CommandLine {
 //   {"--top", "5000", "mol.txt"} -> top "5000", input "mol.txt"
 //   {"--cell"} -> "option '--cell' needs a value"
 std::optional<std::string> readCommandLine(const std::vector<std::string>& arguments, CommandLine& line);
+
+// Reads one number of an option as a Decimal; `what` names it in the
+// reason of a refusal ("the cell").
+//   "111" -> 111    "inf" -> "the cell inf is not finite"
+struct ReadNumber {
+  bool ok;
+  Decimal value;
+  std::string reason;  // when not ok
+};
+ReadNumber readNumber(std::string_view text, std::string_view what);
 
 // The text of --help.
 extern const char* const vibstatesUsage;

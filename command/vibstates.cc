@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "command/command_line.h"
-#include "command/line_reader.h"
-#include "command/molecule_file.h"
 #include "command/replacing_file.h"
 #include "command/state_table.h"
 #include "platform/descriptor_write.h"
+#include "vibcnt/molecule.h"
 #include "vibcnt/state_count.h"
 #include "vibcnt/version.h"
 
@@ -63,39 +62,28 @@ bool gridOf(const CommandLine& line, Grid& grid, Decimal& step) {
 }
 
 // The molecule of the input file (or standard input, "-"), named
-// `inputName` in messages, read a line at a time; a status where it cannot
-// be had.
-std::optional<int> readInput(const std::string& input, const std::string& inputName, MoleculeText& molecule) {
-  const bool standardInput = input == "-";
-  const int fd = standardInput ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return reportError(inputName, errno);
-  struct Closer {
-    int fd;
-    bool keep;
-    ~Closer() {
-      if (!keep) ::close(fd);
-    }
-  } closer{fd, standardInput};
-  LineReader lines(fd);
-  std::string_view text;
-  for (std::size_t number = 1;; ++number) {
-    const LineReader::Got got = lines.next(text);
-    if (got == LineReader::Got::end) break;
-    if (got == LineReader::Got::failed) return reportError(inputName, lines.error());
-    if (got == LineReader::Got::tooLong) {
-      report(inputName + ":" + std::to_string(number) + ": the line is longer than " +
-             std::to_string(LineReader::maxLineBytes) + " bytes");
+// `inputName` in messages: a molecule file or a frequency calculation's
+// output, read a line at a time; a status where it cannot be had.
+std::optional<int> readInput(const CommandLine& line, const std::string& inputName, Molecule& molecule) {
+  ReadOptions options;
+  options.dropImaginary = line.dropImaginary;
+  if (line.scale) {
+    const ReadNumber read = readNumber(*line.scale, "scale");
+    if (!read.ok || read.value.units() <= 0) {
+      report("--scale: " + (read.ok ? "the scale " + toString(read.value) + " is not > 0" : read.reason));
       return refused;
     }
-    try {
-      readMoleculeLine(molecule, text, number);
-    } catch (const MoleculeLineError& refusal) {
-      report(inputName + ":" + std::to_string(refusal.line()) + ": " + refusal.what());
-      return refused;
-    }
+    options.scale = read.value;
   }
-  if (molecule.oscillators.empty()) {
-    report(inputName + ": no oscillator is given");
+  try {
+    if (line.input == "-") {
+      molecule = readMolecule(STDIN_FILENO, options);
+    } else {
+      molecule = readMoleculeFile(line.input, options);
+    }
+  } catch (const MoleculeReadError& refusal) {
+    if (refusal.systemError() != 0) return reportError(inputName, refusal.systemError());
+    report(inputName + (refusal.line() == 0 ? "" : ":" + std::to_string(refusal.line())) + ": " + refusal.what());
     return refused;
   }
   for (const auto& [number, notice] : molecule.notices)
@@ -105,8 +93,8 @@ std::optional<int> readInput(const std::string& input, const std::string& inputN
 
 // The count of the molecule on the grid, the rows' step in cells, and the
 // notices the count calls for; a status where it is refused.
-std::optional<int> countInput(const MoleculeText& molecule, const std::string& inputName, const Grid& grid,
-                              Decimal step, std::optional<StateCount>& count, std::size_t& stepCells) {
+std::optional<int> countInput(const Molecule& molecule, const std::string& inputName, const Grid& grid, Decimal step,
+                              std::optional<StateCount>& count, std::size_t& stepCells) {
   try {
     count.emplace(countStates(molecule.oscillators, grid));
   } catch (const Error& refusal) {
@@ -202,8 +190,8 @@ int runCommand(int argc, char** argv) {
   if (!line.step) step = grid.cell;
 
   const std::string inputName = line.input == "-" ? "<stdin>" : line.input;
-  MoleculeText molecule;
-  if (const auto status = readInput(line.input, inputName, molecule)) return *status;
+  Molecule molecule;
+  if (const auto status = readInput(line, inputName, molecule)) return *status;
   std::optional<StateCount> count;
   std::size_t stepCells = 0;
   if (const auto status = countInput(molecule, inputName, grid, step, count, stepCells)) return *status;

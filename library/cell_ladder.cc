@@ -23,7 +23,9 @@ const char* roundingName(Rounding rounding) {
 
 // How many copies a degeneracy stands for.
 // requires a degeneracy checkDegeneracy takes
-std::int64_t copiesOf(Decimal degeneracy) { return static_cast<std::int64_t>(degeneracy.units() / Decimal::unitsPerOne); }
+std::int64_t copiesOf(Decimal degeneracy) {
+  return static_cast<std::int64_t>(degeneracy.units() / Decimal::unitsPerOne);
+}
 
 void checkDegeneracy(Decimal degeneracy, std::optional<std::size_t> index) {
   const Units units = degeneracy.units();

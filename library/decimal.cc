@@ -1,5 +1,7 @@
 #include "vibcnt/decimal.h"
 
+#include "library/wide_integer.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstddef>
@@ -177,6 +179,22 @@ Decimal::Decimal(std::string_view text) {
   const ParsedDecimal parsed = parseDecimal(text);
   if (parsed.status != DecimalStatus::ok) throw std::invalid_argument(refusalOf(parsed.status, text, "number"));
   units_ = parsed.value.units();
+}
+
+std::optional<Decimal> exactProduct(Decimal a, Decimal b) {
+  const Units x = a.units();
+  const Units y = b.units();
+  const auto magnitude = [](Units u) {
+    return u < 0 ? Magnitude{0} - static_cast<Magnitude>(u) : static_cast<Magnitude>(u);
+  };
+  // units(a * b) = x * y / 10^18, which must be whole and below 2^127.
+  const detail::Wide256 product = detail::Wide256::product(magnitude(x), magnitude(y));
+  detail::Wide256 quotient;
+  detail::Wide256 remainder;
+  product.divide(detail::Wide256::of(static_cast<Magnitude>(Decimal::unitsPerOne)), quotient, remainder);
+  if (!(remainder == detail::Wide256{}) || quotient.high != 0 || quotient.low > largestUnits) return std::nullopt;
+  const auto units = static_cast<Units>(quotient.low);
+  return Decimal::fromUnits((x < 0) != (y < 0) ? -units : units);
 }
 
 std::string quotedText(std::string_view text) {

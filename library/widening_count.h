@@ -26,7 +26,7 @@ inline constexpr std::size_t sumBlock = 64;
 // the sums pass 128 bits, a count over doubles for the cells from there on.
 struct CellCount {
   std::variant<CellBuffer<std::uint32_t>, CellBuffer<std::uint64_t>, CellBuffer<Count>> states;
-  std::vector<Count> blockSums;  // blockSums[k]: cells 0 ... sumBlock * k - 1, saturated
+  std::vector<Count> blockSums;      // blockSums[k]: cells 0 ... sumBlock * k - 1, saturated
   std::size_t exactCells = 0;        // the sums are exact below this cell
   std::size_t exactStatesCells = 0;  // the states, below this one: at exactCells or beyond
   CellBuffer<double> roughStates;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,10 @@ VIBCNT_API std::string quotedText(std::string_view text);
 // zeros after the point, no point for a whole number.
 //   111 -> "111"   0.01 -> "0.01"   -0.25 -> "-0.25"   0 -> "0"
 VIBCNT_API std::string toString(Decimal number);
+
+// a * b where a Decimal holds it exactly; none where it does not.
+//   1000 * 0.9613 -> 961.3   0.1 * 0.1 -> 0.01   1e-10 * 1e-10 -> none
+VIBCNT_API std::optional<Decimal> exactProduct(Decimal a, Decimal b);
 
 // The double nearest to the number (ties to even), as from_chars gives.
 VIBCNT_API double toDouble(Decimal number);

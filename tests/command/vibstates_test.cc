@@ -82,6 +82,60 @@ TEST(Vibstates, ReadsTheMoleculeAsChemistsWriteIt) {
   EXPECT_EQ(pasted.console, spelled.console);
 }
 
+// A frequency calculation's output counts as its frequencies typed by hand:
+// the last calculation's, the zero modes left out, scaled where asked, an
+// imaginary mode refused with the way to leave it out.
+TEST(Vibstates, ReadsGaussianAndOrcaOutputsAsTheirFrequencies) {
+  const std::string fixtures = VIBCNT_FIXTURES;
+  const struct {
+    std::string output;
+    std::vector<std::string> options;
+    std::string typed;
+    std::string errors;
+  } cases[] = {
+      {"water_freq.log", {}, "1595.2 3657.05 3756.12\n", ""},
+      {"water_freq.out", {}, "1595.2 3657.05 3756.12\n", ""},
+      {"water_freq.log", {"--scale", "0.9613"}, "1533.46576 3515.522165 3610.758156\n", ""},
+      {"water_freq.out", {"--scale=0.9613"}, "1533.46576 3515.522165 3610.758156\n", ""},
+      {"formyl_ts.out",
+       {"--imaginary", "drop"},
+       "1100.4 2750.8\n",
+       "vibstates: " + fixtures + "/formyl_ts.out:16: left out the imaginary mode of -512.33 cm-1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output + (c.options.empty() ? "" : " " + c.options[0]));
+    TemporaryDirectory folder;
+    std::vector<std::string> arguments = {"--cell", "0.01", "--top", "10000", "--step", "250"};
+    const std::vector<std::string> grid = arguments;
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(fixtures + "/" + c.output);
+    const ProgramRun read = runVibstates(folder, "", arguments);
+    EXPECT_EQ(read.exitStatus, 0);
+    EXPECT_EQ(read.errors, c.errors);
+    std::vector<std::string> typedArguments = grid;
+    typedArguments.push_back("mol.txt");
+    const ProgramRun typed = runVibstates(folder, c.typed, typedArguments);
+    EXPECT_EQ(typed.errors, "");
+    EXPECT_EQ(read.console, typed.console);
+    EXPECT_NE(read.console.find("\n10000,"), std::string::npos);
+  }
+  TemporaryDirectory folder;
+  const ProgramRun transitionState = runVibstates(folder, "", {"--top", "1000", fixtures + "/formyl_ts.out"});
+  EXPECT_EQ(transitionState.exitStatus, 1);
+  EXPECT_EQ(transitionState.errors, "vibstates: " + fixtures +
+                                        "/formyl_ts.out:16: the mode of -512.33 cm-1 is imaginary (a transition "
+                                        "state's reaction coordinate): --imaginary drop leaves it out\n");
+  const ProgramRun inexact =
+      runVibstates(folder, "1000.123456789012\n", {"--top", "1000", "--scale", "0.987654321", "mol.txt"});
+  EXPECT_EQ(inexact.exitStatus, 1);
+  EXPECT_EQ(inexact.errors,
+            "vibstates: mol.txt:1: the wavenumber 1000.123456789012 scaled by 0.987654321 is not held exactly (at most "
+            "18 digits after the point)\n");
+  const ProgramRun badRule = runVibstates(folder, "1000\n", {"--top", "1000", "--imaginary", "keep", "mol.txt"});
+  EXPECT_EQ(badRule.exitStatus, 2);
+  EXPECT_EQ(badRule.errors.rfind("vibstates: option '--imaginary' takes refuse or drop, not 'keep'\n", 0), 0U);
+}
+
 TEST(Vibstates, BracketsLevelsBetweenCellsAndLeavesAnUnboundedHighEmpty) {
   TemporaryDirectory folder;
   // 1.5 cm-1 on cells of 1: nearest 2, down 1, up 2; 0.6 rounds down to cell 0.

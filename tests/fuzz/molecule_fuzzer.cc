@@ -1,4 +1,4 @@
-// The molecule reader on any bytes, and the count of what it takes on a
+// The molecule reader (a molecule file or an output) on any bytes, and the count of what it takes on a
 // small grid: no undefined behaviour, no crash, only refusals.
 #include <cstddef>
 #include <cstdint>
@@ -6,16 +6,16 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "command/molecule_file.h"
+#include "vibcnt/molecule.h"
 #include "vibcnt/state_count.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vibcnt;
-  command::MoleculeText molecule;
+  Molecule molecule;
   try {
-    molecule = command::readMolecule(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const command::MoleculeLineError& refusal) {
-    if (refusal.line() == 0) std::abort();
+    molecule = readMoleculeText(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const MoleculeReadError& refusal) {
+    if (refusal.what()[0] == '\0') std::abort();
     return 0;
   }
   if (molecule.oscillators.size() != molecule.lines.size()) std::abort();

@@ -4,16 +4,18 @@
 #include <string_view>
 #include <vector>
 
+#include "vibcnt/molecule.h"
+
 // The lines of a file or of standard input, one at a time and each of a
 // bounded length, so that no input is ever read whole: a long file streams
 // through, and one that is no text (/dev/zero) is refused at its first
 // line.
-namespace vibcnt::command {
+namespace vibcnt::detail {
 
 class LineReader {
  public:
   // The longest line taken, in bytes without its line end.
-  static constexpr std::size_t maxLineBytes = std::size_t{1} << 20;
+  static constexpr std::size_t maxLineBytes = maxMoleculeLineBytes;
 
   enum class Got {
     line,     // the next line, without its "\n"
@@ -39,4 +41,4 @@ class LineReader {
   int error_ = 0;
 };
 
-}  // namespace vibcnt::command
+}  // namespace vibcnt::detail

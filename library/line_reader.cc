@@ -1,4 +1,4 @@
-#include "command/line_reader.h"
+#include "library/line_reader.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vibcnt::command {
+namespace vibcnt::detail {
 
 // Room for the longest line and its line end; a line that fills it with no
 // line end is longer than the longest.
@@ -44,4 +44,4 @@ LineReader::Got LineReader::next(std::string_view& line) {
   }
 }
 
-}  // namespace vibcnt::command
+}  // namespace vibcnt::detail

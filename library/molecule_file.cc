@@ -1,10 +1,10 @@
-#include "command/molecule_file.h"
+#include "library/molecule_file.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
-namespace vibcnt::command {
+namespace vibcnt::detail {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -31,9 +31,9 @@ std::string lowered(std::string_view word) {
 bool isNumber(std::string_view word) { return parseDecimal(word).status != DecimalStatus::notANumber; }
 
 Decimal numberOf(std::string_view word, std::string_view what, std::size_t line) {
-  const ReadNumber read = readNumber(word, what);
-  if (!read.ok) throw MoleculeLineError(line, read.reason);
-  return read.value;
+  const ParsedDecimal parsed = parseDecimal(word);
+  if (parsed.status != DecimalStatus::ok) throw MoleculeReadError(line, refusalOf(parsed.status, word, what));
+  return parsed.value;
 }
 
 // A line after its keyword: the numbers in their places, then NAME=VALUE
@@ -58,31 +58,31 @@ KeywordLine keywordLineOf(const std::vector<std::string_view>& words, const std:
     const std::size_t equals = word.find('=');
     if (equals == std::string_view::npos) {
       if (!isNumber(word)) {
-        throw MoleculeLineError(line,
+        throw MoleculeReadError(line,
                                 "'" + quotedText(word) + "' is no number, name or flag of a " + keyword + " line");
       }
       if (!parsed.named.empty()) {
-        throw MoleculeLineError(line, "the number " + quotedText(word) + " comes after the named values");
+        throw MoleculeReadError(line, "the number " + quotedText(word) + " comes after the named values");
       }
       parsed.numbers.push_back(word);
       continue;
     }
     const std::string name = lowered(word.substr(0, equals));
     if (std::find_if(names.begin(), names.end(), [&](const char* known) { return name == known; }) == names.end()) {
-      throw MoleculeLineError(line, "a " + keyword + " line has no value named '" + quotedText(name) + "'");
+      throw MoleculeReadError(line, "a " + keyword + " line has no value named '" + quotedText(name) + "'");
     }
-    if (parsed.take(name)) throw MoleculeLineError(line, name + "= is given twice");
+    if (parsed.take(name)) throw MoleculeReadError(line, name + "= is given twice");
     parsed.named.emplace_back(name, word.substr(equals + 1));
   }
   return parsed;
 }
 
-Oscillator harmonicOf(const std::vector<std::string_view>& words, std::size_t line) {
+Oscillator harmonicOf(const std::vector<std::string_view>& words, std::size_t line, const ReadOptions& options) {
   const KeywordLine parsed = keywordLineOf(words, "harmonic", {"degeneracy"}, line);
   if (parsed.numbers.size() != 1) {
-    throw MoleculeLineError(line, "a harmonic oscillator is 'harmonic WAVENUMBER [degeneracy=D]'");
+    throw MoleculeReadError(line, "a harmonic oscillator is 'harmonic WAVENUMBER [degeneracy=D]'");
   }
-  Harmonic harmonic{numberOf(parsed.numbers[0], "wavenumber", line)};
+  Harmonic harmonic{scaledWavenumber(numberOf(parsed.numbers[0], "wavenumber", line), options, line)};
   if (const auto degeneracy = parsed.take("degeneracy"))
     harmonic.degeneracy = numberOf(*degeneracy, "degeneracy", line);
   return harmonic;
@@ -91,11 +91,11 @@ Oscillator harmonicOf(const std::vector<std::string_view>& words, std::size_t li
 Oscillator morseOf(const std::vector<std::string_view>& words, std::size_t line) {
   const KeywordLine parsed = keywordLineOf(words, "morse", {"degeneracy"}, line);
   if (parsed.numbers.size() != 2 && parsed.numbers.size() != 3) {
-    throw MoleculeLineError(line, "a Morse oscillator is 'morse WE WEXE [degeneracy=D]'");
+    throw MoleculeReadError(line, "a Morse oscillator is 'morse WE WEXE [degeneracy=D]'");
   }
   Morse morse{numberOf(parsed.numbers[0], "we", line), numberOf(parsed.numbers[1], "wexe", line)};
   const auto named = parsed.take("degeneracy");
-  if (parsed.numbers.size() == 3 && named) throw MoleculeLineError(line, "the degeneracy is given twice");
+  if (parsed.numbers.size() == 3 && named) throw MoleculeReadError(line, "the degeneracy is given twice");
   if (parsed.numbers.size() == 3) morse.degeneracy = numberOf(parsed.numbers[2], "degeneracy", line);
   if (named) morse.degeneracy = numberOf(*named, "degeneracy", line);
   return morse;
@@ -104,7 +104,7 @@ Oscillator morseOf(const std::vector<std::string_view>& words, std::size_t line)
 Oscillator levelsOf(const std::vector<std::string_view>& words, std::size_t line) {
   const KeywordLine parsed = keywordLineOf(words, "levels", {}, line);
   if (parsed.numbers.empty()) {
-    throw MoleculeLineError(line, "an oscillator of levels is 'levels E1 E2 ...': no levels are given");
+    throw MoleculeReadError(line, "an oscillator of levels is 'levels E1 E2 ...': no levels are given");
   }
   Levels levels;
   for (const std::string_view number : parsed.numbers) levels.energies.push_back(numberOf(number, "level", line));
@@ -115,10 +115,11 @@ Oscillator levelsOf(const std::vector<std::string_view>& words, std::size_t line
 // a whole number were a wavenumber and its degeneracy once: below 10 the
 // second is refused, as no molecule's wavenumber; from 10 on both are
 // wavenumbers, and the first such line of a file says so.
-void readBareNumbers(MoleculeText& molecule, const std::vector<std::string_view>& words, std::size_t line) {
+void readBareNumbers(Molecule& molecule, MoleculeFileState& state, const std::vector<std::string_view>& words,
+                     std::size_t line, const ReadOptions& options) {
   for (const std::string_view word : words) {
     if (!isNumber(word)) {
-      throw MoleculeLineError(
+      throw MoleculeReadError(
           line, "'" + quotedText(word) + "' is not a wavenumber: a line of bare numbers is a harmonic wavenumber each");
     }
   }
@@ -127,65 +128,59 @@ void readBareNumbers(MoleculeText& molecule, const std::vector<std::string_view>
     const bool whole = second.status == DecimalStatus::ok && second.value.units() % Decimal::unitsPerOne == 0;
     const std::string spelled = "harmonic " + quotedText(words[0]) + " degeneracy=" + quotedText(words[1]);
     if (whole && second.value < Decimal(10)) {
-      throw MoleculeLineError(line, "'" + quotedText(words[0]) + " " + quotedText(words[1]) +
+      throw MoleculeReadError(line, "'" + quotedText(words[0]) + " " + quotedText(words[1]) +
                                         "' is no longer a wavenumber and its degeneracy: write '" + spelled +
                                         "' (and no molecule has a wavenumber below 10 cm-1)");
     }
-    if (whole && !molecule.warnedOfTwoNumbers) {
+    if (whole && !state.warnedOfTwoNumbers) {
       molecule.notices.push_back({line, "read as two wavenumbers, " + quotedText(words[0]) + " and " +
                                             quotedText(words[1]) + "; a wavenumber and its degeneracy are '" + spelled +
                                             "'"});
-      molecule.warnedOfTwoNumbers = true;
+      state.warnedOfTwoNumbers = true;
     }
   }
   for (const std::string_view word : words) {
-    molecule.oscillators.push_back(Harmonic{numberOf(word, "wavenumber", line)});
+    molecule.oscillators.push_back(Harmonic{scaledWavenumber(numberOf(word, "wavenumber", line), options, line)});
     molecule.lines.push_back(line);
   }
 }
 
 }  // namespace
 
-ReadNumber readNumber(std::string_view text, std::string_view what) {
-  const ParsedDecimal parsed = parseDecimal(text);
-  if (parsed.status == DecimalStatus::ok) return {true, true, parsed.value, {}};
-  return {false, parsed.status != DecimalStatus::notANumber, {}, refusalOf(parsed.status, text, what)};
+Decimal scaledWavenumber(Decimal wavenumber, const ReadOptions& options, std::size_t line) {
+  if (options.scale == Decimal(1)) return wavenumber;
+  const std::optional<Decimal> scaled = exactProduct(wavenumber, options.scale);
+  if (!scaled) {
+    throw MoleculeReadError(line, "the wavenumber " + toString(wavenumber) + " scaled by " + toString(options.scale) +
+                                      " is not held exactly (at most 18 digits after the point)");
+  }
+  return *scaled;
 }
 
-void readMoleculeLine(MoleculeText& molecule, std::string_view text, std::size_t line) {
+void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::string_view text, std::size_t line,
+                          const ReadOptions& options) {
   // A byte-order mark, as some editors start a file of UTF-8 with.
   if (line == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const std::vector<std::string_view> words = wordsOf(text.substr(0, text.find('#')));
   if (words.empty()) return;
   if (isNumber(words.front())) {
-    readBareNumbers(molecule, words, line);
+    readBareNumbers(molecule, state, words, line, options);
     return;
   }
   const std::string keyword = lowered(words.front());
   Oscillator oscillator;
   if (keyword == "harmonic") {
-    oscillator = harmonicOf(words, line);
+    oscillator = harmonicOf(words, line, options);
   } else if (keyword == "morse") {
     oscillator = morseOf(words, line);
   } else if (keyword == "levels") {
     oscillator = levelsOf(words, line);
   } else {
-    throw MoleculeLineError(line, "'" + quotedText(words.front()) +
+    throw MoleculeReadError(line, "'" + quotedText(words.front()) +
                                       "' is neither a wavenumber nor a kind of oscillator (harmonic, morse, levels)");
   }
   molecule.oscillators.push_back(std::move(oscillator));
   molecule.lines.push_back(line);
 }
 
-MoleculeText readMolecule(std::string_view text) {
-  MoleculeText molecule;
-  std::size_t line = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    readMoleculeLine(molecule, text.substr(0, end), ++line);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  return molecule;
-}
-
-}  // namespace vibcnt::command
+}  // namespace vibcnt::detail

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vibcnt/api.h"
+#include "vibcnt/decimal.h"
+#include "vibcnt/state_count.h"
+
+// A molecule as chemists have it: a molecule file, or the output of a
+// frequency calculation by Gaussian or ORCA, told apart by their content.
+//
+// A molecule file has one grammar for every line: a keyword, then numbers
+// in their places, then named values NAME=VALUE (no blanks around "="),
+// keywords and names in any case; or bare numbers.
+//
+//   # a comment to the end of the line; blank lines are skipped
+//   1000 1500.5 2782          a harmonic oscillator of each wavenumber (cm-1)
+//   harmonic 1500 degeneracy=2    two identical ones
+//   morse 3000 60 [degeneracy=2]  a Morse oscillator, we and wexe in cm-1
+//   morse 3000 60 2           the same, the degeneracy in its place
+//   levels 40 40 95           an oscillator given by its levels in cm-1
+//
+// Two bare numbers whose second is a whole number were a wavenumber and its
+// degeneracy in the file's first grammar: below 10 the second is refused
+// (no molecule has such a wavenumber), from 10 on both are wavenumbers and
+// the first such line of a file has a notice. A UTF-8 byte-order mark
+// before the first line is skipped. Numbers are read in the forms strtod
+// reads in the "C" locale, and held exactly as written.
+//
+// From an output the molecule is the frequencies of its last frequency
+// calculation, one harmonic oscillator each; the zero modes of translation
+// and rotation are left out, and an imaginary (negative) mode is refused
+// unless ReadOptions::dropImaginary leaves it out. The molecular mass,
+// rotational constants and rotational symmetry number are read where the
+// output prints them, and only kept: the count never uses them unasked.
+namespace vibcnt {
+
+enum class MoleculeSource { moleculeFile, gaussian, orca };
+
+struct ReadOptions {
+  // Every harmonic wavenumber read (an output's, a bare number's, a
+  // harmonic line's) is multiplied by it, exactly; a product a Decimal
+  // cannot hold is refused.
+  Decimal scale{1};
+  // An imaginary mode is left out, with a notice, rather than refused: a
+  // transition state's reaction coordinate.
+  bool dropImaginary = false;
+};
+
+struct Molecule {
+  std::vector<Oscillator> oscillators;
+  std::vector<std::size_t> lines;  // the line of each oscillator, from 1
+  MoleculeSource source = MoleculeSource::moleculeFile;
+  std::optional<Decimal> mass;  // amu
+  // As many as the output prints, in cm-1 or, where it prints them so and
+  // no decimal holds them in cm-1, in GHz.
+  std::vector<Decimal> rotationalConstants;
+  bool rotationalConstantsInGigahertz = false;
+  std::optional<int> symmetryNumber;
+  // What the reader says of lines it took: the line, and the notice.
+  std::vector<std::pair<std::size_t, std::string>> notices;
+};
+
+// A molecule the reader refuses: the line (from 1) and why, or a read that
+// failed (line 0, and the system's error number).
+class VIBCNT_API MoleculeReadError : public std::runtime_error {
+ public:
+  MoleculeReadError(std::size_t line, const std::string& reason, int systemError = 0)
+      : std::runtime_error(reason), line_(line), systemError_(systemError) {}
+  std::size_t line() const { return line_; }
+  int systemError() const { return systemError_; }
+
+ private:
+  std::size_t line_;
+  int systemError_;
+};
+
+// The longest line read, in bytes: input is read a line at a time, never
+// whole, and a line longer than this is refused (as /dev/zero's first is).
+inline constexpr std::size_t maxMoleculeLineBytes = std::size_t{1} << 20;
+
+// Reads a molecule from a descriptor, which stays open, a line at a time.
+// Throws MoleculeReadError. A molecule of no oscillator is refused.
+VIBCNT_API Molecule readMolecule(int fd, const ReadOptions& options = {});
+// The same from a file.
+VIBCNT_API Molecule readMoleculeFile(const std::string& path, const ReadOptions& options = {});
+// The same from text in memory.
+VIBCNT_API Molecule readMoleculeText(std::string_view text, const ReadOptions& options = {});
+
+}  // namespace vibcnt

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "vibcnt/molecule.h"
+
+// The molecule file's grammar, a line at a time (vibcnt/molecule.h says
+// it).
+namespace vibcnt::detail {
+
+// What reading a file's lines keeps between them.
+struct MoleculeFileState {
+  bool warnedOfTwoNumbers = false;
+};
+
+// Reads line number `line` of a molecule file (without its line end) into
+// `molecule`: oscillators, or nothing for a blank line or a comment. Throws
+// MoleculeReadError for a line that is none, or holds a number that is not
+// one, or not finite, or not held exactly.
+void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::string_view text, std::size_t line,
+                          const ReadOptions& options);
+
+// A harmonic wavenumber as read, times the scale; refused where the
+// product is not held exactly.
+Decimal scaledWavenumber(Decimal wavenumber, const ReadOptions& options, std::size_t line);
+
+}  // namespace vibcnt::detail

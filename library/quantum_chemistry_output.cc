@@ -1,0 +1,122 @@
+#include "library/quantum_chemistry_output.h"
+
+#include "library/molecule_file.h"
+
+#include <charconv>
+#include <string>
+
+namespace vibcnt::detail {
+namespace {
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::vector<std::string_view> wordsOf(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !isBlank(text[i])) ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// The numbers of `text` after `label`, as many as stand there.
+std::vector<Decimal> numbersAfter(std::string_view text, std::string_view label) {
+  std::vector<Decimal> numbers;
+  const std::size_t at = text.find(label);
+  if (at == std::string_view::npos) return numbers;
+  for (std::string_view word : wordsOf(text.substr(at + label.size()))) {
+    while (!word.empty() && (word.back() == '.' || word.back() == ',')) word.remove_suffix(1);
+    const ParsedDecimal parsed = parseDecimal(word);
+    if (parsed.status != DecimalStatus::ok) break;
+    numbers.push_back(parsed.value);
+  }
+  return numbers;
+}
+
+std::optional<int> wholeAfter(std::string_view text, std::string_view label) {
+  const std::vector<Decimal> numbers = numbersAfter(text, label);
+  if (numbers.empty() || numbers[0].units() % Decimal::unitsPerOne != 0 || numbers[0] < Decimal(1) ||
+      Decimal(1000) < numbers[0]) {
+    return std::nullopt;
+  }
+  return static_cast<int>(numbers[0].units() / Decimal::unitsPerOne);
+}
+
+}  // namespace
+
+std::optional<MoleculeSource> outputSourceOf(std::string_view line) {
+  if (contains(line, "Entering Gaussian System") || contains(line, "Gaussian, Inc.")) return MoleculeSource::gaussian;
+  if (contains(line, "O   R   C   A") || contains(line, "* O   R   C   A *")) return MoleculeSource::orca;
+  return std::nullopt;
+}
+
+void OutputReader::line(std::string_view text, std::size_t number) {
+  if (source_ == MoleculeSource::gaussian) {
+    if (contains(text, "Harmonic frequencies (cm**-1)")) {
+      frequencies_.clear();
+    } else if (text.rfind(" Frequencies -- ", 0) == 0) {
+      for (const Decimal frequency : numbersAfter(text, "Frequencies --")) frequencies_.emplace_back(frequency, number);
+    } else if (contains(text, "Molecular mass:")) {
+      const std::vector<Decimal> mass = numbersAfter(text, "Molecular mass:");
+      if (!mass.empty()) mass_ = mass[0];
+    } else if (contains(text, "Rotational constants (GHZ):")) {
+      rotationalConstants_ = numbersAfter(text, "Rotational constants (GHZ):");
+      rotationalConstantsInGigahertz_ = true;
+    } else if (contains(text, "Rotational symmetry number")) {
+      if (const auto sigma = wholeAfter(text, "Rotational symmetry number")) symmetryNumber_ = sigma;
+    }
+    return;
+  }
+  if (contains(text, "VIBRATIONAL FREQUENCIES")) {
+    frequencies_.clear();
+  } else if (contains(text, "cm**-1")) {
+    // "   7:      1167.12 cm**-1": a mode's number, a colon, its frequency.
+    const std::vector<std::string_view> words = wordsOf(text);
+    if (words.size() >= 3 && words[0].size() > 1 && words[0].back() == ':' && words[2] == "cm**-1") {
+      const ParsedDecimal frequency = parseDecimal(words[1]);
+      if (frequency.status == DecimalStatus::ok) frequencies_.emplace_back(frequency.value, number);
+    }
+  } else if (contains(text, "Total Mass") && contains(text, "AMU")) {
+    const std::vector<Decimal> mass = numbersAfter(text, "...");
+    if (!mass.empty()) mass_ = mass[0];
+  } else if (contains(text, "Rotational constants in cm-1:")) {
+    rotationalConstants_ = numbersAfter(text, "Rotational constants in cm-1:");
+    rotationalConstantsInGigahertz_ = false;
+  } else if (contains(text, "Symmetry Number:")) {
+    if (const auto sigma = wholeAfter(text, "Symmetry Number:")) symmetryNumber_ = sigma;
+  }
+}
+
+Molecule OutputReader::finish(const ReadOptions& options) const {
+  Molecule molecule;
+  molecule.source = source_;
+  molecule.mass = mass_;
+  molecule.symmetryNumber = symmetryNumber_;
+  // In cm-1 as the count's energies are: a gigahertz is 1 / 29.9792458 cm-1,
+  // which no decimal holds, so the constants stay as printed where they
+  // are in GHz and the unit says so.
+  molecule.rotationalConstants = rotationalConstants_;
+  molecule.rotationalConstantsInGigahertz = rotationalConstantsInGigahertz_;
+  for (const auto& [frequency, line] : frequencies_) {
+    if (frequency.units() == 0) continue;  // a mode of translation or rotation
+    if (frequency.units() < 0) {
+      if (!options.dropImaginary) {
+        throw MoleculeReadError(line, "the mode of " + toString(frequency) +
+                                          " cm-1 is imaginary (a transition state's reaction coordinate): "
+                                          "--imaginary drop leaves it out");
+      }
+      molecule.notices.emplace_back(line, "left out the imaginary mode of " + toString(frequency) + " cm-1");
+      continue;
+    }
+    molecule.oscillators.push_back(Harmonic{scaledWavenumber(frequency, options, line)});
+    molecule.lines.push_back(line);
+  }
+  return molecule;
+}
+
+}  // namespace vibcnt::detail

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vibcnt/molecule.h"
+
+// The output of a frequency calculation, by Gaussian or ORCA, read a line
+// at a time for what the count takes of it: the frequencies of the last
+// frequency calculation, and the mass, rotational constants and symmetry
+// number it prints. Only the lines these are on are read; everything else
+// in the output is passed over.
+//
+//   Gaussian:  " Harmonic frequencies (cm**-1), IR intensities ..."  starts a calculation
+//              " Frequencies --   1167.1234   1249.5678   -300.2000"
+//              " Molecular mass:    46.04186 amu."
+//              " Rotational constants (GHZ):    59.63467    10.40265    9.61453"
+//              " Rotational symmetry number  2."
+//   ORCA:      "VIBRATIONAL FREQUENCIES"                                starts a calculation
+//              "   6:      1167.12 cm**-1"   (0.00 for the zero modes)
+//              "   7:      -300.20 cm**-1 ***imaginary mode***"
+//              "Total Mass          ...     46.07 AMU"
+//              "Rotational constants in cm-1:     1.989142     0.347000     0.320710"
+//              "Point Group:  C1, Symmetry Number:   1"
+namespace vibcnt::detail {
+
+// Which program wrote a line near the top of an output, if it says.
+std::optional<MoleculeSource> outputSourceOf(std::string_view line);
+
+class OutputReader {
+ public:
+  explicit OutputReader(MoleculeSource source) : source_(source) {}
+
+  // requires lines in order, numbered from 1
+  void line(std::string_view text, std::size_t number);
+
+  // The molecule: a harmonic oscillator for each frequency of the last
+  // calculation, scaled, without its zero modes; an imaginary one refused
+  // with its line, or left out with a notice where options say so.
+  Molecule finish(const ReadOptions& options) const;
+
+ private:
+  MoleculeSource source_;
+  std::vector<std::pair<Decimal, std::size_t>> frequencies_;  // cm-1, and the line
+  std::optional<Decimal> mass_;
+  std::vector<Decimal> rotationalConstants_;
+  bool rotationalConstantsInGigahertz_ = false;
+  std::optional<int> symmetryNumber_;
+};
+
+}  // namespace vibcnt::detail
