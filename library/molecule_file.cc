@@ -111,6 +111,15 @@ Oscillator levelsOf(const std::vector<std::string_view>& words, std::size_t line
   return levels;
 }
 
+// What no grid can count is refused at its line, as it is read.
+void checkAtItsLine(const Oscillator& oscillator, std::size_t line) {
+  try {
+    checkOscillator(oscillator);
+  } catch (const Error& refusal) {
+    throw MoleculeReadError(line, refusal.reason());
+  }
+}
+
 // A line of bare numbers: a harmonic wavenumber each. Two whose second is
 // a whole number were a wavenumber and its degeneracy once: below 10 the
 // second is refused, as no molecule's wavenumber; from 10 on both are
@@ -140,7 +149,9 @@ void readBareNumbers(Molecule& molecule, MoleculeFileState& state, const std::ve
     }
   }
   for (const std::string_view word : words) {
-    molecule.oscillators.push_back(Harmonic{scaledWavenumber(numberOf(word, "wavenumber", line), options, line)});
+    const Harmonic harmonic{scaledWavenumber(numberOf(word, "wavenumber", line), options, line)};
+    checkAtItsLine(harmonic, line);
+    molecule.oscillators.push_back(harmonic);
     molecule.lines.push_back(line);
   }
 }
@@ -179,6 +190,7 @@ void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::str
     throw MoleculeReadError(line, "'" + quotedText(words.front()) +
                                       "' is neither a wavenumber nor a kind of oscillator (harmonic, morse, levels)");
   }
+  checkAtItsLine(oscillator, line);
   molecule.oscillators.push_back(std::move(oscillator));
   molecule.lines.push_back(line);
 }

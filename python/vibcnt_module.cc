@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vibcnt/decimal.h"
+#include "vibcnt/molecule.h"
 #include "vibcnt/state_count.h"
 #include "vibcnt/version.h"
 
@@ -151,11 +152,29 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
                        std::string(py::str(py::type::of(item).attr("__name__"))));
 }
 
-std::unique_ptr<PythonCount> countStatesOf(const py::iterable& oscillators, const py::object& top,
-                                           const py::object& cell, const std::string& rounding,
-                                           const py::object& maxWork) {
+// A molecule as read: its oscillators as the module's objects, and what an
+// output printed of it.
+struct PythonMolecule {
+  std::vector<Oscillator> oscillators;
+  py::object mass = py::none();
+  py::object rotationalConstants = py::none();
+  py::object symmetryNumber = py::none();
+};
+
+std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const py::object& top, const py::object& cell,
+                                           const std::string& rounding, const py::object& maxWork) {
   std::vector<Oscillator> molecule;
-  for (const py::handle item : oscillators) molecule.push_back(oscillatorOf(item, molecule.size()));
+  if (py::isinstance<PythonMolecule>(oscillators)) {
+    molecule = oscillators.cast<const PythonMolecule&>().oscillators;
+  } else {
+    if (!py::isinstance<py::iterable>(oscillators)) {
+      throw py::type_error("oscillators must be a Molecule or a sequence of oscillators, not " +
+                           std::string(py::str(py::type::of(oscillators).attr("__name__"))));
+    }
+    for (const py::handle item : py::reinterpret_borrow<py::iterable>(oscillators)) {
+      molecule.push_back(oscillatorOf(item, molecule.size()));
+    }
+  }
   Grid grid;
   grid.top = decimalOf(top, "top");
   grid.cell = decimalOf(cell, "cell");
@@ -196,6 +215,109 @@ std::unique_ptr<PythonCount> countStatesOf(const py::iterable& oscillators, cons
     }
   }
   return std::make_unique<PythonCount>(std::move(*count));
+}
+
+// One cm-1 is 29.9792458 GHz (c in cm/s over 10^9).
+constexpr double gigahertzPerWavenumber = 29.9792458;
+
+PythonMolecule pythonMoleculeOf(const Molecule& molecule) {
+  PythonMolecule made;
+  made.oscillators = molecule.oscillators;
+  if (molecule.mass) made.mass = py::float_(toDouble(*molecule.mass));
+  if (!molecule.rotationalConstants.empty()) {
+    py::list constants;
+    for (const Decimal constant : molecule.rotationalConstants) {
+      const double value = toDouble(constant);
+      constants.append(molecule.rotationalConstantsInGigahertz ? value / gigahertzPerWavenumber : value);
+    }
+    made.rotationalConstants = py::tuple(constants);
+  }
+  if (molecule.symmetryNumber) made.symmetryNumber = py::int_(*molecule.symmetryNumber);
+  return made;
+}
+
+ReadOptions readOptionsOf(const py::object& scale, const std::string& imaginary) {
+  ReadOptions options;
+  options.scale = decimalOf(scale, "scale");
+  if (options.scale.units() <= 0) throw py::value_error("the scale " + toString(options.scale) + " is not > 0");
+  if (imaginary != "refuse" && imaginary != "drop") {
+    throw py::value_error("imaginary must be 'refuse' or 'drop', not '" + quotedText(imaginary) + "'");
+  }
+  options.dropImaginary = imaginary == "drop";
+  return options;
+}
+
+PythonMolecule readMoleculeOf(const py::object& path, const py::object& scale, const std::string& imaginary) {
+  const std::string name = py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
+  const ReadOptions options = readOptionsOf(scale, imaginary);
+  Molecule molecule;
+  try {
+    py::gil_scoped_release released;
+    molecule = readMoleculeFile(name, options);
+  } catch (const MoleculeReadError& refusal) {
+    if (refusal.systemError() != 0) {
+      errno = refusal.systemError();
+      PyErr_SetFromErrnoWithFilename(PyExc_OSError, name.c_str());
+      throw py::error_already_set();
+    }
+    // The hint the command gives as its option, given as this function's.
+    std::string reason = refusal.what();
+    const std::string hint = "--imaginary drop";
+    if (const std::size_t at = reason.find(hint); at != std::string::npos)
+      reason.replace(at, hint.size(), "imaginary='drop'");
+    throw py::value_error(name + (refusal.line() == 0 ? "" : ":" + std::to_string(refusal.line())) + ": " + reason);
+  }
+  // The notices a command would print go to Python's warnings.
+  for (const auto& [line, notice] : molecule.notices) {
+    const std::string text = name + ":" + std::to_string(line) + ": " + notice;
+    if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 1) != 0) throw py::error_already_set();
+  }
+  return pythonMoleculeOf(molecule);
+}
+
+// What cclib parsed from any program it reads: its vibfreqs (cm-1), and
+// rotconsts (GHz, a row a geometry: the last) and atommasses where
+// present; the frequencies as the decimals repr shows.
+PythonMolecule fromCclib(const py::object& data, const py::object& scale, const std::string& imaginary) {
+  const ReadOptions options = readOptionsOf(scale, imaginary);
+  if (!py::hasattr(data, "vibfreqs")) throw py::value_error("the data holds no vibfreqs: no frequency calculation");
+  PythonMolecule made;
+  std::size_t mode = 0;
+  for (const py::handle frequency : py::iterable(data.attr("vibfreqs"))) {
+    ++mode;
+    const Decimal wavenumber = decimalOf(py::float_(py::reinterpret_borrow<py::object>(frequency)), "frequency");
+    if (wavenumber.units() == 0) continue;
+    if (wavenumber.units() < 0) {
+      if (!options.dropImaginary) {
+        throw py::value_error("mode " + std::to_string(mode) + " of " + toString(wavenumber) +
+                              " cm-1 is imaginary (a transition state's reaction coordinate): imaginary='drop' "
+                              "leaves it out");
+      }
+      continue;
+    }
+    const std::optional<Decimal> scaled =
+        options.scale == Decimal(1) ? std::optional<Decimal>(wavenumber) : exactProduct(wavenumber, options.scale);
+    if (!scaled) {
+      throw py::value_error("the frequency " + toString(wavenumber) + " scaled by " + toString(options.scale) +
+                            " is not held exactly");
+    }
+    made.oscillators.push_back(Harmonic{*scaled});
+  }
+  if (made.oscillators.empty()) throw py::value_error("the data holds no frequency to count");
+  if (py::hasattr(data, "atommasses")) {
+    double mass = 0;
+    for (const py::handle atom : py::iterable(data.attr("atommasses"))) mass += atom.cast<double>();
+    made.mass = py::float_(mass);
+  }
+  if (py::hasattr(data, "rotconsts")) {
+    const py::object rows = py::module_::import("numpy").attr("atleast_2d")(data.attr("rotconsts"));
+    py::list constants;
+    for (const py::handle constant : py::iterable(rows[py::int_(-1)])) {
+      constants.append(constant.cast<double>() / gigahertzPerWavenumber);
+    }
+    made.rotationalConstants = py::tuple(constants);
+  }
+  return made;
 }
 
 }  // namespace
@@ -344,6 +466,43 @@ PYBIND11_MODULE(vibcnt, module) {
         return "<vibcnt.StateCount of " + std::to_string(c.count().cells()) + " cells of " +
                toString(c.count().cell()) + " cm-1>";
       });
+
+  py::class_<PythonMolecule>(module, "Molecule",
+                             "A molecule as read by read_molecule or from_cclib.\n\n"
+                             "oscillators: the list count_states takes; mass (amu), rotational_constants\n"
+                             "(cm-1) and symmetry_number: what an output printed, None where absent; they\n"
+                             "are kept, never counted.")
+      .def_property_readonly("oscillators",
+                             [](const PythonMolecule& m) {
+                               py::list oscillators;
+                               for (const Oscillator& o : m.oscillators) {
+                                 std::visit([&](const auto& kind) { oscillators.append(py::cast(kind)); }, o);
+                               }
+                               return oscillators;
+                             })
+      .def_readonly("mass", &PythonMolecule::mass)
+      .def_readonly("rotational_constants", &PythonMolecule::rotationalConstants)
+      .def_readonly("symmetry_number", &PythonMolecule::symmetryNumber)
+      .def("__repr__", [](const PythonMolecule& m) {
+        return "<vibcnt.Molecule of " + std::to_string(m.oscillators.size()) + " oscillators>";
+      });
+
+  module.def("read_molecule", &readMoleculeOf, py::arg("path"), py::kw_only(), py::arg("scale") = 1,
+             py::arg("imaginary") = "refuse",
+             "Reads a molecule file, or the output of a Gaussian or ORCA frequency\n"
+             "calculation (told by its content), as vibstates reads it.\n\n"
+             "From an output: the frequencies of its last frequency calculation,\n"
+             "without the zero modes. scale multiplies each harmonic wavenumber,\n"
+             "exactly; imaginary='drop' leaves an imaginary mode out (with a\n"
+             "warning), where 'refuse' raises ValueError. A file that cannot be read\n"
+             "raises OSError; a line it refuses ValueError, naming the line.");
+
+  module.def("from_cclib", &fromCclib, py::arg("data"), py::kw_only(), py::arg("scale") = 1,
+             py::arg("imaginary") = "refuse",
+             "The molecule of what cclib parsed (cclib.io.ccread) from any program it\n"
+             "reads: a harmonic oscillator for each of vibfreqs but zeros, its mass\n"
+             "from atommasses and its rotational constants from the last row of\n"
+             "rotconsts, where present. scale and imaginary as for read_molecule.");
 
   module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
              py::arg("cell") = 1.0, py::arg("rounding") = "nearest", py::arg("max_work") = Grid{}.maxWork,

@@ -172,6 +172,59 @@ def test_numbers_it_cannot_hold_are_refused_where_they_are_given(make, message):
     assert message in str(raised.value)
 
 
+FIXTURES = os.path.join(os.path.dirname(__file__), "..", "command", "fixtures")
+
+
+@pytest.mark.parametrize("name, mass, constants", [
+    # Gaussian prints its rotational constants in GHz: 835.64290 GHz is 27.874 cm-1.
+    ("water_freq.log", 18.01056, (835.6429 / 29.9792458, 432.83873 / 29.9792458, 285.1387 / 29.9792458)),
+    ("water_freq.out", 18.02, (27.874, 14.437, 9.511)),
+])
+def test_read_molecule_takes_an_output_as_vibstates_does(name, mass, constants):
+    molecule = vibcnt.read_molecule(os.path.join(FIXTURES, name))
+    assert [repr(o) for o in molecule.oscillators] == [
+        "Harmonic(1595.2, degeneracy=1)", "Harmonic(3657.05, degeneracy=1)", "Harmonic(3756.12, degeneracy=1)"]
+    assert molecule.mass == mass and molecule.symmetry_number == 2
+    assert molecule.rotational_constants == pytest.approx(constants, rel=1e-12)
+    typed = vibcnt.count_states([1595.2, 3657.05, 3756.12], top=10000, cell=0.5)
+    assert np.array_equal(vibcnt.count_states(molecule, top=10000, cell=0.5).sum, typed.sum)
+    scaled = vibcnt.read_molecule(os.path.join(FIXTURES, name), scale="0.9613")
+    assert [o.wavenumber for o in scaled.oscillators] == [1533.46576, 3515.522165, 3610.758156]
+
+
+def test_read_molecule_refuses_what_vibstates_refuses(tmp_path):
+    ts = os.path.join(FIXTURES, "formyl_ts.out")
+    with pytest.raises(ValueError, match=r"formyl_ts.out:16: the mode of -512.33 cm-1 is imaginary .*imaginary='drop'"):
+        vibcnt.read_molecule(ts)
+    with pytest.warns(UserWarning, match="left out the imaginary mode of -512.33 cm-1"):
+        dropped = vibcnt.read_molecule(ts, imaginary="drop")
+    assert [o.wavenumber for o in dropped.oscillators] == [1100.4, 2750.8]
+    assert dropped.mass is None and dropped.rotational_constants is None and dropped.symmetry_number is None
+    with pytest.raises(FileNotFoundError):
+        vibcnt.read_molecule(tmp_path / "missing.txt")
+    path = tmp_path / "mol.txt"
+    path.write_text("harmonic 1000 degeneracy=2\nmorse 3000 60\nlevels 300 200\n")
+    with pytest.raises(ValueError, match="mol.txt:3: the level 200 is below the one before it, 300"):
+        vibcnt.count_states(vibcnt.read_molecule(path), top=1000)
+    with pytest.raises(ValueError, match="imaginary must be 'refuse' or 'drop'"):
+        vibcnt.read_molecule(path, imaginary="keep")
+
+
+def test_from_cclib_takes_what_cclib_parsed():
+    cclib = pytest.importorskip("cclib")
+    data = cclib.parser.data.ccData()
+    data.vibfreqs = np.array([0.0, -512.33, 1100.4, 2750.8])
+    data.atommasses = np.array([12.0, 15.99491, 1.00783])
+    data.rotconsts = np.array([[900.0, 40.0, 38.0], [835.6429, 432.83873, 285.1387]])
+    with pytest.raises(ValueError, match="mode 2 of -512.33 cm-1 is imaginary"):
+        vibcnt.from_cclib(data)
+    molecule = vibcnt.from_cclib(data, imaginary="drop", scale=0.5)
+    assert [o.wavenumber for o in molecule.oscillators] == [550.2, 1375.4]
+    assert molecule.mass == pytest.approx(12.0 + 15.99491 + 1.00783)
+    assert molecule.rotational_constants == pytest.approx((835.6429 / 29.9792458, 432.83873 / 29.9792458,
+                                                           285.1387 / 29.9792458))
+
+
 def test_ctrl_c_ends_a_count_promptly():
     # A count of hours: the interrupt comes once the count has used 0.2 s of
     # processor time (nothing else in the process uses any), and must end
@@ -269,7 +322,7 @@ def test_two_threads_at_once_give_the_same_count():
 
 def test_help_shows_the_docstrings():
     text = pydoc.render_doc(vibcnt, renderer=pydoc.plaintext)
-    for expected in ("count_states(oscillators: Iterable, *, top: object, cell: object = 1.0, rounding: str = 'nearest', max_work: object = 1000000000000)",
+    for expected in ("count_states(oscillators: object, *, top: object, cell: object = 1.0, rounding: str = 'nearest', max_work: object = 1000000000000)",
                      "class Harmonic",
                      "class Morse", "class Levels", "exact_sum", "sum_high"):
         assert expected in text, expected
