@@ -8,7 +8,7 @@
 namespace vibcnt::command {
 
 const char* const vibstatesUsage =
-    "Usage: vibstates [OPTIONS] --top CM1 [FILE]\n"
+    "Usage: vibstates [OPTIONS] --top E [FILE]\n"
     "Counts the vibrational states of the molecule in FILE (or standard input,\n"
     "without FILE or with -) exactly, and writes them as CSV.\n"
     "\n"
@@ -18,7 +18,8 @@ const char* const vibstatesUsage =
     "levels E1 E2 ...; all in cm-1. # starts a comment.\n"
     "\n"
     "Options:\n"
-    "  --top CM1         the top of the grid (required)\n"
+    "  --top E           the top of the grid (required), in cm-1 or with a unit\n"
+    "                    after it: 50kJ/mol, 12kcal/mol, 1.5eV, 10000cm-1\n"
     "  --cell CM1        the width of a cell (default 1)\n"
     "  --rounding RULE   nearest (the default), down or up: how a level goes to a cell\n"
     "  --step CM1        a row every CM1, a whole number of cells (default every cell)\n"
@@ -124,6 +125,19 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         return "option '--rounding' takes nearest, down or up, not '" + quotedText(*value) + "'";
       }
     } else {
+      if (option == "--top") {
+        // A unit after the number, with or without a blank between.
+        for (const EnergyUnit unit : {EnergyUnit::wavenumber, EnergyUnit::kilojoulePerMole,
+                                      EnergyUnit::kilocaloriePerMole, EnergyUnit::electronvolt}) {
+          const std::string_view name = energyUnitName(unit);
+          if (value->size() > name.size() && value->compare(value->size() - name.size(), name.size(), name) == 0) {
+            value->resize(value->size() - name.size());
+            if (!value->empty() && value->back() == ' ') value->pop_back();
+            line.topUnit = unit;
+            break;
+          }
+        }
+      }
       if (auto refusal = needNumber(option, *value)) return refusal;
       if (option == "--cell") line.cell = *value;
       if (option == "--top") line.top = *value;

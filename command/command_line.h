@@ -14,8 +14,9 @@ namespace vibcnt::command {
 struct CommandLine {
   bool help = false;
   bool version = false;
-  std::string cell = "1";          // the options as given, read as numbers
-  std::optional<std::string> top;  // later, where a refusal can name them
+  std::string cell = "1";                       // the options as given, read as numbers
+  std::optional<std::string> top;               // later, where a refusal can name them
+  EnergyUnit topUnit = EnergyUnit::wavenumber;  // written after the top's number
   std::optional<std::string> step;
   Rounding rounding = Rounding::nearest;
   std::optional<std::string> output;

@@ -184,6 +184,7 @@ int runCommand(int argc, char** argv) {
 
   Grid grid;
   grid.rounding = line.rounding;
+  grid.topUnit = line.topUnit;
   grid.maxWork = line.maxWork;
   Decimal step = grid.cell;
   if (!gridOf(line, grid, step)) return refused;

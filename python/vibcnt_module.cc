@@ -176,7 +176,23 @@ std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const 
     }
   }
   Grid grid;
-  grid.top = decimalOf(top, "top");
+  // A top given as text may name its unit after the number: "50 kJ/mol".
+  py::object topNumber = top;
+  if (py::isinstance<py::str>(top)) {
+    std::string text = top.cast<std::string>();
+    for (const EnergyUnit unit : {EnergyUnit::wavenumber, EnergyUnit::kilojoulePerMole, EnergyUnit::kilocaloriePerMole,
+                                  EnergyUnit::electronvolt}) {
+      const std::string_view name = energyUnitName(unit);
+      if (text.size() > name.size() && text.compare(text.size() - name.size(), name.size(), name) == 0) {
+        text.resize(text.size() - name.size());
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        grid.topUnit = unit;
+        break;
+      }
+    }
+    topNumber = py::str(text);
+  }
+  grid.top = decimalOf(topNumber, "top");
   grid.cell = decimalOf(cell, "cell");
   grid.rounding = roundingOf(rounding);
   if (py::isinstance<py::bool_>(maxWork) || PyIndex_Check(maxWork.ptr()) == 0 || py::isinstance<py::array>(maxWork)) {
@@ -508,6 +524,8 @@ PYBIND11_MODULE(vibcnt, module) {
              py::arg("cell") = 1.0, py::arg("rounding") = "nearest", py::arg("max_work") = Grid{}.maxWork,
              "Counts the vibrational states of a molecule exactly on cells j * cell,\n"
              "j = 0 ... floor(top / cell) (cm-1).\n\n"
+             "top: in cm-1, or a str with its unit after the number: '50 kJ/mol',\n"
+             "'12 kcal/mol', '1.5 eV' (converted exactly, so the top cell is exact).\n"
              "oscillators: Harmonic, Morse and Levels; a plain number stands for\n"
              "Harmonic(number). rounding: how a level goes to a cell, 'nearest' (ties\n"
              "away from zero), 'down' or 'up'. The bracket (sum_low, sum_high) counts\n"

@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -69,10 +70,25 @@ using Oscillator = std::variant<Harmonic, Morse, Levels>;
 // one below, the one above.
 enum class Rounding { nearest, down, up };
 
+// The units an energy of the grid's top may be given in. With h, c, N_A and
+// e exact in SI, each is an exact rational number of cm-1:
+//   1 kJ/mol = 10^28 / (602214076 * 662607015 * 299792458) cm-1 (83.5934722...)
+//   1 kcal/mol = 4.184 kJ/mol
+//   1 eV = 1602176634 * 10^12 / (662607015 * 299792458) cm-1 (8065.54393...)
+enum class EnergyUnit { wavenumber, kilojoulePerMole, kilocaloriePerMole, electronvolt };
+
+// The unit's name as written after a number: "cm-1", "kJ/mol", "kcal/mol", "eV".
+VIBCNT_API const char* energyUnitName(EnergyUnit unit);
+// The unit of a name as energyUnitName writes it; none for any other.
+VIBCNT_API std::optional<EnergyUnit> energyUnitNamed(std::string_view name);
+
 // Cell j stands for the energy j * cell, j = 0 ... floor(top / cell).
 struct Grid {
   Decimal cell{1};  // cm-1, > 0
-  Decimal top;      // cm-1, at least one cell
+  Decimal top;      // in topUnit, at least one cell
+  // The unit of the top; the top cell is floor(top / cell) computed exactly
+  // with the unit's rational, so the rounding to cells stays exact.
+  EnergyUnit topUnit = EnergyUnit::wavenumber;
   Rounding rounding = Rounding::nearest;
   std::uint64_t memoryLimit = 0;  // bytes the count may take; 0: the machine's physical memory
   // The most cell updates the count may make, as estimated before it

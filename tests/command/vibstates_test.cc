@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -136,6 +137,30 @@ TEST(Vibstates, ReadsGaussianAndOrcaOutputsAsTheirFrequencies) {
   EXPECT_EQ(badRule.errors.rfind("vibstates: option '--imaginary' takes refuse or drop, not 'keep'\n", 0), 0U);
 }
 
+// --top takes a unit after its number; the top cell is the floor of the
+// exact conversion: 50 kJ/mol is 4179.67 cm-1, 1 eV 8065.54, 12 kcal/mol
+// 4197.06 (from h, c, N_A and e as SI defines them).
+TEST(Vibstates, TopInOtherUnits) {
+  const struct {
+    std::vector<std::string> top;
+    const char* lastCell;
+  } cases[] = {
+      {{"--top", "50kJ/mol"}, "\n4179,"},   {{"--top=50 kJ/mol"}, "\n4179,"},   {{"--top", "1eV"}, "\n8065,"},
+      {{"--top", "12kcal/mol"}, "\n4197,"}, {{"--top", "4179cm-1"}, "\n4179,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.top.back());
+    TemporaryDirectory folder;
+    std::vector<std::string> arguments = c.top;
+    arguments.push_back("mol.txt");
+    const ProgramRun run = runVibstates(folder, "100\n", arguments);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.errors, "");
+    const std::size_t last = run.console.rfind('\n', run.console.size() - 2);
+    EXPECT_EQ(run.console.compare(last, std::strlen(c.lastCell), c.lastCell), 0) << run.console.substr(last);
+  }
+}
+
 TEST(Vibstates, BracketsLevelsBetweenCellsAndLeavesAnUnboundedHighEmpty) {
   TemporaryDirectory folder;
   // 1.5 cm-1 on cells of 1: nearest 2, down 1, up 2; 0.6 rounds down to cell 0.
@@ -257,6 +282,8 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
       {"100\n", {"--cell", "0"}, "--cell: the cell 0 is not > 0", 1},
       {"100\n", {"--cell", "inf"}, "--cell: the cell inf is not finite", 1},
       {"100\n", {"--top", "0.5"}, "--top: the top 0.5 is below one cell, 1", 1},
+      {"100\n", {"--top", "0.001kJ/mol"}, "--top: the top 0.001 kJ/mol is below one cell, 1\n", 1},
+      {"100\n", {"--top", "5kJ"}, "option '--top' takes a number, not '5kJ'\n", 2},
       {"100\n", {"--step", "1.5"}, "--step: the step 1.5 is not a whole number of cells of 1 cm-1", 1},
       {"100\n",
        {"--top", "1e17", "--cell", "0.001"},
@@ -492,7 +519,7 @@ TEST(Vibstates, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = runVibstates(folder, "", {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   // The usage says that --top is required, and -h is --help.
-  EXPECT_EQ(help.console.rfind("Usage: vibstates [OPTIONS] --top CM1 [FILE]\n", 0), 0U);
+  EXPECT_EQ(help.console.rfind("Usage: vibstates [OPTIONS] --top E [FILE]\n", 0), 0U);
   EXPECT_EQ(help.errors, "");
   const ProgramRun shortHelp = runVibstates(folder, "", {"-h"});
   EXPECT_EQ(shortHelp.exitStatus, 0);

@@ -175,6 +175,20 @@ def test_numbers_it_cannot_hold_are_refused_where_they_are_given(make, message):
 FIXTURES = os.path.join(os.path.dirname(__file__), "..", "command", "fixtures")
 
 
+def test_the_top_in_other_units_is_converted_exactly():
+    # h, c, N_A and e exact in SI: the top cell is the floor of an exact rational.
+    from fractions import Fraction
+    kj = Fraction(10**28, 602214076 * 662607015 * 299792458)  # cm-1 per kJ/mol
+    ev = Fraction(1602176634 * 10**12, 662607015 * 299792458)  # cm-1 per eV
+    for top, cell, per_unit in [("50 kJ/mol", "0.01", kj), ("50kJ/mol", "1", kj), ("12 kcal/mol", "0.01", kj * Fraction(4184, 1000)),
+                                ("1.5 eV", "0.001", ev), ("10000 cm-1", "1", 1)]:
+        number = Fraction(top.split()[0] if " " in top else top[:-len("kJ/mol")])
+        expected = int(number * per_unit / Fraction(cell)) + 1
+        assert len(vibcnt.count_states([100000], top=top, cell=cell)) == expected, top
+    with pytest.raises(ValueError, match="the top 0.001 kJ/mol is below one cell, 1"):
+        vibcnt.count_states([1000], top="0.001 kJ/mol")
+
+
 @pytest.mark.parametrize("name, mass, constants", [
     # Gaussian prints its rotational constants in GHz: 835.64290 GHz is 27.874 cm-1.
     ("water_freq.log", 18.01056, (835.6429 / 29.9792458, 432.83873 / 29.9792458, 285.1387 / 29.9792458)),
