@@ -68,6 +68,9 @@ fi
 block "run: vibstates" >vibstates.sh
 bash vibstates.sh >vibstates.out
 block "output: vibstates" | diff - vibstates.out || { echo "vibstates wrote other than the README shows"; exit 1; }
+block "read: vibstates" >read-vibstates.py
+[[ -s read-vibstates.py ]] || { echo "the README has no example marked 'read: vibstates'"; exit 1; }
+/usr/bin/python3 read-vibstates.py
 block "plot: vibstates" >plot-vibstates.py
 /usr/bin/python3 plot-vibstates.py
 block "library: cpp" >app.cc
