@@ -17,6 +17,22 @@ namespace vibcnt::kernel {
 // An aligned vector keeps its stores within one cache line: stores that
 // split a line make a pass over arrays larger than the caches measurably
 // slower.
+// vector(j) for each whole run of Lanes cells from j that ends by `to`,
+// four a step (written out, so that the loop's own count and test are a
+// small share of the work however it is compiled); returns the first cell
+// past them.
+template <auto Lanes, class Index, class Vector>
+[[gnu::always_inline]] inline Index wholeVectors(Index j, Index to, Vector vector) {
+  for (; j + 4 * Lanes <= to; j += 4 * Lanes) {
+    vector(j);
+    vector(j + Lanes);
+    vector(j + 2 * Lanes);
+    vector(j + 3 * Lanes);
+  }
+  for (; j + Lanes <= to; j += Lanes) vector(j);
+  return j;
+}
+
 template <std::ptrdiff_t Lanes, class Cell, class One, class Vector>
 [[gnu::always_inline]] inline void passInVectors(const Cell* alignedBy, std::ptrdiff_t from, std::ptrdiff_t to, One one,
                                                  Vector vector) {
@@ -25,13 +41,7 @@ template <std::ptrdiff_t Lanes, class Cell, class One, class Vector>
   const auto ahead = static_cast<std::ptrdiff_t>(
       (vectorBytes - reinterpret_cast<std::uintptr_t>(alignedBy + j) % vectorBytes) % vectorBytes / sizeof(Cell));
   for (const std::ptrdiff_t aligned = std::min(to, j + ahead); j < aligned; ++j) one(j);
-  for (; j + 4 * Lanes <= to; j += 4 * Lanes) {
-    vector(j);
-    vector(j + Lanes);
-    vector(j + 2 * Lanes);
-    vector(j + 3 * Lanes);
-  }
-  for (; j + Lanes <= to; j += Lanes) vector(j);
+  j = wholeVectors<Lanes>(j, to, vector);
   for (; j < to; ++j) one(j);
 }
 

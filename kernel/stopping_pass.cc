@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include "kernel/cell_pass.h"
+
 namespace vibcnt::kernel {
 namespace {
 
@@ -111,15 +113,7 @@ template <std::int32_t lanes, std::size_t alignment, class AddVector, class Upda
   }
   for (;; stop += interval) {
     const std::int32_t segmentEnd = std::min(stop + 1, end);
-    // Four vectors a step while they last, so the loop's own count and test
-    // are a small share of the work.
-    for (; j + 4 * lanes <= segmentEnd; j += 4 * lanes) {
-      addVector(j);
-      addVector(j + lanes);
-      addVector(j + 2 * lanes);
-      addVector(j + 3 * lanes);
-    }
-    for (; j + lanes <= segmentEnd; j += lanes) addVector(j);
+    j = wholeVectors<lanes>(j, segmentEnd, addVector);
     if (stop >= end) {
       if (j < end) updateBins(j, end);
       return true;

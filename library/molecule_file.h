@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "vibcnt/molecule.h"
 
@@ -20,6 +21,9 @@ struct MoleculeFileState {
 // one, or not finite, or not held exactly.
 void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::string_view text, std::size_t line,
                           const ReadOptions& options);
+
+// The words of a line, between blanks (space, tab, CR, VT, FF).
+std::vector<std::string_view> wordsOf(std::string_view line);
 
 // A harmonic wavenumber as read, times the scale; refused where the
 // product is not held exactly.
