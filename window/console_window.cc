@@ -208,9 +208,11 @@ void ConsoleWindow::makeMenus() {
 
   QMenu* state = menuBar()->addMenu(tr("&State"));
   pauseAction_ = addCommand(state, tr("&Pause"), this, &ConsoleWindow::pauseRequested);
+  pauseAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
   // Checked while the count is held: the menu shows the state.
   pauseAction_->setCheckable(true);
   resumeAction_ = addCommand(state, tr("&Resume"), this, &ConsoleWindow::resumeRequested);
+  resumeAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
   resumeAction_->setEnabled(false);
 
   QMenu* window = menuBar()->addMenu(tr("&Window"));
@@ -314,7 +316,8 @@ void ConsoleWindow::askForPlotFile() {
 
 void ConsoleWindow::savePlotTo(QString path) {
 #if VIBCNT_WITH_PLOT
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
+  // Always PNG, as the menu says: a name of another kind gets .png too.
+  path = withSuffix(path, QStringLiteral("png"), true);
   if (QString why; !plot_->saveAsPng(path, &why)) {
     showFailure(tr("The plot could not be saved to %1: %2").arg(path, why));
   }
@@ -326,13 +329,15 @@ void ConsoleWindow::savePlotTo(QString path) {
 void ConsoleWindow::askForResultsFile() {
   auto* dialog = new QFileDialog(this, tr("Save Results As"), QString(), tr("CSV files (*.csv);;All files (*)"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setDefaultSuffix(QStringLiteral("csv"));
   dialog->selectFile(QStringLiteral("statedens.csv"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QFileDialog::fileSelected, this, &ConsoleWindow::saveResultsTo);
   openCentred(dialog);
 }
 
-void ConsoleWindow::saveResultsTo(const QString& path) {
+void ConsoleWindow::saveResultsTo(const QString& chosen) {
+  const QString path = withSuffix(chosen, QStringLiteral("csv"), false);
   if (QString why; !copyWholeFile(resultsPath_, path, &why)) {
     showFailure(tr("The results could not be saved to %1: %2").arg(path, why));
   }

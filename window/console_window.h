@@ -69,7 +69,7 @@ class ConsoleWindow : public QMainWindow {
   // results to `path`, as the File menu's dialogs do once a name is chosen;
   // a failure is shown in a box that says why.
   void savePlotTo(QString path);
-  void saveResultsTo(const QString& path);
+  void saveResultsTo(const QString& chosen);
 
  public slots:
   void showRecord(const QString& line);

@@ -1,5 +1,7 @@
 #include "window/file_copy.h"
 
+#include <QFileInfo>
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -27,6 +29,14 @@ bool copyWholeFile(const QString& from, const QString& to, QString* why) {
     return false;
   }
   return true;
+}
+
+QString withSuffix(const QString& path, const QString& suffix, bool alwaysThis) {
+  const QString present = QFileInfo(path).suffix();
+  if (present.isEmpty() || (alwaysThis && present.compare(suffix, Qt::CaseInsensitive) != 0)) {
+    return path + QLatin1Char('.') + suffix;
+  }
+  return path;
 }
 
 }  // namespace vibcnt::program

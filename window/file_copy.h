@@ -11,4 +11,11 @@ namespace vibcnt::program {
 // reason in `why`.
 bool copyWholeFile(const QString& from, const QString& to, QString* why);
 
+// `path` with the suffix `suffix` (without its dot) added where it has
+// none, or, with `alwaysThis`, where it has any other (case aside).
+//   ("plot", "png", true) -> "plot.png"    ("plot.jpg", "png", true) -> "plot.jpg.png"
+//   ("a.PNG", "png", true) -> "a.PNG"      ("out", "csv", false) -> "out.csv"
+//   ("out.txt", "csv", false) -> "out.txt"
+QString withSuffix(const QString& path, const QString& suffix, bool alwaysThis);
+
 }  // namespace vibcnt::program

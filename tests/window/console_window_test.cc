@@ -487,6 +487,8 @@ TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
       s.note(when + ".resume", s.window.resumeAction()->isEnabled() ? "enabled" : "disabled");
     };
     menuState("start");
+    s.note("shortcuts",
+           s.window.pauseAction()->shortcut().toString() + "," + s.window.resumeAction()->shortcut().toString());
     s.window.pauseAction()->trigger();
     s.host.start();
     s.waitUntilHeld();
@@ -503,6 +505,7 @@ TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
     s.waitForTheEnd();
   });
   EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["shortcuts"], "Ctrl+Shift+P,Ctrl+Shift+R");
   EXPECT_EQ(run["start.pause"], "enabled");
   EXPECT_EQ(run["start.resume"], "disabled");
   EXPECT_EQ(run["paused.pause"], "disabled,checked");
@@ -622,8 +625,9 @@ TEST(Window, ChildrenFillTheFrameAndComeBackFromTheMenu) {
 }
 
 // Save Results As copies the finished file byte for byte; a save that
-// fails says why and leaves nothing behind. So does Save Plot, which adds
-// .png to a name without a suffix.
+// fails says why and leaves nothing behind; a name without a suffix gets
+// .csv. So does Save Plot, always PNG, which adds .png to a name of
+// another kind or none.
 TEST(Window, SavesCopyWholeFilesOrSayWhy) {
   TemporaryDirectory directory;
   ASSERT_EQ(::mkdir((directory.path + "/closed").c_str(), 0555), 0);
@@ -637,6 +641,7 @@ TEST(Window, SavesCopyWholeFilesOrSayWhy) {
     s.waitFor([&] { return endBox.isNull(); });
     s.note("save.enabled", s.window.saveResultsAction()->isEnabled() ? "yes" : "no");
     s.window.saveResultsTo("copy.csv");
+    s.window.saveResultsTo("unsuffixed");
     QStringList failing = {"missing/copy.csv"};
     if (unprivileged) failing << "closed/copy.csv";
     for (const QString& path : failing) {
@@ -649,6 +654,7 @@ TEST(Window, SavesCopyWholeFilesOrSayWhy) {
     }
 #if VIBCNT_WITH_PLOT
     s.window.savePlotTo("picture");
+    s.window.savePlotTo("photo.jpg");
     s.window.savePlotTo("missing/picture.png");
     QMessageBox* failed = s.waitForBox();
     s.note("plot.failed", failed != nullptr ? failed->text() : "no box");
@@ -659,6 +665,7 @@ TEST(Window, SavesCopyWholeFilesOrSayWhy) {
   EXPECT_EQ(run["save.enabled"], "yes");
   EXPECT_EQ(readFile(directory.path + "/copy.csv"), readFile(directory.path + "/statedens.csv"));
   EXPECT_EQ(readFile(directory.path + "/copy.csv").size(), 2984U);
+  EXPECT_EQ(readFile(directory.path + "/unsuffixed.csv"), readFile(directory.path + "/statedens.csv"));
   EXPECT_EQ(run["failed.missing/copy.csv"],
             "The results could not be saved to missing/copy.csv: No such file or directory");
   if (unprivileged) {
@@ -668,6 +675,8 @@ TEST(Window, SavesCopyWholeFilesOrSayWhy) {
   EXPECT_EQ(::rmdir((directory.path + "/closed").c_str()), 0) << "the folder should still be empty";
 #if VIBCNT_WITH_PLOT
   EXPECT_EQ(readFile(directory.path + "/picture.png").substr(1, 3), "PNG");
+  EXPECT_EQ(readFile(directory.path + "/photo.jpg.png").substr(1, 3), "PNG");
+  EXPECT_NE(::access((directory.path + "/photo.jpg").c_str(), F_OK), 0) << "PNG data under a .jpg name";
   EXPECT_EQ(run["plot.failed"], "The plot could not be saved to missing/picture.png: No such file or directory");
 #endif
 }
