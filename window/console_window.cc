@@ -201,10 +201,10 @@ void ConsoleWindow::makeMenus() {
   addCommand(edit, tr("Select &All"), console_, &QPlainTextEdit::selectAll)->setShortcut(QKeySequence::SelectAll);
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
-  QAction* statusBarShown = view->addAction(tr("&Status Bar"));
-  statusBarShown->setCheckable(true);
-  statusBarShown->setChecked(true);
-  connect(statusBarShown, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
+  statusBarAction_ = view->addAction(tr("&Status Bar"));
+  statusBarAction_->setCheckable(true);
+  statusBarAction_->setChecked(true);
+  connect(statusBarAction_, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
 
   QMenu* state = menuBar()->addMenu(tr("&State"));
   pauseAction_ = addCommand(state, tr("&Pause"), this, &ConsoleWindow::pauseRequested);
@@ -394,6 +394,7 @@ void ConsoleWindow::rememberLayout() const {
   settings.setValue(QStringLiteral("frame/arrangement"), static_cast<int>(arrangement_));
   settings.setValue(QStringLiteral("children/graphic1"), !graphicWindow_->isHidden());
   if (plotWindow_ != nullptr) settings.setValue(QStringLiteral("children/plot"), !plotWindow_->isHidden());
+  settings.setValue(QStringLiteral("frame/statusBar"), statusBarAction_->isChecked());
   settings.sync();
 }
 
@@ -408,6 +409,8 @@ void ConsoleWindow::restoreLayout() {
   }
   if (!settings.value(QStringLiteral("children/graphic1"), true).toBool()) graphicWindow_->hide();
   if (plotWindow_ != nullptr && !settings.value(QStringLiteral("children/plot"), true).toBool()) plotWindow_->hide();
+  // The action hides the bar as the View menu does.
+  statusBarAction_->setChecked(settings.value(QStringLiteral("frame/statusBar"), true).toBool());
 }
 
 void ConsoleWindow::showEvent(QShowEvent* event) {

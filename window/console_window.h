@@ -54,6 +54,7 @@ class ConsoleWindow : public QMainWindow {
   QAction* resumeAction() const { return resumeAction_; }
   QAction* showGraphicAction() const { return showGraphicAction_; }
   QAction* showPlotAction() const { return showPlotAction_; }
+  QAction* statusBarAction() const { return statusBarAction_; }
   QAction* saveResultsAction() const { return saveResultsAction_; }
 
   // Opens a box over the middle of the frame, window-modal, without waiting,
@@ -120,6 +121,7 @@ class ConsoleWindow : public QMainWindow {
   QAction* showGraphicAction_;
   QAction* showPlotAction_;
   QAction* saveResultsAction_;
+  QAction* statusBarAction_ = nullptr;
   // The width of Graphic1 that shows whole records, and the Plot's least.
   int recordWidth_ = 0;
   int plotMinimumWidth_ = 0;

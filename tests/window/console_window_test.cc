@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -679,6 +680,28 @@ TEST(Window, SavesCopyWholeFilesOrSayWhy) {
   EXPECT_NE(::access((directory.path + "/photo.jpg").c_str(), F_OK), 0) << "PNG data under a .jpg name";
   EXPECT_EQ(run["plot.failed"], "The plot could not be saved to missing/picture.png: No such file or directory");
 #endif
+}
+
+// Whether the status bar is shown is kept with the frame's layout: hidden
+// by View > Status Bar, it stays hidden at the next start, the menu unchecked.
+TEST(Window, TheStatusBarShownIsRemembered) {
+  TemporaryDirectory directory;
+  const WindowRun first = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.note("first.shown", s.window.statusBar()->isHidden() ? "hidden" : "shown");
+    s.window.statusBarAction()->trigger();
+    s.window.rememberLayout();
+    ::_exit(0);
+  });
+  ASSERT_EQ(first.exitStatus, 0);
+  EXPECT_EQ(first["first.shown"], "shown");
+  const WindowRun next = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.note("next.shown", s.window.statusBar()->isHidden() ? "hidden" : "shown");
+    s.note("next.checked", s.window.statusBarAction()->isChecked() ? "checked" : "unchecked");
+    ::_exit(0);
+  });
+  ASSERT_EQ(next.exitStatus, 0);
+  EXPECT_EQ(next["next.shown"], "hidden");
+  EXPECT_EQ(next["next.checked"], "unchecked");
 }
 
 // Help > About names the molecule's modes, and tabulates them in its details.
