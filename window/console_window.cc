@@ -148,6 +148,14 @@ QSize ConsoleWindow::makeChildren(const QIcon& icon) {
   const QSize records = recordArea(*console_);
   // Cascade and Tile may make the window smaller, never too narrow for a record.
   console_->setMinimumWidth(records.width());
+  // A layout or a resize changes how many lines Graphic1 has room for: a
+  // view at its last record stays there, one scrolled back stays put.
+  QScrollBar* lines = console_->verticalScrollBar();
+  connect(lines, &QScrollBar::valueChanged, this,
+          [this, lines](int value) { consoleAtEnd_ = value == lines->maximum(); });
+  connect(lines, &QScrollBar::rangeChanged, this, [this, lines](int /*minimum*/, int maximum) {
+    if (consoleAtEnd_) lines->setValue(maximum);
+  });
   graphicWindow_ = mdiArea_->addSubWindow(console_);
   graphicWindow_->setWindowTitle(QStringLiteral("Graphic1"));
   graphicWindow_->setWindowIcon(icon);

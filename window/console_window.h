@@ -127,6 +127,7 @@ class ConsoleWindow : public QMainWindow {
   int plotMinimumWidth_ = 0;
   Arrangement arrangement_ = Arrangement::sideBySide;
   int recordsShown_ = 0;
+  bool consoleAtEnd_ = true;  // Graphic1 shows its last record, and keeps to it
   QString resultsPath_;
 };
 

@@ -775,7 +775,8 @@ TEST(Window, BoxesStayCentredOnTheFrame) {
   EXPECT_EQ(run["maximise"], "no");
 }
 
-// The frame opens wide enough for whole records: no horizontal scroll bar.
+// The frame opens wide enough for whole records: no horizontal scroll bar;
+// and Graphic1 keeps to its last record across layouts and sizes.
 TEST(Window, RecordsFitTheirWindowWhole) {
   TemporaryDirectory directory;
   const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
@@ -785,6 +786,15 @@ TEST(Window, RecordsFitTheirWindowWhole) {
     s.note("cascaded.scroll", QString::number(s.window.console()->horizontalScrollBar()->maximum()));
     s.window.findChild<QMdiArea*>()->tileSubWindows();
     s.note("tiled.scroll", QString::number(s.window.console()->horizontalScrollBar()->maximum()));
+    // Smaller and larger, Graphic1 still shows its last record.
+    QScrollBar* lines = s.window.console()->verticalScrollBar();
+    for (const QSize size : {QSize(700, 300), QSize(1000, 700), QSize(600, 250)}) {
+      s.window.resize(size);
+      s.window.findChild<QMdiArea*>()->tileSubWindows();
+      QCoreApplication::processEvents();
+      s.note("end." + std::to_string(size.height()),
+             lines->maximum() > 0 && lines->value() == lines->maximum() ? "at the last record" : "scrolled away");
+    }
     s.click(end, QMessageBox::Yes);
     s.waitForTheEnd();
   });
@@ -792,6 +802,7 @@ TEST(Window, RecordsFitTheirWindowWhole) {
   EXPECT_EQ(run["scroll"], "0");
   EXPECT_EQ(run["cascaded.scroll"], "0");
   EXPECT_EQ(run["tiled.scroll"], "0");
+  for (const char* height : {"end.300", "end.700", "end.250"}) EXPECT_EQ(run[height], "at the last record") << height;
 }
 
 #if VIBCNT_WITH_PLOT
