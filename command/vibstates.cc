@@ -86,8 +86,11 @@ std::optional<int> readInput(const CommandLine& line, const std::string& inputNa
     report(inputName + (refusal.line() == 0 ? "" : ":" + std::to_string(refusal.line())) + ": " + refusal.what());
     return refused;
   }
-  for (const auto& [number, notice] : molecule.notices)
-    report(inputName + ":" + std::to_string(number) + ": " + notice);
+  for (const auto& [number, notice] : molecule.notices) {
+    std::string said = inputName;
+    said.append(":").append(std::to_string(number)).append(": ").append(notice);
+    report(said);
+  }
   return std::nullopt;
 }
 

@@ -231,7 +231,8 @@ std::string toString(Decimal number) {
   const Units units = number.units();
   // The magnitude in unsigned arithmetic: -units is undefined for the most
   // negative value.
-  Magnitude magnitude = units < 0 ? Magnitude{0} - static_cast<Magnitude>(units) : static_cast<Magnitude>(units);
+  Magnitude magnitude = static_cast<Magnitude>(units);
+  if (units < 0) magnitude = Magnitude{0} - magnitude;
   // The digits from the last: at least the 18 of the fraction, then the
   // whole part (at most 39 digits in all).
   char digits[48];

@@ -53,7 +53,7 @@ std::optional<std::uint64_t> controlGroupLimit() {
       }
     }
     if (group == "/") break;
-    group = group.substr(0, std::max<std::size_t>(group.rfind('/'), 1));
+    group.resize(std::max<std::size_t>(group.rfind('/'), 1));
   }
   return tightest;
 }

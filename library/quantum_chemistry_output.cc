@@ -88,19 +88,19 @@ Molecule OutputReader::finish(const ReadOptions& options) const {
   // are in GHz and the unit says so.
   molecule.rotationalConstants = rotationalConstants_;
   molecule.rotationalConstantsInGigahertz = rotationalConstantsInGigahertz_;
-  for (const auto& [frequency, line] : frequencies_) {
+  for (const auto& [frequency, at] : frequencies_) {
     if (frequency.units() == 0) continue;  // a mode of translation or rotation
     if (frequency.units() < 0) {
       if (!options.dropImaginary) {
-        throw MoleculeReadError(line, "the mode of " + toString(frequency) +
-                                          " cm-1 is imaginary (a transition state's reaction coordinate): "
-                                          "--imaginary drop leaves it out");
+        throw MoleculeReadError(at, "the mode of " + toString(frequency) +
+                                        " cm-1 is imaginary (a transition state's reaction coordinate): "
+                                        "--imaginary drop leaves it out");
       }
-      molecule.notices.emplace_back(line, "left out the imaginary mode of " + toString(frequency) + " cm-1");
+      molecule.notices.emplace_back(at, "left out the imaginary mode of " + toString(frequency) + " cm-1");
       continue;
     }
-    molecule.oscillators.push_back(Harmonic{scaledWavenumber(frequency, options, line)});
-    molecule.lines.push_back(line);
+    molecule.oscillators.push_back(Harmonic{scaledWavenumber(frequency, options, at)});
+    molecule.lines.push_back(at);
   }
   return molecule;
 }

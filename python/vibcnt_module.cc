@@ -285,7 +285,8 @@ PythonMolecule readMoleculeOf(const py::object& path, const py::object& scale, c
   }
   // The notices a command would print go to Python's warnings.
   for (const auto& [line, notice] : molecule.notices) {
-    const std::string text = name + ":" + std::to_string(line) + ": " + notice;
+    std::string text = name;
+    text.append(":").append(std::to_string(line)).append(": ").append(notice);
     if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 1) != 0) throw py::error_already_set();
   }
   return pythonMoleculeOf(molecule);
