@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 
 #include <QChart>
@@ -47,12 +48,17 @@ QValueAxis* energyAxis() {
   return axis;
 }
 
-// Fifteen colours that tell the passes apart: the hues round the circle,
-// every other one darker, so that neighbours differ in two ways.
-QColor passColour(int pass) {
-  constexpr int colours = static_cast<int>(facts::modeCount);
-  const int k = pass % colours;
-  return QColor::fromHsv(k * 360 / colours, 220, k % 2 == 0 ? 225 : 150);
+// Eight colours that readers with any common colour blindness tell apart
+// (Okabe and Ito's), solid for passes 1 to 8 and dashed from pass 9 on, so
+// that a pass and the one eight later differ in their line.
+QPen passPen(int pass) {
+  static const QColor colours[] = {QColor(0xE6, 0x9F, 0x00), QColor(0x56, 0xB4, 0xE9), QColor(0x00, 0x9E, 0x73),
+                                   QColor(0xF0, 0xE4, 0x42), QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0x5E, 0x00),
+                                   QColor(0xCC, 0x79, 0xA7), QColor(0x00, 0x00, 0x00)};
+  constexpr int count = static_cast<int>(std::size(colours));
+  QPen pen(colours[pass % count], 2);
+  if (pass / count % 2 == 1) pen.setStyle(Qt::DashLine);
+  return pen;
 }
 
 // A pass's name in the legend: its mode and the mode's wavenumber.
@@ -70,9 +76,9 @@ QChart* progressChart() {
   picture->setTitle(QStringLiteral("States per bin as the count goes, one curve a mode"));
   picture->setBackgroundRoundness(0);
   picture->legend()->setAlignment(Qt::AlignRight);
-  QFont small = picture->legend()->font();
-  small.setPointSizeF(small.pointSizeF() * 0.8);
-  picture->legend()->setFont(small);
+  // Markers as large as the names beside them, lines of their own pen, so
+  // that a dashed pass shows dashed in the legend too.
+  picture->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   picture->addAxis(energyAxis(), Qt::AlignBottom);
   auto* counts = new QValueAxis;
   counts->setTitleText(QStringLiteral("states in the bin"));
@@ -125,7 +131,7 @@ void ResultsPlot::addRecord(int binIndex, double count) {
     const auto pass = static_cast<int>(plot->series().size());
     currentPass_ = new QLineSeries;
     currentPass_->setName(passName(pass));
-    currentPass_->setPen(QPen(passColour(pass), 2));
+    currentPass_->setPen(passPen(pass));
     currentPass_->setPointsVisible(true);
     plot->addSeries(currentPass_);
     for (QAbstractAxis* axis : plot->axes()) currentPass_->attachAxis(axis);

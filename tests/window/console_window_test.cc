@@ -39,6 +39,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QImage>
+#include <QLegend>
 #include <QLineSeries>
 #include <QMap>
 #include <QValueAxis>
@@ -851,12 +852,26 @@ TEST(Window, PlotHoldsTheRecordsThenTheResults) {
     s.note("passes", QString::number(passes.size()));
     QString records;
     QStringList names;
+    // Each pass told apart by its colour and its line together; the
+    // colours are eight that readers with colour blindness tell apart.
+    std::set<std::pair<QRgb, int>> looks;
     std::set<QRgb> colours;
     for (const QLineSeries* pass : passes) {
       records += QString::fromStdString(points(pass)) + "|";
       names << pass->name();
+      looks.insert({pass->pen().color().rgb(), static_cast<int>(pass->pen().style())});
       colours.insert(pass->pen().color().rgb());
     }
+    s.note("looks", QString::number(looks.size()));
+    s.note("dashed.from", [&passes] {
+      for (qsizetype k = 0; k < passes.size(); ++k) {
+        if (passes[k]->pen().style() == Qt::DashLine) return QString::number(k + 1);
+      }
+      return QString("none");
+    }());
+    s.note("legend.markers", s.window.plot()->chart()->legend()->markerShape() == QLegend::MarkerShapeFromSeries
+                                 ? "from series"
+                                 : "other");
     s.note("records", records);
     s.note("names", names.join(","));
     s.note("colours", QString::number(colours.size()));
@@ -886,7 +901,10 @@ TEST(Window, PlotHoldsTheRecordsThenTheResults) {
   EXPECT_EQ(run["first.axis"], "1/1");
   EXPECT_EQ(run["last.axis"], "500/1500");
   EXPECT_EQ(run["passes"], "15");
-  EXPECT_EQ(run["colours"], "15");
+  EXPECT_EQ(run["colours"], "8");
+  EXPECT_EQ(run["looks"], "15");
+  EXPECT_EQ(run["dashed.from"], "9");
+  EXPECT_EQ(run["legend.markers"], "from series");
   EXPECT_EQ(run["names"],
             "1: 111 cm-1,2: 409 cm-1,3: 851 cm-1,4: 1067 cm-1,5: 1099 cm-1,6: 1295 cm-1,7: 1527 cm-1,8: 1589 cm-1,"
             "9: 1618 cm-1,10: 1625 cm-1,11: 3123 cm-1,12: 3193 cm-1,13: 3229 cm-1,14: 3268 cm-1,15: 3373 cm-1");
