@@ -10,6 +10,8 @@
 #include <QChartView>
 #include <QColor>
 #include <QCursor>
+#include <QGraphicsLayout>
+#include <QHideEvent>
 #include <QImage>
 #include <QImageWriter>
 #include <QLegend>
@@ -238,7 +240,18 @@ void ResultsPlot::showReadout(QLineSeries* line, const QPointF& at, bool entered
                      view_->viewport());
 }
 
-bool ResultsPlot::saveAsPng(const QString& path, QString* why) const {
+void ResultsPlot::hideEvent(QHideEvent* event) {
+  if (view_->isVisible()) lastShownSize_ = chart()->size();
+  QWidget::hideEvent(event);
+}
+
+bool ResultsPlot::saveAsPng(const QString& path, QString* why) {
+  if (!view_->isVisible()) {
+    // A hidden chart keeps whatever size it had, or the little of a view
+    // never shown: it is laid out anew at a size worth a picture.
+    chart()->resize(lastShownSize_.isValid() ? lastShownSize_ : QSizeF(800, 500));
+    if (chart()->layout() != nullptr) chart()->layout()->activate();
+  }
   // The chart alone, without the view's frame or the window's background.
   QImage image(chart()->size().toSize(), QImage::Format_RGB32);
   image.fill(Qt::white);

@@ -3,10 +3,12 @@
 #include <span>
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
 class QChart;
+class QHideEvent;
 class QChartView;
 class QLineSeries;
 
@@ -32,16 +34,21 @@ class ResultsPlot : public QWidget {
   void addRecord(int binIndex, double count);
   void showResults(std::span<const ResultsRow> rows);
 
-  // Writes the chart as it stands, white to its edges, to a PNG file,
-  // through a temporary file renamed into place. False, with the reason in
-  // `why`, if it cannot.
-  bool saveAsPng(const QString& path, QString* why) const;
+  // Writes the chart, white to its edges, to a PNG file, through a
+  // temporary file renamed into place: as it stands where it is shown;
+  // where it is hidden, laid out at the size it was last shown at, or at
+  // 800 x 500 where it never was, so that no label is cut short for want
+  // of room. False, with the reason in `why`, if it cannot.
+  bool saveAsPng(const QString& path, QString* why);
 
   // What is drawn, for the tests: one series a mode pass while the count
   // runs, then the unbroken stretches of N(E) and of G(E), each named for
   // its quantity.
   QList<QLineSeries*> series() const;
   QChart* chart() const;
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void showReadout(QLineSeries* line, const QPointF& at, bool entered);
@@ -55,6 +62,7 @@ class ResultsPlot : public QWidget {
   // Below every count, so that the first record sets the range.
   double largestCount_ = -1;
   bool showingResults_ = false;
+  QSizeF lastShownSize_;  // the chart's, when it was last hidden from view
 };
 
 }  // namespace vibcnt::program

@@ -966,6 +966,39 @@ TEST(Window, PointerOnTheResultsShowsTheRow) {
 }
 
 // A finished run draws the results file it wrote.
+// A plot that is not shown is saved as a picture worth having: at the size
+// it was last shown at, or at 800 x 500 where it never was (the frame
+// started with Plot closed), never at the little of a hidden view.
+TEST(Window, AHiddenPlotIsSavedAtASizeWorthAPicture) {
+  TemporaryDirectory directory;
+  const WindowRun shown = runScenario(directory.path, false, false, [](Scenario& s) {
+    QCoreApplication::processEvents();
+    const QSize size = s.window.plot()->chart()->size().toSize();
+    s.note("shown.size", QString("%1x%2").arg(size.width()).arg(size.height()));
+    s.window.plotWindow()->close();
+    QCoreApplication::processEvents();
+    QString why;
+    s.note("saved", s.window.plot()->saveAsPng("after.png", &why) ? "yes" : why);
+    s.window.rememberLayout();
+    ::_exit(0);
+  });
+  ASSERT_EQ(shown.exitStatus, 0);
+  EXPECT_EQ(shown["saved"], "yes");
+  const QSize after = QImage(QString::fromStdString(directory.path + "/after.png")).size();
+  EXPECT_EQ(QString("%1x%2").arg(after.width()).arg(after.height()).toStdString(), shown["shown.size"]);
+  // Started again, Plot stays closed as it was left: never shown.
+  const WindowRun hidden = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.note("plot.hidden", s.window.plotWindow()->isHidden() ? "yes" : "no");
+    QString why;
+    s.note("saved", s.window.plot()->saveAsPng("never.png", &why) ? "yes" : why);
+    ::_exit(0);
+  });
+  ASSERT_EQ(hidden.exitStatus, 0);
+  EXPECT_EQ(hidden["plot.hidden"], "yes");
+  EXPECT_EQ(hidden["saved"], "yes");
+  EXPECT_EQ(QImage(QString::fromStdString(directory.path + "/never.png")).size(), QSize(800, 500));
+}
+
 TEST(Window, FinishedRunPlotsItsOwnResultsFile) {
   TemporaryDirectory directory;
   const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
