@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QCursor>
+#include <QEvent>
 #include <QGraphicsLayout>
 #include <QHideEvent>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 #include <QSaveFile>
@@ -113,6 +115,9 @@ QLogValueAxis* logarithmicAxis(const QString& title, double smallest, double lar
 ResultsPlot::ResultsPlot(QWidget* parent) : QWidget(parent), view_(new QChartView(progressChart())) {
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setFrameShape(QFrame::NoFrame);
+  // The readout follows the pointer, not the thin line of a curve.
+  view_->viewport()->setMouseTracking(true);
+  view_->viewport()->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
@@ -204,8 +209,6 @@ void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
       plot->addSeries(line);
       line->attachAxis(energy);
       line->attachAxis(axis);
-      connect(line, &QLineSeries::hovered, this,
-              [this, line](const QPointF& at, bool entered) { showReadout(line, at, entered); });
     }
     // One legend entry a quantity.
     for (qsizetype k = 1; k < stretches.size(); ++k) {
@@ -221,23 +224,49 @@ void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
   plot->legend()->setAlignment(Qt::AlignBottom);
 }
 
-void ResultsPlot::showReadout(QLineSeries* line, const QPointF& at, bool entered) {
-  if (!entered || line->count() == 0) {
+bool ResultsPlot::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->viewport() && event->type() == QEvent::MouseMove) {
+    showReadout(static_cast<QMouseEvent*>(event)->position().toPoint());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ResultsPlot::showReadout(const QPoint& pointer) {
+  // The row of a result nearest the pointer on the screen, within reach:
+  // 8 pixels, so that a point is easy to rest on and a tip never names a
+  // row far from where the pointer is.
+  constexpr double reach = 8;
+  const QLineSeries* nearestLine = nullptr;
+  QPointF nearest;
+  double distance = reach;
+  if (showingResults_) {
+    for (QLineSeries* line : series()) {
+      for (const QPointF& point : line->points()) {
+        const QPointF on = view_->mapFromScene(chart()->mapToPosition(point, line));
+        const double away = std::hypot(on.x() - pointer.x(), on.y() - pointer.y());
+        if (away <= distance) {
+          distance = away;
+          nearest = point;
+          nearestLine = line;
+        }
+      }
+    }
+  }
+  if (nearestLine == nullptr) {
     QToolTip::hideText();
     return;
   }
-  // The row nearest the pointer along the energy axis. The tip belongs to
-  // the view, or the next event the view gets would take it away.
-  const QList<QPointF> points = line->points();
-  const auto nearest = std::min_element(points.begin(), points.end(), [&at](const QPointF& a, const QPointF& b) {
-    return std::abs(a.x() - at.x()) < std::abs(b.x() - at.x());
-  });
-  QToolTip::showText(QCursor::pos(),
+  // The tip stays while the pointer rests within reach of its row. It
+  // belongs to the view, or the next event the view gets would take it away.
+  const QRect within(pointer - QPoint(static_cast<int>(reach), static_cast<int>(reach)),
+                     QSize(2 * static_cast<int>(reach), 2 * static_cast<int>(reach)));
+  constexpr int restingTime = 3600 * 1000;
+  QToolTip::showText(view_->viewport()->mapToGlobal(pointer),
                      QStringLiteral("E = %1 cm-1\n%2 = %3")
-                         .arg(nearest->x(), 0, 'f', 0)
-                         .arg(line->name().section(QLatin1Char(' '), 0, 0))
-                         .arg(nearest->y(), 0, 'g', 7),
-                     view_->viewport());
+                         .arg(nearest.x(), 0, 'f', 0)
+                         .arg(nearestLine->name().section(QLatin1Char(' '), 0, 0))
+                         .arg(nearest.y(), 0, 'g', 7),
+                     view_->viewport(), within, restingTime);
 }
 
 void ResultsPlot::hideEvent(QHideEvent* event) {

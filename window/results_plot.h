@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QChart;
+class QEvent;
 class QHideEvent;
 class QChartView;
 class QLineSeries;
@@ -24,7 +25,8 @@ namespace vibcnt::program {
 // written it shows N(E) on a logarithmic axis at the left and G(E) on one
 // at the right, each titled with its unit as the results file names it; a
 // zero has no place on such an axis, so the curve breaks there. Resting the
-// pointer on a curve shows the energy and the value of its nearest row.
+// pointer within 8 pixels of a row shows its energy and value, until the
+// pointer moves away.
 class ResultsPlot : public QWidget {
   Q_OBJECT
 
@@ -49,9 +51,12 @@ class ResultsPlot : public QWidget {
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void showReadout(QLineSeries* line, const QPointF& at, bool entered);
+  // The readout of the row nearest `pointer` (in the view's viewport), or
+  // none where no row is within reach.
+  void showReadout(const QPoint& pointer);
 
   // Owned by the widget and the chart, as Qt's parents own their children.
   // cppcheck-suppress unsafeClassCanLeak

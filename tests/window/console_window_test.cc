@@ -944,7 +944,8 @@ TEST(Window, PlotHoldsTheRecordsThenTheResults) {
   }
 }
 
-// Resting the pointer on a curve of the results shows its nearest row.
+// Resting the pointer within 8 pixels of a row of the results shows it;
+// farther from every row, nothing.
 TEST(Window, PointerOnTheResultsShowsTheRow) {
   TemporaryDirectory directory;
   const ConsoleForm console = consoleForm();
@@ -956,13 +957,20 @@ TEST(Window, PointerOnTheResultsShowsTheRow) {
     auto* view = s.window.plot()->findChild<QChartView*>();
     const QPoint at = view->mapFromScene(s.window.plot()->chart()->mapToPosition(row, sum));
     QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
-    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseMove(view->viewport(), at + QPoint(0, 5));
     s.waitFor([] { return !QToolTip::text().isEmpty(); });
     s.note("readout", QToolTip::text().replace('\n', "|"));
+    // The top left of the plot area: N(E) and G(E) are small at low
+    // energies, at the bottom, far below it.
+    const QPoint far = view->mapFromScene(s.window.plot()->chart()->plotArea().topLeft()) + QPoint(3, 3);
+    QTest::mouseMove(view->viewport(), far);
+    s.waitFor([] { return !QToolTip::isVisible(); });
+    s.note("far", QToolTip::isVisible() ? "shown" : "none");
     ::_exit(0);
   });
   ASSERT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run["readout"], "E = 5000 cm-1|G(E) = 8157");
+  EXPECT_EQ(run["far"], "none");
 }
 
 // A finished run draws the results file it wrote.
