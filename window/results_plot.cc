@@ -21,6 +21,7 @@
 #include <QLogValueAxis>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPen>
 #include <QSaveFile>
 #include <QToolTip>
@@ -102,6 +103,8 @@ QLogValueAxis* logarithmicAxis(const QString& title, double smallest, double lar
   axis->setBase(10);
   axis->setTitleText(title);
   axis->setTitleBrush(colour);
+  // Titled in its curve's colour, which the palette leaves alone.
+  axis->setProperty("curveColoured", true);
   axis->setLabelFormat(QStringLiteral("%.0e"));
   axis->setRange(std::pow(10.0, std::floor(std::log10(smallest))), std::pow(10.0, std::ceil(std::log10(largest))));
   axis->setMinorTickCount(8);
@@ -121,6 +124,37 @@ ResultsPlot::ResultsPlot(QWidget* parent) : QWidget(parent), view_(new QChartVie
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
+  followPalette();
+}
+
+void ResultsPlot::followPalette() {
+  const QColor base = palette().color(QPalette::Base);
+  const QColor text = palette().color(QPalette::Text);
+  // Grid lines a little off the background, on a dark one as on a light one.
+  const bool dark = base.lightness() < 128;
+  const QColor grid = dark ? base.lighter(190) : base.darker(124);
+  const QColor minorGrid = dark ? base.lighter(140) : base.darker(107);
+  QChart* const plot = chart();
+  plot->setBackgroundBrush(base);
+  plot->setTitleBrush(text);
+  plot->legend()->setLabelColor(text);
+  for (QAbstractAxis* axis : plot->axes()) {
+    axis->setLabelsColor(text);
+    if (!axis->property("curveColoured").toBool()) axis->setTitleBrush(text);
+    axis->setLinePenColor(grid);
+    // A grid left out (the right-hand axis's) stays out.
+    const bool gridShown = axis->isGridLineVisible();
+    const bool minorGridShown = axis->isMinorGridLineVisible();
+    axis->setGridLinePen(QPen(grid, 1));
+    axis->setMinorGridLinePen(QPen(minorGrid, 1));
+    axis->setGridLineVisible(gridShown);
+    axis->setMinorGridLineVisible(minorGridShown);
+  }
+}
+
+void ResultsPlot::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) followPalette();
+  QWidget::changeEvent(event);
 }
 
 QChart* ResultsPlot::chart() const { return view_->chart(); }
@@ -222,6 +256,7 @@ void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
     axis->setMinorGridLineVisible(false);
   }
   plot->legend()->setAlignment(Qt::AlignBottom);
+  followPalette();
 }
 
 bool ResultsPlot::eventFilter(QObject* watched, QEvent* event) {
@@ -283,7 +318,7 @@ bool ResultsPlot::saveAsPng(const QString& path, QString* why) {
   }
   // The chart alone, without the view's frame or the window's background.
   QImage image(chart()->size().toSize(), QImage::Format_RGB32);
-  image.fill(Qt::white);
+  image.fill(chart()->backgroundBrush().color());
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   view_->scene()->render(&painter, QRectF(image.rect()), chart()->sceneBoundingRect());

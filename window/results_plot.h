@@ -26,7 +26,7 @@ namespace vibcnt::program {
 // at the right, each titled with its unit as the results file names it; a
 // zero has no place on such an axis, so the curve breaks there. Resting the
 // pointer within 8 pixels of a row shows its energy and value, until the
-// pointer moves away.
+// pointer moves away. The chart follows the application's palette.
 class ResultsPlot : public QWidget {
   Q_OBJECT
 
@@ -52,8 +52,12 @@ class ResultsPlot : public QWidget {
  protected:
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The chart in the widget's palette: its background, text and grid, the
+  // curves' own colours kept.
+  void followPalette();
   // The readout of the row nearest `pointer` (in the view's viewport), or
   // none where no row is within reach.
   void showReadout(const QPoint& pointer);

@@ -42,6 +42,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QMap>
+#include <QPalette>
 #include <QValueAxis>
 
 #include "window/results_plot.h"
@@ -942,6 +943,40 @@ TEST(Window, PlotHoldsTheRecordsThenTheResults) {
   for (const QPoint corner : {QPoint(0, 0), QPoint(saved.width() - 1, saved.height() - 1)}) {
     EXPECT_EQ(saved.pixelColor(corner), QColor(Qt::white));
   }
+}
+
+// Under a dark palette the plot turns dark as the rest of the window does:
+// its background, text and grid; the curves' colours stay.
+TEST(Window, ThePlotFollowsThePalette) {
+  TemporaryDirectory directory;
+  const ConsoleForm console = consoleForm();
+  const WindowRun run = runScenario(directory.path, false, false, [&console](Scenario& s) {
+    s.window.showResults(QString::fromStdString(console.results));
+    const auto look = [&s](const std::string& when) {
+      QChart* chart = s.window.plot()->chart();
+      s.note(when + ".background", QString::number(chart->backgroundBrush().color().lightness()));
+      s.note(when + ".legend", QString::number(chart->legend()->labelColor().lightness()));
+      const auto* axis = chart->axes(Qt::Vertical).constFirst();
+      s.note(when + ".title", axis->titleBrush().color().name());
+    };
+    look("light");
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(32, 32, 32));
+    dark.setColor(QPalette::Window, QColor(48, 48, 48));
+    dark.setColor(QPalette::Text, QColor(224, 224, 224));
+    dark.setColor(QPalette::WindowText, QColor(224, 224, 224));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    look("dark");
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_GT(std::stoi(run["light.background"]), 200);
+  EXPECT_LT(std::stoi(run["light.legend"]), 100);
+  EXPECT_LT(std::stoi(run["dark.background"]), 60);
+  EXPECT_GT(std::stoi(run["dark.legend"]), 180);
+  EXPECT_EQ(run["dark.title"], run["light.title"]) << "N(E)'s axis keeps its curve's colour";
+  EXPECT_EQ(run["dark.title"], "#1f77b4");
 }
 
 // Resting the pointer within 8 pixels of a row of the results shows it;
