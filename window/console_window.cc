@@ -117,7 +117,6 @@ ConsoleWindow::ConsoleWindow(const QString& title)
       plot_(nullptr),
       plotWindow_(nullptr),
       stateLabel_(new QLabel),
-      recordsLabel_(new QLabel),
       resultsLabel_(new QLabel),
       exitAction_(nullptr),
       pauseAction_(nullptr),
@@ -214,12 +213,12 @@ void ConsoleWindow::makeMenus() {
   statusBarAction_->setChecked(true);
   connect(statusBarAction_, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
 
-  QMenu* state = menuBar()->addMenu(tr("&State"));
-  pauseAction_ = addCommand(state, tr("&Pause"), this, &ConsoleWindow::pauseRequested);
+  QMenu* stateMenu = menuBar()->addMenu(tr("&State"));
+  pauseAction_ = addCommand(stateMenu, tr("&Pause"), this, &ConsoleWindow::pauseRequested);
   pauseAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
   // Checked while the count is held: the menu shows the state.
   pauseAction_->setCheckable(true);
-  resumeAction_ = addCommand(state, tr("&Resume"), this, &ConsoleWindow::resumeRequested);
+  resumeAction_ = addCommand(stateMenu, tr("&Resume"), this, &ConsoleWindow::resumeRequested);
   resumeAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
   resumeAction_->setEnabled(false);
 
@@ -264,15 +263,24 @@ void ConsoleWindow::showAbout() {
 
 void ConsoleWindow::makeStatusBar() {
   statusBar()->addWidget(stateLabel_);
-  statusBar()->addWidget(recordsLabel_);
   statusBar()->addPermanentWidget(resultsLabel_);
+}
+
+void ConsoleWindow::showStatus() {
+  // One text, so that the bar's own spacing between widgets does not
+  // double the gap: "Finished \u2014 128 of 128 records".
+  QString text = state_;
+  if (recordsShown_ > 0) {
+    text += tr(" \u2014 %1 of %2 records").arg(recordsShown_).arg(facts::recordCount());
+  }
+  stateLabel_->setText(text.trimmed());
 }
 
 void ConsoleWindow::showRecord(const QString& line) {
   console_->appendPlainText(line);
   console_->verticalScrollBar()->setValue(console_->verticalScrollBar()->maximum());
   ++recordsShown_;
-  recordsLabel_->setText(tr("\u2014 %1 of %2 records").arg(recordsShown_).arg(facts::recordCount()));
+  showStatus();
 #if VIBCNT_WITH_PLOT
   if (const std::optional<ProgressRecord> record = readProgressRecord(line.toLatin1().toStdString())) {
     plot_->addRecord(record->binIndex, record->count);
@@ -281,7 +289,8 @@ void ConsoleWindow::showRecord(const QString& line) {
 }
 
 void ConsoleWindow::showState(const QString& state) {
-  stateLabel_->setText(state);
+  state_ = state;
+  showStatus();
   const bool paused = state == QStringLiteral("Paused");
   const bool finished = state == QStringLiteral("Finished");
   pauseAction_->setChecked(paused);

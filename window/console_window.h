@@ -46,8 +46,9 @@ class ConsoleWindow : public QMainWindow {
   QMdiSubWindow* plotWindow() const { return plotWindow_; }
   // The plot, or null where the plot is not built.
   ResultsPlot* plot() const { return plot_; }
+  // The status bar's text: the state, and the records shown so far beside it.
   QLabel* stateLabel() const { return stateLabel_; }
-  QLabel* recordsLabel() const { return recordsLabel_; }
+  const QString& state() const { return state_; }
   QLabel* resultsLabel() const { return resultsLabel_; }
   QAction* exitAction() const { return exitAction_; }
   QAction* pauseAction() const { return pauseAction_; }
@@ -95,6 +96,7 @@ class ConsoleWindow : public QMainWindow {
   // The constructor's parts: the two children in the area, their size side
   // by side returned; the menus; the status bar's labels.
   QSize makeChildren(const QIcon& icon);
+  void showStatus();
   void makeMenus();
   void makeStatusBar();
   // The About box, with the program's facts and its modes.
@@ -113,7 +115,7 @@ class ConsoleWindow : public QMainWindow {
   ResultsPlot* plot_;
   QMdiSubWindow* plotWindow_;
   QLabel* stateLabel_;
-  QLabel* recordsLabel_;
+  QString state_;
   QLabel* resultsLabel_;
   QAction* exitAction_;
   QAction* pauseAction_;

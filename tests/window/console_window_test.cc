@@ -89,7 +89,7 @@ struct Scenario {
     if (::write(reportFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
   }
   int lines() const { return window.console()->toPlainText().isEmpty() ? 0 : window.console()->blockCount(); }
-  QString state() const { return window.stateLabel()->text(); }
+  QString state() const { return window.state(); }
   bool resultsExist() const {
     struct stat info {};
     return ::stat("statedens.csv", &info) == 0;
@@ -501,7 +501,7 @@ TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
     menuState("running");
     QMessageBox* end = s.waitForBox();
     s.note("end.state", s.state());
-    s.note("end.records", s.window.recordsLabel()->text());
+    s.note("end.status", s.window.stateLabel()->text());
     s.note("end.results", s.window.resultsLabel()->text());
     menuState("finished");
     s.click(end, QMessageBox::Yes);
@@ -518,7 +518,8 @@ TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
   EXPECT_EQ(run["finished.pause"], "disabled");
   EXPECT_EQ(run["finished.resume"], "disabled");
   EXPECT_EQ(run["end.state"], "Finished");
-  EXPECT_EQ(run["end.records"], "\u2014 128 of 128 records");
+  // One text, one gap each side of the dash.
+  EXPECT_EQ(run["end.status"], "Finished \u2014 128 of 128 records");
   EXPECT_EQ(run["end.results"], "Results: " + directory.path + "/statedens.csv");
 }
 
