@@ -127,16 +127,9 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     } else {
       if (option == "--top") {
         // A unit after the number, with or without a blank between.
-        for (const EnergyUnit unit : {EnergyUnit::wavenumber, EnergyUnit::kilojoulePerMole,
-                                      EnergyUnit::kilocaloriePerMole, EnergyUnit::electronvolt}) {
-          const std::string_view name = energyUnitName(unit);
-          if (value->size() > name.size() && value->compare(value->size() - name.size(), name.size(), name) == 0) {
-            value->resize(value->size() - name.size());
-            if (!value->empty() && value->back() == ' ') value->pop_back();
-            line.topUnit = unit;
-            break;
-          }
-        }
+        const WrittenEnergy written = splitEnergyUnit(*value);
+        line.topUnit = written.unit;
+        *value = std::string(written.number);
       }
       if (auto refusal = needNumber(option, *value)) return refusal;
       if (option == "--cell") line.cell = *value;

@@ -83,7 +83,11 @@ std::optional<int> readInput(const CommandLine& line, const std::string& inputNa
     }
   } catch (const MoleculeReadError& refusal) {
     if (refusal.systemError() != 0) return reportError(inputName, refusal.systemError());
-    report(inputName + (refusal.line() == 0 ? "" : ":" + std::to_string(refusal.line())) + ": " + refusal.what());
+    std::string said = inputName;
+    if (refusal.line() != 0) said.append(":").append(std::to_string(refusal.line()));
+    said.append(": ").append(refusal.what());
+    if (refusal.imaginaryMode()) said.append(": --imaginary drop leaves it out");
+    report(said);
     return refused;
   }
   for (const auto& [number, notice] : molecule.notices) {

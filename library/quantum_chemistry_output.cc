@@ -92,9 +92,9 @@ Molecule OutputReader::finish(const ReadOptions& options) const {
     if (frequency.units() == 0) continue;  // a mode of translation or rotation
     if (frequency.units() < 0) {
       if (!options.dropImaginary) {
-        throw MoleculeReadError(at, "the mode of " + toString(frequency) +
-                                        " cm-1 is imaginary (a transition state's reaction coordinate): "
-                                        "--imaginary drop leaves it out");
+        throw MoleculeReadError(
+            at, "the mode of " + toString(frequency) + " cm-1 is imaginary (a transition state's reaction coordinate)",
+            0, true);
       }
       molecule.notices.emplace_back(at, "left out the imaginary mode of " + toString(frequency) + " cm-1");
       continue;

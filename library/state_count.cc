@@ -190,12 +190,17 @@ const char* energyUnitName(EnergyUnit unit) {
   return "cm-1";
 }
 
-std::optional<EnergyUnit> energyUnitNamed(std::string_view name) {
+WrittenEnergy splitEnergyUnit(std::string_view text) {
   for (const EnergyUnit unit : {EnergyUnit::wavenumber, EnergyUnit::kilojoulePerMole, EnergyUnit::kilocaloriePerMole,
                                 EnergyUnit::electronvolt}) {
-    if (name == energyUnitName(unit)) return unit;
+    const std::string_view name = energyUnitName(unit);
+    if (text.size() > name.size() && text.substr(text.size() - name.size()) == name) {
+      std::string_view number = text.substr(0, text.size() - name.size());
+      while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+      return {number, unit};
+    }
   }
-  return std::nullopt;
+  return {text, EnergyUnit::wavenumber};
 }
 
 namespace {

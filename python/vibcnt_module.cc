@@ -34,15 +34,14 @@ Decimal decimalOf(const py::handle& value, const char* what) {
   if (py::isinstance<py::array>(value)) {
     throw py::type_error(std::string("the ") + what + " must be a number, not a NumPy array");
   }
-  const py::object decimalType = py::module_::import("decimal").attr("Decimal");
   if (py::isinstance<py::str>(value)) {
     text = value.cast<std::string>();
-  } else if (py::isinstance(value, decimalType)) {
-    // Exactly the decimal it holds, through its digits, not a float.
-    text = py::str(value).cast<std::string>();
   } else if (PyIndex_Check(value.ptr()) != 0) {
     // An int, or a whole number of another kind (a NumPy integer).
     text = py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())));
+  } else if (PyFloat_Check(value.ptr()) == 0 && py::isinstance(value, py::module_::import("decimal").attr("Decimal"))) {
+    // Exactly the decimal it holds, through its digits, not a float.
+    text = py::str(value).cast<std::string>();
   } else if (PyFloat_Check(value.ptr()) != 0 || PyObject_HasAttrString(value.ptr(), "__float__") != 0) {
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits,
@@ -179,18 +178,10 @@ std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const 
   // A top given as text may name its unit after the number: "50 kJ/mol".
   py::object topNumber = top;
   if (py::isinstance<py::str>(top)) {
-    std::string text = top.cast<std::string>();
-    for (const EnergyUnit unit : {EnergyUnit::wavenumber, EnergyUnit::kilojoulePerMole, EnergyUnit::kilocaloriePerMole,
-                                  EnergyUnit::electronvolt}) {
-      const std::string_view name = energyUnitName(unit);
-      if (text.size() > name.size() && text.compare(text.size() - name.size(), name.size(), name) == 0) {
-        text.resize(text.size() - name.size());
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        grid.topUnit = unit;
-        break;
-      }
-    }
-    topNumber = py::str(text);
+    const std::string text = top.cast<std::string>();
+    const WrittenEnergy written = splitEnergyUnit(text);
+    grid.topUnit = written.unit;
+    topNumber = py::str(std::string(written.number));
   }
   grid.top = decimalOf(topNumber, "top");
   grid.cell = decimalOf(cell, "cell");
@@ -276,11 +267,8 @@ PythonMolecule readMoleculeOf(const py::object& path, const py::object& scale, c
       PyErr_SetFromErrnoWithFilename(PyExc_OSError, name.c_str());
       throw py::error_already_set();
     }
-    // The hint the command gives as its option, given as this function's.
     std::string reason = refusal.what();
-    const std::string hint = "--imaginary drop";
-    if (const std::size_t at = reason.find(hint); at != std::string::npos)
-      reason.replace(at, hint.size(), "imaginary='drop'");
+    if (refusal.imaginaryMode()) reason += ": imaginary='drop' leaves it out";
     throw py::value_error(name + (refusal.line() == 0 ? "" : ":" + std::to_string(refusal.line())) + ": " + reason);
   }
   // The notices a command would print go to Python's warnings.

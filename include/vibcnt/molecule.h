@@ -71,14 +71,18 @@ struct Molecule {
 // failed (line 0, and the system's error number).
 class VIBCNT_API MoleculeReadError : public std::runtime_error {
  public:
-  MoleculeReadError(std::size_t line, const std::string& reason, int systemError = 0)
-      : std::runtime_error(reason), line_(line), systemError_(systemError) {}
+  MoleculeReadError(std::size_t line, const std::string& reason, int systemError = 0, bool imaginaryMode = false)
+      : std::runtime_error(reason), line_(line), systemError_(systemError), imaginaryMode_(imaginaryMode) {}
   std::size_t line() const { return line_; }
   int systemError() const { return systemError_; }
+  // An output's imaginary mode, refused: ReadOptions::dropImaginary would
+  // leave it out, which a caller may say in its own words.
+  bool imaginaryMode() const { return imaginaryMode_; }
 
  private:
   std::size_t line_;
   int systemError_;
+  bool imaginaryMode_;
 };
 
 // The longest line read, in bytes: input is read a line at a time, never

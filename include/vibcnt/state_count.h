@@ -79,8 +79,15 @@ enum class EnergyUnit { wavenumber, kilojoulePerMole, kilocaloriePerMole, electr
 
 // The unit's name as written after a number: "cm-1", "kJ/mol", "kcal/mol", "eV".
 VIBCNT_API const char* energyUnitName(EnergyUnit unit);
-// The unit of a name as energyUnitName writes it; none for any other.
-VIBCNT_API std::optional<EnergyUnit> energyUnitNamed(std::string_view name);
+// An energy as written: its number, then its unit's name (energyUnitName)
+// with or without blanks between; cm-1 where it names none. The number's
+// text is left for the caller to read.
+//   "50kJ/mol" -> ("50", kJ/mol)   "1.5 eV" -> ("1.5", eV)   "10000" -> ("10000", cm-1)
+struct WrittenEnergy {
+  std::string_view number;
+  EnergyUnit unit;
+};
+VIBCNT_API WrittenEnergy splitEnergyUnit(std::string_view text);
 
 // Cell j stands for the energy j * cell, j = 0 ... floor(top / cell).
 struct Grid {
