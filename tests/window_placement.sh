@@ -14,6 +14,8 @@ for tool in Xvfb openbox xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
 
+# shellcheck source=tests/x_session.sh
+source "$(dirname "$0")/x_session.sh"
 work=$(mktemp -d)
 server=""
 manager=""
@@ -24,54 +26,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Waits, for at most ten seconds, until the command succeeds.
-waitFor() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  echo "timed out waiting for: $*" >&2
-  return 1
-}
-
-# Starts an X server of its own; DISPLAY names it.
-startServer() {
-  exec {displayFd}<> <(:)
-  Xvfb -displayfd "$displayFd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  server=$!
-  local number=""
-  waitFor read -r -t 0.05 -u "$displayFd" number
-  export DISPLAY=":$number"
-  waitFor xdpyinfo >/dev/null 2>&1
-}
-
-# The centre of a window and its size, as "X Y W H", from the server.
-centreOf() {
-  local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2)) $WIDTH $HEIGHT"
-}
-
-# The geometry of a window, once it has stayed the same for a moment.
-settledCentre() {
-  local before="" now
-  now=$(centreOf "$1")
-  while [[ $now != "$before" ]]; do
-    before=$now
-    sleep 0.2
-    now=$(centreOf "$1")
-  done
-  echo "$now"
-}
-
-# Prints "frame box" window ids once the frame and a box titled $1 are up.
-windows() {
-  local frame="" box="" id
-  for id in $(xdotool search --onlyvisible --name '^vibcntw$' 2>/dev/null); do
-    read -r _ _ w _ < <(centreOf "$id")
-    if ((w > 500)); then frame=$id; else [[ $1 == vibcntw ]] && box=$id; fi
-  done
-  if [[ $1 != vibcntw ]]; then box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1); fi
-  [[ -n $frame && -n $box ]] && echo "$frame $box"
-}
 
 # Checks that box $2 is centred on frame $1 within 10 pixels.
 checkCentred() {
@@ -119,8 +73,6 @@ oneRun() {
 
 startServer
 oneRun "without a window manager"
-openbox >/dev/null 2>&1 &
-manager=$!
-waitFor sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window'
+startManager
 for run in $(seq "$runs"); do oneRun "with openbox, run $run"; done
 echo "every box was centred"

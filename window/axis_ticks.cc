@@ -23,4 +23,15 @@ double roundAxisTop(double largest, double step) {
   return (steps < 1 ? 1 : steps) * step;
 }
 
+std::string decadeLabel(int exponent) {
+  switch (exponent) {
+    case -2: return "0.01";
+    case -1: return "0.1";
+    case 0: return "1";
+    case 1: return "10";
+    case 2: return "100";
+    default: return "10<sup>" + std::to_string(exponent) + "</sup>";
+  }
+}
+
 }  // namespace vibcnt::program

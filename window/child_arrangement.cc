@@ -7,9 +7,13 @@ namespace vibcnt::program {
 QList<QRect> sideBySideRects(const QRect& area, int count, int firstWidth, int secondMinimum) {
   if (count <= 0) return {};
   if (count == 1) return {area};
-  const int first = std::max(0, std::min(firstWidth, area.width() - secondMinimum));
-  return {QRect(area.left(), area.top(), first, area.height()),
-          QRect(area.left() + first, area.top(), area.width() - first, area.height())};
+  if (area.width() < firstWidth + secondMinimum) {
+    const int first = area.height() / 2;
+    return {QRect(area.left(), area.top(), area.width(), first),
+            QRect(area.left(), area.top() + first, area.width(), area.height() - first)};
+  }
+  return {QRect(area.left(), area.top(), firstWidth, area.height()),
+          QRect(area.left() + firstWidth, area.top(), area.width() - firstWidth, area.height())};
 }
 
 QList<QRect> cascadedRects(const QRect& area, int count, int step) {

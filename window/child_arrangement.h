@@ -12,9 +12,12 @@ enum class Arrangement { sideBySide, tiled, cascaded };
 
 // Two children side by side, both the area's full height: the first
 // `firstWidth` wide (the width that shows whole records), the second the
-// rest of the area, but no narrower than `secondMinimum`; when the area has
-// no room for both, the first gives way. One child alone fills the area.
+// rest of the area, but no narrower than `secondMinimum`. An area with no
+// room for both side by side has them one above the other, each its full
+// width, the first on top: records cut short, or a plot squeezed to a
+// strip, show nothing. One child alone fills the area.
 //   area 0,0 1000x500, first 400, minimum 300 -> 0,0 400x500 and 400,0 600x500
+//   area 0,0 600x500, first 400, minimum 300 -> 0,0 600x250 and 0,250 600x250
 QList<QRect> sideBySideRects(const QRect& area, int count, int firstWidth, int secondMinimum);
 
 // `count` children cascaded from the area's top left, each `step` further

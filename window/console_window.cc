@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QShowEvent>
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "engine/program_facts.h"
@@ -35,6 +37,7 @@
 #include "vibcnt/version.h"
 #include "window/dialog_placement.h"
 #include "window/file_copy.h"
+#include "window/window_destroyed.h"
 
 #if VIBCNT_WITH_PLOT
 #include "window/results_plot.h"
@@ -137,8 +140,25 @@ ConsoleWindow::ConsoleWindow(const QString& title)
   // Room for the children side by side, and for the menus and the status bar.
   resize(children.width() + 4,
          children.height() + 4 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  fitToScreen();
   restoreLayout();
 }
+
+void ConsoleWindow::fitToScreen() {
+  const QRect available = screen()->availableGeometry();
+  // The window manager's decoration is known only once the frame is shown:
+  // allow for a title bar and a border as this style draws them.
+  QStyleOptionTitleBar titleBar;
+  titleBar.initFrom(this);
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+  const QSize room =
+      available.size() - QSize(2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, this) + border);
+  if (width() <= room.width() && height() <= room.height()) return;
+  resize(size().boundedTo(room));
+  move(available.topLeft());
+}
+
+ConsoleWindow::~ConsoleWindow() = default;
 
 QSize ConsoleWindow::makeChildren(const QIcon& icon) {
   console_->setReadOnly(true);
@@ -256,6 +276,10 @@ void ConsoleWindow::showAbout() {
           .arg(modeList()),
       QMessageBox::Ok, this);
   about->setDetailedText(modeTable());
+  // The table's columns line up only in a font of one pitch.
+  for (QTextEdit* details : about->findChildren<QTextEdit*>()) {
+    details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  }
   about->setIconPixmap(windowIcon().pixmap(64, 64));
   about->setAttribute(Qt::WA_DeleteOnClose);
   openCentred(about);
@@ -313,7 +337,9 @@ void ConsoleWindow::showResultsWritten(const QString& path) {
   saveResultsAction_->setEnabled(true);
 }
 
-void ConsoleWindow::openCentred(QDialog* dialog) { openCentredOn(*this, dialog); }
+void ConsoleWindow::openCentred(QDialog* dialog, Qt::WindowModality modality) {
+  openCentredOn(*this, dialog, modality);
+}
 
 void ConsoleWindow::showFailure(const QString& text) {
   auto* failed = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
@@ -432,6 +458,12 @@ void ConsoleWindow::restoreLayout() {
 
 void ConsoleWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // The children are visible only from here on: a frame restored at its
+  // remembered size before it was shown gets no resize to lay them out by.
+  arrangeAgain();
+  if (destroyedWatch_ == nullptr) {
+    destroyedWatch_ = std::make_unique<WindowDestroyedWatch>(*this, [this] { emit closeRequested(); });
+  }
   // Without a window manager nobody gives the new frame the keyboard focus.
   QTimer::singleShot(0, this, [this] { activateWindow(); });
 }

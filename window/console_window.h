@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QIcon>
 #include <QMainWindow>
 #include <QSize>
@@ -18,6 +20,7 @@ class QPlainTextEdit;
 namespace vibcnt::program {
 
 class ResultsPlot;
+class WindowDestroyedWatch;
 
 // The title of the frame window: the executable's file name without folder
 // and extension ("/usr/bin/vibcntw" -> "vibcntw").
@@ -40,6 +43,7 @@ class ConsoleWindow : public QMainWindow {
 
  public:
   explicit ConsoleWindow(const QString& title);
+  ~ConsoleWindow() override;
 
   QPlainTextEdit* console() const { return console_; }
   QMdiSubWindow* graphicWindow() const { return graphicWindow_; }
@@ -58,9 +62,9 @@ class ConsoleWindow : public QMainWindow {
   QAction* statusBarAction() const { return statusBarAction_; }
   QAction* saveResultsAction() const { return saveResultsAction_; }
 
-  // Opens a box over the middle of the frame, window-modal, without waiting,
-  // and keeps it there (see openCentredOn).
-  void openCentred(QDialog* dialog);
+  // Opens a box over the middle of the frame, window-modal unless told
+  // otherwise, without waiting, and keeps it there (see openCentredOn).
+  void openCentred(QDialog* dialog, Qt::WindowModality modality = Qt::WindowModal);
 
   // Keeps the frame's size and place and the children shown for the next
   // start. The process does not end through the event loop, so whoever ends
@@ -108,6 +112,8 @@ class ConsoleWindow : public QMainWindow {
   void arrange(Arrangement arrangement);
   void arrangeAgain();
   void restoreLayout();
+  // A first frame larger than the screen's free area is made to fit it.
+  void fitToScreen();
 
   QPlainTextEdit* console_;
   QMdiArea* mdiArea_;
@@ -131,6 +137,8 @@ class ConsoleWindow : public QMainWindow {
   int recordsShown_ = 0;
   bool consoleAtEnd_ = true;  // Graphic1 shows its last record, and keeps to it
   QString resultsPath_;
+  // A frame destroyed by another client is closed, as if it had asked.
+  std::unique_ptr<WindowDestroyedWatch> destroyedWatch_;
 };
 
 }  // namespace vibcnt::program

@@ -68,15 +68,20 @@ QPoint centredPosition(const QRect& frame, const QSize& box) {
   return {frame.x() + (frame.width() - box.width()) / 2, frame.y() + (frame.height() - box.height()) / 2};
 }
 
-void openCentredOn(QWidget& frame, QDialog* dialog) {
-  dialog->setWindowModality(Qt::WindowModal);
+void openCentredOn(QWidget& frame, QDialog* dialog, Qt::WindowModality modality) {
+  dialog->setWindowModality(modality);
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   dialog->ensurePolished();
   dialog->adjustSize();
   // Placed before it is shown as well, so that a window manager maps it there.
   centreOn(frame, *dialog);
   new CentreKeeper(frame, *dialog);
-  dialog->open();
+  // open() would make any dialog window-modal.
+  if (modality == Qt::WindowModal) {
+    dialog->open();
+  } else {
+    dialog->show();
+  }
 }
 
 }  // namespace vibcnt::program

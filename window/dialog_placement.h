@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <Qt>
 
 class QDialog;
 class QWidget;
@@ -14,7 +15,8 @@ namespace vibcnt::program {
 // (301, 202).
 QPoint centredPosition(const QRect& frame, const QSize& box);
 
-// Opens `dialog` over the middle of `frame`, window-modal, without waiting,
+// Opens `dialog` over the middle of `frame`, window-modal unless told
+// otherwise, without waiting,
 // and keeps it there until it closes. A window manager may place the frame
 // only after the dialog has been placed, and a box takes its final size
 // (its text wrapped, its frame known) only once it is shown: so the dialog
@@ -24,6 +26,6 @@ QPoint centredPosition(const QRect& frame, const QSize& box);
 // button, and takes the keyboard focus when it is shown, with or without a
 // window manager, so that Enter answers its default button; the frame takes
 // it back when the dialog goes.
-void openCentredOn(QWidget& frame, QDialog* dialog);
+void openCentredOn(QWidget& frame, QDialog* dialog, Qt::WindowModality modality = Qt::WindowModal);
 
 }  // namespace vibcnt::program

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QColor>
@@ -96,21 +97,41 @@ QChart* progressChart() {
   return picture;
 }
 
-// A logarithmic axis that holds every value from `smallest` to `largest`,
-// from one power of ten to another, its labels all powers of ten.
-QLogValueAxis* logarithmicAxis(const QString& title, double smallest, double largest, const QColor& colour) {
-  auto* axis = new QLogValueAxis;
-  axis->setBase(10);
-  axis->setTitleText(title);
-  axis->setTitleBrush(colour);
+// The logarithmic axes of one quantity at `side`, from a decade below
+// `smallest` to the decade at or above `largest`: the curve's own axis,
+// which draws the grid of the values between decades, and beside it,
+// over the same range in decades, the labelled axis that draws each decade
+// and names it as a reader writes it. The curve is attached to the first.
+QLogValueAxis* logarithmicAxes(QChart& plot, const QString& title, double smallest, double largest,
+                               const QColor& colour, Qt::Alignment side) {
+  const double lowest = std::ceil(std::log10(smallest)) - 1;
+  const double highest = std::max(std::ceil(std::log10(largest)), lowest + 1);
+  auto* decades = new QCategoryAxis;
+  decades->setTitleText(title);
+  decades->setTitleBrush(colour);
   // Titled in its curve's colour, which the palette leaves alone.
-  axis->setProperty("curveColoured", true);
-  axis->setLabelFormat(QStringLiteral("%.0e"));
-  axis->setRange(std::pow(10.0, std::floor(std::log10(smallest))), std::pow(10.0, std::ceil(std::log10(largest))));
-  axis->setMinorTickCount(8);
-  axis->setMinorGridLinePen(QPen(QColor(238, 238, 238), 1));
-  axis->setGridLinePen(QPen(QColor(205, 205, 205), 1));
-  return axis;
+  decades->setProperty("curveColoured", true);
+  decades->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  // A category's label stands at its end; the lowest decade's needs a start below it.
+  decades->setStartValue(lowest - 1e-9);
+  decades->setRange(lowest, highest);
+  for (auto exponent = static_cast<int>(lowest); exponent <= static_cast<int>(highest); ++exponent) {
+    decades->append(QString::fromStdString(decadeLabel(exponent)), exponent);
+  }
+  decades->setGridLinePen(QPen(QColor(205, 205, 205), 1));
+  plot.addAxis(decades, side);
+
+  auto* values = new QLogValueAxis;
+  values->setBase(10);
+  values->setRange(std::pow(10.0, lowest), std::pow(10.0, highest));
+  values->setLabelsVisible(false);
+  values->setTitleVisible(false);
+  values->setLineVisible(false);
+  values->setGridLineVisible(false);
+  values->setMinorTickCount(8);
+  values->setMinorGridLinePen(QPen(QColor(238, 238, 238), 1));
+  plot.addAxis(values, side);
+  return values;
 }
 
 }  // namespace
@@ -237,8 +258,7 @@ void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
       largest = std::max(largest, value);
     }
     if (stretches.isEmpty()) continue;
-    auto* axis = logarithmicAxis(curve.name, smallest, largest, curve.colour);
-    plot->addAxis(axis, curve.side);
+    QLogValueAxis* axis = logarithmicAxes(*plot, curve.name, smallest, largest, curve.colour, curve.side);
     for (QLineSeries* line : stretches) {
       plot->addSeries(line);
       line->attachAxis(energy);

@@ -23,7 +23,8 @@ namespace vibcnt::program {
 // each in a colour of its own and named in the legend by its mode and
 // wavenumber, on an axis of round whole numbers. Once the results are
 // written it shows N(E) on a logarithmic axis at the left and G(E) on one
-// at the right, each titled with its unit as the results file names it; a
+// at the right, each titled with its unit as the results file names it and
+// labelled in decades from the one below its smallest value; a
 // zero has no place on such an axis, so the curve breaks there. Resting the
 // pointer within 8 pixels of a row shows its energy and value, until the
 // pointer moves away. The chart follows the application's palette.

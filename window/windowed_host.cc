@@ -245,12 +245,16 @@ void WindowedHost::logicEnded(int status) {
                                  QMessageBox::Yes | QMessageBox::No, &window_);
   endBox->setAttribute(Qt::WA_DeleteOnClose);
   endBox->setDefaultButton(QMessageBox::No);
+  // The box asks whether to close: a close of the frame while it is up is
+  // the answer Yes, from the window manager or the frame's Quit keys, so it
+  // blocks neither, and its own window takes those keys too.
+  endBox->addAction(window_.exitAction());
   connect(endBox, &QMessageBox::finished, this, [this](int answer) {
     if (answer != QMessageBox::Yes) return;
     window_.rememberLayout();
     endRun(0);
   });
-  window_.openCentred(endBox);
+  window_.openCentred(endBox, Qt::NonModal);
 }
 
 void WindowedHost::pause() {

@@ -27,7 +27,9 @@ class ConsoleWindow;
 // - each report line is shown in a stop box of its own, the logic waiting
 //   until it is dismissed; a failed run then ends with the report's status;
 // - the stop shows a Yes/No box; Yes ends the process with status 0, No
-//   leaves the output on screen.
+//   leaves the output on screen. Closing the frame while it asks is Yes.
+//
+// A frame whose window another client destroys is closed as if asked.
 //
 // The window never ends the process while the logic thread may be inside an
 // operation on a unit: a results file cut off mid-table, or a descriptor

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,9 +26,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
 
@@ -36,11 +39,13 @@
 #include "window/console_window.h"
 #include "window/dialog_placement.h"
 #if VIBCNT_WITH_PLOT
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QImage>
 #include <QLegend>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QMap>
 #include <QPalette>
 #include <QValueAxis>
@@ -168,7 +173,9 @@ WindowRun runScenario(const std::string& directory, bool withoutPrivileges, bool
     ::close(report[0]);
     if (withoutPrivileges && !dropRootPrivileges()) ::_exit(125);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen, unless a check on a real X server under a window manager
+    // runs the scenarios there.
+    if (std::getenv("VIBCNT_WINDOW_TESTS_ON_DISPLAY") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);
     // The window keeps its layout under the user's configuration: here in
     // the scenario's folder, so that only scenarios run there share it.
@@ -525,35 +532,72 @@ TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
 
 // Ctrl+Q quits as File > Exit does: before the end of the count with
 // status 2 and the earlier file left, after it with status 0.
+// The Quit keys end the run as File > Exit does: during the count, after
+// the end box, and while it asks, which they answer Yes with the frame's
+// size kept.
 TEST(Window, QuitShortcutEndsAsExitDoes) {
-  for (const bool finished : {false, true}) {
-    SCOPED_TRACE(finished ? "finished" : "during the count");
+  enum class When { counting, afterTheEndBox, whileTheEndBoxAsks };
+  for (const When when : {When::counting, When::afterTheEndBox, When::whileTheEndBoxAsks}) {
+    SCOPED_TRACE(static_cast<int>(when));
     TemporaryDirectory directory;
     writeFile(directory.path + "/statedens.csv", "earlier results\n");
-    const WindowRun run = runScenario(directory.path, false, false, [finished](Scenario& s) {
-      if (!finished) s.window.pauseAction()->trigger();
+    const WindowRun run = runScenario(directory.path, false, false, [when](Scenario& s) {
+      if (when == When::counting) s.window.pauseAction()->trigger();
       s.host.start();
-      if (finished) {
-        // The end box holds the keys while it is up: No first.
-        QMessageBox* end = s.waitForBox();
-        const QPointer<QMessageBox> endBox = end;
-        s.click(end, QMessageBox::No);
-        s.waitFor([&] { return endBox.isNull(); });
-      } else {
+      QWidget* keysTo = s.window.console();
+      if (when == When::counting) {
         s.waitUntilHeld();
+      } else {
+        QMessageBox* end = s.waitForBox();
+        if (when == When::afterTheEndBox) {
+          const QPointer<QMessageBox> endBox = end;
+          s.click(end, QMessageBox::No);
+          s.waitFor([&] { return endBox.isNull(); });
+        } else {
+          s.window.resize(s.window.width() + 33, s.window.height() + 22);
+          s.note("size", QString("%1x%2").arg(s.window.width()).arg(s.window.height()));
+          keysTo = end;
+        }
       }
-      s.window.activateWindow();
-      s.note("active", QTest::qWaitForWindowActive(&s.window) ? "yes" : "no");
-      QTest::keyClick(s.window.console(), Qt::Key_Q, Qt::ControlModifier);
+      QWidget* active = keysTo->window();
+      active->activateWindow();
+      s.note("active", QTest::qWaitForWindowActive(active) ? "yes" : "no");
+      QTest::keyClick(keysTo, Qt::Key_Q, Qt::ControlModifier);
       s.waitForTheEnd();
     });
     EXPECT_EQ(run["active"], "yes");
-    EXPECT_EQ(run.exitStatus, finished ? 0 : 2);
-    EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), finished ? 2984U : 16U);
+    EXPECT_EQ(run.exitStatus, when == When::counting ? 2 : 0);
+    EXPECT_EQ(readFile(directory.path + "/statedens.csv").size(), when == When::counting ? 16U : 2984U);
+    if (when == When::whileTheEndBoxAsks) {
+      const WindowRun next = runScenario(directory.path, false, false, [](Scenario& s) {
+        s.note("size", QString("%1x%2").arg(s.window.width()).arg(s.window.height()));
+        ::_exit(0);
+      });
+      EXPECT_EQ(next["size"], run["size"]);
+    }
   }
 }
 
 // A frame resized, with a child closed, opens the next time as it was left.
+// "filled" when the children cover the frame's area exactly, or what they
+// cover of it.
+QString childrenCoverage(const ConsoleWindow& window) {
+  const QMdiArea& mdi = *window.findChild<QMdiArea*>();
+  const QRect area = mdi.viewport()->rect();
+  QRect covered;
+  for (QMdiSubWindow* child : mdi.subWindowList()) {
+    if (child->isVisible()) covered |= child->geometry();
+  }
+  return covered == area ? "filled"
+                         : QString("%1x%2 of %3x%4")
+                               .arg(covered.width())
+                               .arg(covered.height())
+                               .arg(area.width())
+                               .arg(area.height());
+}
+
+// The frame comes back at its size, with its children as they were and
+// filling it from the first moment, not only after a resize.
 TEST(Window, FrameReopensAsItWasLeft) {
   TemporaryDirectory directory;
   const WindowRun first = runScenario(directory.path, false, false, [](Scenario& s) {
@@ -567,10 +611,47 @@ TEST(Window, FrameReopensAsItWasLeft) {
   const WindowRun second = runScenario(directory.path, false, false, [](Scenario& s) {
     s.note("size", QString("%1x%2").arg(s.window.width()).arg(s.window.height()));
     s.note("graphic1", s.window.graphicWindow()->isHidden() ? "hidden" : "shown");
-    ::_exit(0);
+    s.window.graphicWindow()->show();
+    s.waitFor([&s] { return childrenCoverage(s.window) == "filled"; });
+    s.note("second.children", childrenCoverage(s.window));
+    s.window.close();
+    s.waitForTheEnd();
   });
   EXPECT_EQ(second["size"], "1000x640");
   EXPECT_EQ(second["graphic1"], "hidden");
+  // Both children shown in the remembered frame, without a resize.
+  const WindowRun third = runScenario(directory.path, false, false, [](Scenario& s) {
+    s.waitFor([&s] { return childrenCoverage(s.window) == "filled"; });
+    s.note("children", childrenCoverage(s.window));
+    ::_exit(0);
+  });
+  EXPECT_EQ(third["children"], "filled");
+}
+
+// At twice the scale the first frame is larger than the offscreen screen:
+// it is made to fit the screen's free area, the children within it.
+TEST(Window, FirstFrameFitsAScreenAtAnyScale) {
+  TemporaryDirectory directory;
+  ::setenv("QT_SCALE_FACTOR", "2", 1);
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    const QRect available = s.window.screen()->availableGeometry();
+    s.note("fits", available.contains(s.window.frameGeometry()) ? "yes" : "no");
+    const QRect frame = s.window.frameGeometry();
+    s.note("frame", QString("%1x%2 at %3,%4 in %5x%6")
+                        .arg(frame.width())
+                        .arg(frame.height())
+                        .arg(frame.x())
+                        .arg(frame.y())
+                        .arg(available.width())
+                        .arg(available.height()));
+    s.waitFor([&s] { return childrenCoverage(s.window) == "filled"; });
+    s.note("children", childrenCoverage(s.window));
+    ::_exit(0);
+  });
+  ::unsetenv("QT_SCALE_FACTOR");
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["fits"], "yes") << run["frame"];
+  EXPECT_EQ(run["children"], "filled");
 }
 
 // The children fill the frame's area as it grows, side by side, cascaded or
@@ -579,17 +660,7 @@ TEST(Window, FrameReopensAsItWasLeft) {
 TEST(Window, ChildrenFillTheFrameAndComeBackFromTheMenu) {
   TemporaryDirectory directory;
   const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
-    const auto area = [&s] { return s.window.findChild<QMdiArea*>()->viewport()->rect(); };
-    const auto filled = [&] {
-      QRect covered;
-      for (QMdiSubWindow* child : s.window.findChild<QMdiArea*>()->subWindowList()) covered |= child->geometry();
-      return covered == area() ? "filled"
-                               : QString("%1x%2 of %3x%4")
-                                     .arg(covered.width())
-                                     .arg(covered.height())
-                                     .arg(area().width())
-                                     .arg(area().height());
-    };
+    const auto filled = [&s] { return childrenCoverage(s.window); };
     s.window.resize(s.window.width() + 300, s.window.height() + 200);
     s.waitFor([&] { return filled() == "filled"; });
     s.note("side by side", filled());
@@ -719,6 +790,15 @@ TEST(Window, AboutNamesTheModes) {
     QMessageBox* about = s.waitForBox();
     s.note("text", about != nullptr ? about->text().replace('\n', "|") : "none");
     s.note("details", about != nullptr ? about->detailedText().replace('\n', "|") : "none");
+    QStringList pitches;
+    if (about != nullptr) {
+      for (const QTextEdit* details : about->findChildren<QTextEdit*>()) {
+        // A narrow letter as wide as a broad one, as in the records' font.
+        const QFontMetrics metrics(details->font());
+        pitches << (metrics.horizontalAdvance("iiii") == metrics.horizontalAdvance("MMMM") ? "fixed" : "proportional");
+      }
+    }
+    s.note("details.font", pitches.join(","));
     ::_exit(0);
   });
   ASSERT_EQ(run.exitStatus, 0);
@@ -733,6 +813,7 @@ TEST(Window, AboutNamesTheModes) {
   const std::string details = run["details"];
   EXPECT_NE(details.find("|   1   111           1    55                         110|"), std::string::npos) << details;
   EXPECT_NE(details.find("|  15  3373           1  1686                        3372|"), std::string::npos) << details;
+  EXPECT_EQ(run["details.font"], "fixed") << "the table's columns line up";
 }
 
 // A box stays over the middle of the frame when the frame is placed only
@@ -887,8 +968,19 @@ TEST(Window, PlotHoldsTheRecordsThenTheResults) {
       s.note("curve." + stretch.key().toStdString(), stretch.value().join("|"));
     }
     QStringList axes;
-    for (const QAbstractAxis* axis : s.window.plot()->chart()->axes(Qt::Vertical)) {
-      axes << QString("%1:%2").arg(axis->alignment() == Qt::AlignLeft ? "left" : "right", axis->titleText());
+    for (QAbstractAxis* axis : s.window.plot()->chart()->axes(Qt::Vertical)) {
+      const QString side = axis->alignment() == Qt::AlignLeft ? "left" : "right";
+      if (auto* decades = qobject_cast<QCategoryAxis*>(axis)) {
+        axes << QString("%1:%2").arg(side, axis->titleText());
+        s.note("decades." + side.toStdString(), decades->categoriesLabels().join(","));
+        s.note("lowest." + side.toStdString(), QString::number(decades->min()));
+      } else if (const auto* values = qobject_cast<const QLogValueAxis*>(axis)) {
+        // The curve's own axis spans the same decades, and only draws the grid between them.
+        s.note("values." + side.toStdString(), QString("%1..%2 %3")
+                                                   .arg(values->min())
+                                                   .arg(values->max())
+                                                   .arg(values->labelsVisible() ? "labelled" : "unlabelled"));
+      }
     }
     s.note("axes", axes.join(","));
     // The chart lays itself out anew in the event loop, as it does on screen
@@ -937,6 +1029,23 @@ TEST(Window, PlotHoldsTheRecordsThenTheResults) {
   EXPECT_EQ(run["curve.G(E) (dimensionless)"], sum);
   EXPECT_EQ(std::count(density.begin(), density.end(), '|'), 2) << "1400, 2200 to 2400, then 2800 on";
   EXPECT_EQ(run["axes"], "left:N(E) (/cm-1),right:G(E) (dimensionless)");
+  // Decades as a reader writes them, the lowest below the smallest value
+  // (N(E) has 0.5 at 0 cm-1, G(E) starts at 1).
+  const double largestDensity = [&] {
+    double largest = 0;
+    for (const auto& [energy, n, g] : resultsRows(console.results)) largest = std::max(largest, n);
+    return largest;
+  }();
+  QStringList densityDecades;
+  for (int exponent = -1; exponent <= static_cast<int>(std::ceil(std::log10(largestDensity))); ++exponent) {
+    densityDecades << (exponent <= 2 ? QString::number(std::pow(10.0, exponent))
+                                     : QString("10<sup>%1</sup>").arg(exponent));
+  }
+  EXPECT_EQ(run["decades.left"], densityDecades.join(",").toStdString());
+  EXPECT_EQ(run["lowest.left"], "-1");
+  EXPECT_EQ(run["decades.right"].substr(0, 14), "0.1,1,10,100,1");
+  EXPECT_EQ(run["values.left"],
+            QString("0.1..%1 unlabelled").arg(std::pow(10.0, densityDecades.size() - 2)).toStdString());
   EXPECT_EQ(run["saved"], "yes");
   const QImage saved(QString::fromStdString(directory.path + "/plot.png"));
   ASSERT_FALSE(saved.isNull());
