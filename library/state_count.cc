@@ -10,7 +10,7 @@
 
 #include "library/cell_ladder.h"
 #include "library/memory_budget.h"
-#include "library/wide_integer.h"
+#include "library/energy_units.h"
 #include "library/widening_count.h"
 
 namespace vibcnt {
@@ -205,43 +205,9 @@ WrittenEnergy splitEnergyUnit(std::string_view text) {
 
 namespace {
 
-// cm-1 per unit, as numerator / denominator, from the defined constants:
-// N_A = 602214076e15 /mol, h = 662607015e-42 J s, c = 299792458 m/s,
-// e = 1602176634e-28 C, and 1 cm-1 = 100 h c J.
-struct Rational {
-  Count numerator;
-  Count denominator;
-};
-
-Rational wavenumbersPer(EnergyUnit unit) {
-  constexpr Count avogadro = 602214076;
-  constexpr Count planck = 662607015;
-  constexpr Count light = 299792458;
-  Count tenTo25 = 1;
-  for (int i = 0; i < 25; ++i) tenTo25 *= 10;
-  switch (unit) {
-    case EnergyUnit::wavenumber: return {1, 1};
-    // 1000 J/mol / (N_A * 100 h c) = 10^28 / (avogadro planck light)
-    case EnergyUnit::kilojoulePerMole: return {tenTo25 * 1000, avogadro * planck * light};
-    case EnergyUnit::kilocaloriePerMole: return {tenTo25 * 4184, avogadro * planck * light};
-    // e J / (100 h c) = 1602176634e12 / (planck light)
-    case EnergyUnit::electronvolt: return {Count{1602176634} * 1'000'000'000'000, planck * light};
-  }
-  return {1, 1};
-}
-
-// floor(top / cell) with the top in its unit, exact: top units * numerator
-// over denominator * cell units, in 256 bits.
+// floor(top / cell) with the top in its unit, exact.
 // requires top >= 0, cell > 0
-Count topCellOf(const Grid& grid) {
-  const Rational perUnit = wavenumbersPer(grid.topUnit);
-  const detail::Wide256 dividend = detail::Wide256::product(static_cast<Count>(grid.top.units()), perUnit.numerator);
-  const detail::Wide256 divisor = detail::Wide256::product(static_cast<Count>(grid.cell.units()), perUnit.denominator);
-  detail::Wide256 quotient;
-  detail::Wide256 remainder;
-  dividend.divide(divisor, quotient, remainder);
-  return quotient.high != 0 ? largestCount : quotient.low;
-}
+Count topCellOf(const Grid& grid) { return detail::cellPositionOf(grid.top, grid.topUnit, grid.cell).below; }
 
 }  // namespace
 

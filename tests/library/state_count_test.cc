@@ -11,12 +11,11 @@
 
 #include "engine/mode_table.h"
 #include "grid/energy_grid.h"
+#include "support/molecule_enumeration.h"
 #include "support/plain_count.h"
 
 namespace vibcnt {
 namespace {
-
-using Units = Decimal::Units;
 
 Decimal number(const char* text) {
   const ParsedDecimal parsed = parseDecimal(text);
@@ -30,108 +29,6 @@ Grid gridOf(const char* cell, const char* top, Rounding rounding = Rounding::nea
   grid.top = number(top);
   grid.rounding = rounding;
   return grid;
-}
-
-// The reference: every state of the molecule walked one by one. Each
-// oscillator is a list of its levels above its ground level, as exact
-// units, with the cell each of them lands in under a rounding rule.
-struct ReferenceOscillator {
-  std::vector<Units> levels;  // true energies, ascending
-  std::vector<Units> cells;   // the cell of each, under the rule
-};
-
-Units roundToCell(Units units, Units cell, Rounding rounding) {
-  switch (rounding) {
-    case Rounding::down: return units / cell;
-    case Rounding::up: return (units + cell - 1) / cell;
-    case Rounding::nearest: return (2 * units + cell) / (2 * cell);
-  }
-  return 0;
-}
-
-// The levels of every oscillator of `molecule` up to `topUnits`, each
-// degenerate one as its copies; the harmonic quantum rounded once, its
-// levels the multiples of that.
-std::vector<ReferenceOscillator> referenceOf(const std::vector<Oscillator>& molecule, const Grid& grid,
-                                             Rounding rounding) {
-  const Units cell = grid.cell.units();
-  const Units top = grid.top.units();
-  std::vector<ReferenceOscillator> oscillators;
-  for (const Oscillator& oscillator : molecule) {
-    ReferenceOscillator reference;
-    Units copies = 1;
-    if (const auto* harmonic = std::get_if<Harmonic>(&oscillator)) {
-      copies = harmonic->degeneracy.units() / Decimal::unitsPerOne;
-      const Units quantum = roundToCell(harmonic->wavenumber.units(), cell, rounding);
-      for (Units v = 1; v * harmonic->wavenumber.units() <= 2 * top || v * quantum * cell <= 2 * top; ++v) {
-        reference.levels.push_back(v * harmonic->wavenumber.units());
-        reference.cells.push_back(v * quantum);
-      }
-    } else if (const auto* morse = std::get_if<Morse>(&oscillator)) {
-      copies = morse->degeneracy.units() / Decimal::unitsPerOne;
-      const Units we = morse->we.units();
-      const Units wexe = morse->wexe.units();
-      for (Units v = 1;; ++v) {
-        // The ladder ends at the last v at or below the top of the curve,
-        // v* = (we - wexe) / (2 wexe).
-        if (wexe > 0 && wexe * (2 * v + 1) > we) break;
-        const Units level = we * v - wexe * v * (v + 1);
-        if (level > 2 * top) break;
-        reference.levels.push_back(level);
-        reference.cells.push_back(roundToCell(level, cell, rounding));
-      }
-    } else {
-      for (const Decimal energy : std::get<Levels>(oscillator).energies) {
-        reference.levels.push_back(energy.units());
-        reference.cells.push_back(roundToCell(energy.units(), cell, rounding));
-      }
-    }
-    for (Units copy = 0; copy < copies; ++copy) oscillators.push_back(reference);
-  }
-  return oscillators;
-}
-
-// Walks every combination of levels whose cells add up to at most topCell
-// and whose true energy is at most 2 * top, handing each to `visit`.
-void walkStates(const std::vector<ReferenceOscillator>& oscillators, std::size_t at, Units cells, Units energy,
-                Units topCell, Units topEnergy, const std::function<void(Units, Units)>& visit) {
-  if (at == oscillators.size()) {
-    visit(cells, energy);
-    return;
-  }
-  walkStates(oscillators, at + 1, cells, energy, topCell, topEnergy, visit);
-  const ReferenceOscillator& oscillator = oscillators[at];
-  for (std::size_t v = 0; v < oscillator.levels.size(); ++v) {
-    if (cells + oscillator.cells[v] > topCell && energy + oscillator.levels[v] > topEnergy) continue;
-    walkStates(oscillators, at + 1, cells + oscillator.cells[v], energy + oscillator.levels[v], topCell, topEnergy,
-               visit);
-  }
-}
-
-// The states of each cell, counted one by one.
-std::vector<std::uint64_t> enumeratedStates(const std::vector<Oscillator>& molecule, const Grid& grid,
-                                            Rounding rounding) {
-  const Units topCell = grid.top.units() / grid.cell.units();
-  std::vector<std::uint64_t> states(static_cast<std::size_t>(topCell) + 1, 0);
-  walkStates(referenceOf(molecule, grid, rounding), 0, 0, 0, topCell, 0, [&](Units cells, Units) {
-    if (cells <= topCell) ++states[static_cast<std::size_t>(cells)];
-  });
-  return states;
-}
-
-// The true sum of states at each cell's energy j * cell, from the levels as given.
-std::vector<std::uint64_t> enumeratedTrueSums(const std::vector<Oscillator>& molecule, const Grid& grid) {
-  const Units cell = grid.cell.units();
-  const Units topCell = grid.top.units() / cell;
-  std::vector<std::uint64_t> sums(static_cast<std::size_t>(topCell) + 1, 0);
-  walkStates(referenceOf(molecule, grid, Rounding::down), 0, 0, 0, -1, topCell * cell, [&](Units, Units energy) {
-    if (energy > topCell * cell) return;
-    // The first cell whose energy is at or above the state's.
-    const auto first = static_cast<std::size_t>((energy + cell - 1) / cell);
-    ++sums[first];
-  });
-  for (std::size_t j = 1; j < sums.size(); ++j) sums[j] += sums[j - 1];
-  return sums;
 }
 
 struct Molecule {

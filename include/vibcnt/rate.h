@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "vibcnt/api.h"
+#include "vibcnt/decimal.h"
+#include "vibcnt/state_count.h"
+
+// What a kineticist computes from two counts: a density of states that
+// reads, averaged over a window of cells, and the microcanonical rate
+// constants of RRKM theory, k(E) = L W‡(E - E0) / (h rho(E)), each with
+// the bracket the counts' own carries through.
+//
+//   vibcnt::Grid grid;
+//   grid.top = vibcnt::Decimal(20000);
+//   const auto reactant = vibcnt::countStates(reactantModes, grid);
+//   const auto ts = vibcnt::countStates(transitionStateModes, grid);
+//   vibcnt::RateOptions options;
+//   options.barrier = vibcnt::Decimal(10000);
+//   const vibcnt::RateConstants rates = vibcnt::rrkm(reactant, ts, options);
+//   rates.k[15000];  // per second, at 15000 cm-1
+namespace vibcnt {
+
+// The density of states over a window of 2h + 1 cells, w wide, centred on
+// each cell: rho(E_j) = (G(j + h) - G(j - h - 1)) / w, G(i) the sum of
+// states to cell i and 0 for i < 0. Its bracket holds the true states with
+// energies in (E_j - w/2, E_j + w/2], over w:
+//   low  = max(0, G low(j + h) - G high(j - h - 1)) / w
+//   high = (G high(j + h) - G low(j - h - 1)) / w
+// Each value is the exact quotient rounded to a double: density to the
+// nearest, low down and high up. NaN where the window passes the top; a
+// bound NaN too where the counts it needs are past their exact range, and
+// high infinite where G high has no finite value. A window of one cell is
+// the plain N(E).
+struct DensityWindow {
+  std::size_t halfCells = 0;               // h
+  Decimal width;                           // w = (2h + 1) cells, cm-1
+  std::vector<double> density, low, high;  // per cm-1, one a cell
+};
+
+// The window of `width` cm-1 over `count`; Error (grid field "window")
+// unless the width is an odd whole number of cells.
+VIBCNT_API DensityWindow densityWindow(const StateCount& count, Decimal width);
+
+// The smallest odd number of cells at least 10 cm-1 wide: RRKM's default window.
+VIBCNT_API Decimal defaultRateWindow(Decimal cell);
+
+struct RateOptions {
+  // The zero-point-corrected threshold E0, in barrierUnit, >= 0. Off the
+  // cells, k takes it to the nearest cell, k low up and k high down.
+  Decimal barrier;
+  EnergyUnit barrierUnit = EnergyUnit::wavenumber;
+  Decimal paths{1};               // the reaction path degeneracy L, > 0
+  std::optional<Decimal> window;  // the density's window; defaultRateWindow where none
+};
+
+// k(E_j) = L c W‡(j - e0) / rho(E_j) in 1/s for every cell of the
+// reactant's grid, c = 29979245800 cm/s, e0 = E0 / cell, W‡(i) the
+// transition state's sum of states to cell i and 0 for i < 0. k is 0
+// below the barrier, whatever the density, and NaN above it where rho is 0
+// or not known. Its bracket, which holds the true k of the molecule as
+// given, each bound 0 below the barrier as it takes it:
+//   k low  = L c W‡low(j - ceil(e0)) / rho high, rounded down; 0 where rho high is infinite
+//   k high = L c W‡high(j - floor(e0)) / rho low, rounded up; NaN where rho low is 0
+// Where the counts are exact, k and rho are their exact quotients rounded
+// to the nearest double; the bounds are NaN where the counts they need are
+// past their exact range.
+struct RateConstants {
+  std::vector<double> energy;  // cm-1
+  std::vector<double> k, kLow, kHigh;
+  // W‡(j - e0) for the nearest e0: exact while it is in the sum's exact range.
+  std::vector<std::optional<Count>> exactW;
+  std::vector<double> w;
+  DensityWindow density;
+  Count barrierCell = 0;  // e0 to the nearest cell
+};
+
+// Both counts on one grid; Error otherwise, or for a barrier, paths or
+// window it refuses (grid fields "barrier", "paths", "window").
+VIBCNT_API RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState,
+                              const RateOptions& options);
+
+}  // namespace vibcnt

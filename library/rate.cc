@@ -1,0 +1,206 @@
+#include "vibcnt/rate.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "library/big_unsigned.h"
+#include "library/energy_units.h"
+
+namespace vibcnt {
+namespace {
+
+using detail::BigUnsigned;
+using Toward = BigUnsigned::Toward;
+
+constexpr double notKnown = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinite = std::numeric_limits<double>::infinity();
+
+// The speed of light in cm/s, exact.
+constexpr Count lightInCentimetres = 29'979'245'800;
+
+Count tenTo(int exponent) {
+  Count power = 1;
+  for (int k = 0; k < exponent; ++k) power *= 10;
+  return power;
+}
+
+// A sum of states of `count` to cell i, 0 below cell 0; none past the
+// column's exact range or where it has no finite value.
+std::optional<Count> exactSumTo(const StateCount& count, Column column, std::int64_t i) {
+  if (i < 0) return Count{0};
+  return count.exact(column, static_cast<std::size_t>(i));
+}
+
+double sumTo(const StateCount& count, Column column, std::int64_t i) {
+  return i < 0 ? 0.0 : count.value(column, static_cast<std::size_t>(i));
+}
+
+// a / (b * 10^-18): a count over a number of cm-1 held as its units.
+double overUnits(Count a, Decimal::Units b, Toward toward) {
+  return BigUnsigned::quotient(BigUnsigned(a) * BigUnsigned(Decimal::unitsPerOne), BigUnsigned(static_cast<Count>(b)),
+                               toward);
+}
+
+}  // namespace
+
+DensityWindow densityWindow(const StateCount& count, Decimal width) {
+  const Decimal::Units cell = count.cell().units();
+  if (width.units() <= 0 || width.units() % cell != 0 || (width.units() / cell) % 2 == 0) {
+    throw Error(
+        std::nullopt,
+        "the window " + toString(width) + " is not an odd whole number of cells of " + toString(count.cell()) + " cm-1",
+        "window");
+  }
+  DensityWindow window;
+  window.width = width;
+  window.halfCells = static_cast<std::size_t>((width.units() / cell - 1) / 2);
+  const auto h = static_cast<std::int64_t>(window.halfCells);
+  const double widthInDouble = toDouble(width);
+  const std::size_t cells = count.cells();
+  window.density.assign(cells, notKnown);
+  window.low.assign(cells, notKnown);
+  window.high.assign(cells, notKnown);
+  // Why the bounds hold. Let T(x) be the true states at or below x, and
+  // d the cell. Two facts of the bracket's counts:
+  // - G low(k) <= T(k d): a state counted at or below cell k with its
+  //   levels rounded up lies truly at or below k d, each level at or below
+  //   its cell;
+  // - T(x) <= G high(k) for x < (k + 1) d: a state truly below (k + 1) d
+  //   is counted at or below cell k with its levels rounded down.
+  // The window's true states are T(a) - T(b), a = (j + h + 1/2) d and
+  // b = (j - h - 1/2) d. Since (j + h) d <= a < (j + h + 1) d, G low(j + h)
+  // <= T(a) <= G high(j + h); since (j - h - 1) d <= b < (j - h) d,
+  // G low(j - h - 1) <= T(b) <= G high(j - h - 1). So
+  //   G low(j + h) - G high(j - h - 1) <= T(a) - T(b) <= G high(j + h) - G low(j - h - 1),
+  // and the quotients, rounded outward, keep it.
+  for (std::size_t j = 0; j + window.halfCells < cells; ++j) {
+    const auto top = static_cast<std::int64_t>(j) + h;
+    const auto below = static_cast<std::int64_t>(j) - h - 1;
+    const auto sum = exactSumTo(count, Column::sum, top);
+    const auto sumBelow = exactSumTo(count, Column::sum, below);
+    window.density[j] = sum && sumBelow
+                            ? overUnits(*sum - *sumBelow, width.units(), Toward::nearest)
+                            : (sumTo(count, Column::sum, top) - sumTo(count, Column::sum, below)) / widthInDouble;
+    const auto lowTop = exactSumTo(count, Column::sumLow, top);
+    const auto lowBelow = exactSumTo(count, Column::sumLow, below);
+    const auto highTop = exactSumTo(count, Column::sumHigh, top);
+    const auto highBelow = exactSumTo(count, Column::sumHigh, below);
+    if (lowTop && highBelow) {
+      window.low[j] = *lowTop > *highBelow ? overUnits(*lowTop - *highBelow, width.units(), Toward::down) : 0.0;
+    } else if (lowTop && !count.sumHighBounded()) {
+      window.low[j] = 0;  // less than the infinite, whatever it is
+    }
+    if (!count.sumHighBounded()) {
+      window.high[j] = infinite;
+    } else if (highTop && lowBelow) {
+      window.high[j] = overUnits(*highTop - *lowBelow, width.units(), Toward::up);
+    }
+  }
+  return window;
+}
+
+Decimal defaultRateWindow(Decimal cell) {
+  const Decimal::Units ten = 10 * Decimal::unitsPerOne;
+  Decimal::Units cells = (ten + cell.units() - 1) / cell.units();
+  if (cells % 2 == 0) ++cells;
+  return Decimal::fromUnits(cells * cell.units());
+}
+
+RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState, const RateOptions& options) {
+  if (reactant.cell() != transitionState.cell() || reactant.cells() != transitionState.cells()) {
+    throw Error(std::nullopt, "the reactant and the transition state are counted on different grids", "cell");
+  }
+  if (options.paths.units() <= 0) {
+    throw Error(std::nullopt, "the reaction path degeneracy " + toString(options.paths) + " is not > 0", "paths");
+  }
+  if (options.barrier.units() < 0) {
+    throw Error(std::nullopt, "the barrier " + toString(options.barrier) + " is below 0", "barrier");
+  }
+  RateConstants rates;
+  const Decimal window = options.window ? *options.window : defaultRateWindow(reactant.cell());
+  rates.density = densityWindow(reactant, window);
+  const detail::CellPosition barrier = detail::cellPositionOf(options.barrier, options.barrierUnit, reactant.cell());
+  rates.barrierCell = detail::roundedCell(barrier, Rounding::nearest);
+  // Past any cell, a barrier leaves every W 0: held as one past the last.
+  const auto cellOf = [&](Rounding rounding) {
+    const Count at = detail::roundedCell(barrier, rounding);
+    return at >= reactant.cells() ? static_cast<std::int64_t>(reactant.cells()) : static_cast<std::int64_t>(at);
+  };
+  const std::int64_t nearest = cellOf(Rounding::nearest);
+  const std::int64_t up = cellOf(Rounding::up);
+  const std::int64_t down = cellOf(Rounding::down);
+
+  // The transition state's bounds hold by the same two facts: with E0 =
+  // e0 d, j d - E0 lies at or above (j - ceil(e0)) d, so G‡low(j - ceil(e0))
+  // <= T‡(j d - E0); and below (j - floor(e0) + 1) d, so T‡(j d - E0) <=
+  // G‡high(j - floor(e0)). Over the window's bounds, rounded outward, they
+  // bound the true k.
+  //
+  // k = L c W w / (G(j + h) - G(j - h - 1)), with L and w held as units of
+  // 10^-18: L units * c * W * w units over 10^36 * the difference.
+  const BigUnsigned factor = BigUnsigned(static_cast<Count>(options.paths.units())) * BigUnsigned(lightInCentimetres) *
+                             BigUnsigned(static_cast<Count>(window.units()));
+  const BigUnsigned scale(tenTo(2 * Decimal::fractionDigits));
+  const double factorInDouble = toDouble(options.paths) * static_cast<double>(lightInCentimetres) * toDouble(window);
+  const auto h = static_cast<std::int64_t>(rates.density.halfCells);
+
+  const std::size_t cells = reactant.cells();
+  rates.energy.resize(cells);
+  rates.k.assign(cells, notKnown);
+  rates.kLow.assign(cells, notKnown);
+  rates.kHigh.assign(cells, notKnown);
+  rates.exactW.assign(cells, std::nullopt);
+  rates.w.assign(cells, 0);
+  for (std::size_t j = 0; j < cells; ++j) {
+    rates.energy[j] = reactant.value(Column::energy, j);
+    const auto at = static_cast<std::int64_t>(j);
+    rates.exactW[j] = exactSumTo(transitionState, Column::sum, at - nearest);
+    rates.w[j] =
+        rates.exactW[j] ? static_cast<double>(*rates.exactW[j]) : sumTo(transitionState, Column::sum, at - nearest);
+    if (j + rates.density.halfCells >= cells) continue;
+    const std::int64_t top = at + h;
+    const std::int64_t below = at - h - 1;
+
+    const auto sum = exactSumTo(reactant, Column::sum, top);
+    const auto sumBelow = exactSumTo(reactant, Column::sum, below);
+    // Below the barrier nothing reacts, whatever the density.
+    if (at < nearest) {
+      rates.k[j] = 0;
+    } else if (sum && sumBelow && rates.exactW[j]) {
+      if (*sum != *sumBelow) {
+        rates.k[j] = BigUnsigned::quotient(factor * BigUnsigned(*rates.exactW[j]),
+                                           scale * BigUnsigned(*sum - *sumBelow), Toward::nearest);
+      }
+    } else if (const double states = sumTo(reactant, Column::sum, top) - sumTo(reactant, Column::sum, below);
+               states > 0) {
+      rates.k[j] = factorInDouble * rates.w[j] / states;
+    }
+
+    // The bounds: the fewest transition states over the most reactant
+    // states of the window, and the most over the fewest.
+    const auto fewestW = exactSumTo(transitionState, Column::sumLow, at - up);
+    const auto lowTop = exactSumTo(reactant, Column::sumLow, top);
+    const auto lowBelow = exactSumTo(reactant, Column::sumLow, below);
+    const auto highTop = exactSumTo(reactant, Column::sumHigh, top);
+    const auto highBelow = exactSumTo(reactant, Column::sumHigh, below);
+    if (at < up || (fewestW && !reactant.sumHighBounded())) {
+      rates.kLow[j] = 0;
+    } else if (fewestW && highTop && lowBelow && *highTop != *lowBelow) {
+      rates.kLow[j] = BigUnsigned::quotient(factor * BigUnsigned(*fewestW), scale * BigUnsigned(*highTop - *lowBelow),
+                                            Toward::down);
+    }
+    const auto mostW = exactSumTo(transitionState, Column::sumHigh, at - down);
+    if (at < down) {
+      rates.kHigh[j] = 0;
+    } else if (mostW && lowTop && highBelow && *lowTop > *highBelow) {
+      rates.kHigh[j] =
+          BigUnsigned::quotient(factor * BigUnsigned(*mostW), scale * BigUnsigned(*lowTop - *highBelow), Toward::up);
+    }
+  }
+  return rates;
+}
+
+}  // namespace vibcnt

@@ -1,0 +1,239 @@
+#include "vibcnt/rate.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/molecule_enumeration.h"
+
+namespace vibcnt {
+namespace {
+
+Decimal number(const char* text) { return Decimal(text); }
+
+Grid gridOf(const char* cell, const char* top) {
+  Grid grid;
+  grid.cell = number(cell);
+  grid.top = number(top);
+  return grid;
+}
+
+// Whether `low` is the largest double at or below a / b and `high` the
+// smallest at or above it, for whole a and b: each product with b is exact
+// in 128 bits where the doubles are whole, and in long double otherwise.
+bool largestAtOrBelow(double low, long double a, long double b) {
+  return static_cast<long double>(low) * b <= a && static_cast<long double>(std::nextafter(low, INFINITY)) * b > a;
+}
+bool smallestAtOrAbove(double high, long double a, long double b) {
+  return static_cast<long double>(high) * b >= a && static_cast<long double>(std::nextafter(high, 0.0)) * b < a;
+}
+
+// Levels off the cells, so that the bracket is three counts.
+const std::vector<Oscillator> offCells{Harmonic{number("10.3")}, Harmonic{number("14.6")},
+                                       Morse{number("25.2"), number("0.4")}, Levels{{number("3.7"), number("8.1")}}};
+
+// The density over each window holds the true states of the window, and is
+// the quotient of the counts rounded as it says: to the nearest, the low
+// bound down, the high bound up.
+TEST(DensityWindow, BracketHoldsTheTrueStatesOfEachWindow) {
+  const Grid grid = gridOf("1", "150");
+  const StateCount count = countStates(offCells, grid);
+  const std::vector<Units> energies = enumeratedTrueEnergies(offCells, grid, 2 * grid.top.units());
+  const std::vector<std::uint64_t> states = enumeratedStates(offCells, grid, Rounding::nearest);
+  for (const int cells : {1, 3, 7}) {
+    SCOPED_TRACE(cells);
+    const DensityWindow window = densityWindow(count, Decimal(cells));
+    const auto h = static_cast<std::size_t>(cells / 2);
+    ASSERT_EQ(window.halfCells, h);
+    ASSERT_EQ(window.density.size(), count.cells());
+    for (std::size_t j = 0; j < count.cells(); ++j) {
+      if (j + h >= count.cells()) {
+        EXPECT_TRUE(std::isnan(window.density[j]) && std::isnan(window.low[j]) && std::isnan(window.high[j])) << j;
+        continue;
+      }
+      std::uint64_t inWindow = 0;
+      for (std::size_t i = j >= h ? j - h : 0; i <= j + h; ++i) inWindow += states[i];
+      EXPECT_EQ(window.density[j], static_cast<double>(inWindow) / cells) << j;
+      // The true states in (E - w/2, E + w/2], in units of 10^-18 cm-1.
+      const Units centre = static_cast<Units>(j) * Decimal::unitsPerOne;
+      const Units half = static_cast<Units>(cells) * Decimal::unitsPerOne / 2;
+      std::uint64_t truly = 0;
+      for (const Units energy : energies) truly += energy > centre - half && energy <= centre + half ? 1 : 0;
+      EXPECT_LE(static_cast<long double>(window.low[j]) * cells, truly) << j;
+      EXPECT_GE(static_cast<long double>(window.high[j]) * cells, truly) << j;
+    }
+    if (cells == 1) {
+      for (std::size_t j = 0; j < count.cells(); ++j) EXPECT_EQ(window.density[j], count.value(Column::density, j));
+    }
+  }
+}
+
+// Counts past 2^64: each value is still the exact quotient rounded, which
+// 128-bit arithmetic on the exact sums tells.
+TEST(DensityWindow, LargeCountsAreQuotientsRoundedAsTheySay) {
+  const std::vector<Oscillator> molecule{Harmonic{number("1"), number("40")}, Harmonic{number("0.7")}};
+  const StateCount count = countStates(molecule, gridOf("0.1", "100"));
+  const DensityWindow window = densityWindow(count, number("0.3"));
+  const std::size_t j = count.cells() - 2;
+  ASSERT_EQ(count.exactCells(), count.cells());
+  const Count difference = *count.exactSum(j + 1) - *count.exactSum(j - 2);
+  ASSERT_GT(difference, Count{1} << 100);
+  // rho = difference / 0.3 = 10 * difference / 3.
+  const auto bound = [](double value) { return static_cast<Count>(value); };  // whole: far above 2^53
+  EXPECT_TRUE(bound(window.low[j]) * 3 <= 10 * difference &&
+              bound(std::nextafter(window.low[j], INFINITY)) * 3 > 10 * difference);
+  EXPECT_TRUE(bound(window.high[j]) * 3 >= 10 * difference &&
+              bound(std::nextafter(window.high[j], 0.0)) * 3 < 10 * difference);
+  EXPECT_TRUE(window.density[j] == window.low[j] || window.density[j] == window.high[j]);
+}
+
+TEST(DensityWindow, QuotientsOfSmallCountsAreDirected) {
+  // One state in each of cells 0 and 1: a window of 3 cells at cell 0 holds 2.
+  const StateCount count = countStates(std::vector<Oscillator>{Harmonic{number("1.01")}}, gridOf("1", "10"));
+  const DensityWindow window = densityWindow(count, number("3"));
+  EXPECT_EQ(window.density[0], 2.0 / 3);
+  EXPECT_TRUE(largestAtOrBelow(window.low[0], 1, 3)) << "the level 1.01 goes up to cell 2: one state, at cell 0";
+  EXPECT_TRUE(smallestAtOrAbove(window.high[0], 2, 3));
+}
+
+struct Enumerated {
+  std::vector<std::uint64_t> sums;  // to each cell, levels rounded to the nearest
+  std::vector<Units> energies;      // true
+};
+
+Enumerated enumerated(const std::vector<Oscillator>& molecule, const Grid& grid) {
+  Enumerated result;
+  const std::vector<std::uint64_t> states = enumeratedStates(molecule, grid, Rounding::nearest);
+  std::uint64_t sum = 0;
+  for (const std::uint64_t cell : states) result.sums.push_back(sum += cell);
+  result.energies = enumeratedTrueEnergies(molecule, grid, 2 * grid.top.units());
+  return result;
+}
+
+constexpr double light = 29979245800.0;
+
+// k(E) is the quotient of the enumerated counts, and its bracket holds the
+// true k of the levels as given: on the cells and off them, with a barrier
+// off the cells and more than one path.
+TEST(Rrkm, EqualsTheQuotientOfEnumeratedCountsAndItsBracketHoldsTheTrueK) {
+  const struct {
+    const char* name;
+    std::vector<Oscillator> reactant;
+    std::vector<Oscillator> transitionState;
+    Grid grid;
+    const char* barrier;
+    const char* paths;
+    const char* window;
+  } cases[] = {
+      {"on the cells",
+       {Harmonic{number("100")}, Harmonic{number("150")}, Harmonic{number("230")}, Harmonic{number("310")}},
+       {Harmonic{number("120")}, Harmonic{number("260")}},
+       gridOf("10", "3000"),
+       "500",
+       "1",
+       "30"},
+      {"off the cells",
+       offCells,
+       {Harmonic{number("12.7")}, Harmonic{number("21.1")}},
+       gridOf("1", "150"),
+       "40.4",
+       "2",
+       "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StateCount reactant = countStates(c.reactant, c.grid);
+    const StateCount transitionState = countStates(c.transitionState, c.grid);
+    RateOptions options;
+    options.barrier = number(c.barrier);
+    options.paths = number(c.paths);
+    options.window = number(c.window);
+    const RateConstants rates = rrkm(reactant, transitionState, options);
+    const Enumerated r = enumerated(c.reactant, c.grid);
+    const Enumerated ts = enumerated(c.transitionState, c.grid);
+    const double cell = toDouble(c.grid.cell);
+    const double width = toDouble(*options.window);
+    const auto h = static_cast<std::int64_t>(rates.density.halfCells);
+    const auto e0 = static_cast<std::int64_t>(rates.barrierCell);
+    EXPECT_EQ(e0, std::llround(toDouble(options.barrier) / cell));
+    std::size_t bracketed = 0;
+    for (std::int64_t j = 0; j + h < static_cast<std::int64_t>(reactant.cells()); ++j) {
+      const auto at = static_cast<std::size_t>(j);
+      const auto sumTo = [](const Enumerated& e, std::int64_t i) {
+        return i < 0 ? 0.0 : double(e.sums[std::size_t(i)]);
+      };
+      const double w = sumTo(ts, j - e0);
+      const double states = sumTo(r, j + h) - sumTo(r, j - h - 1);
+      EXPECT_EQ(rates.w[at], w) << j;
+      const double k = toDouble(options.paths) * light * w * width / states;
+      if (j < e0) {
+        EXPECT_EQ(rates.k[at], 0) << j << ": below the barrier, whatever the density";
+      } else if (states == 0) {
+        EXPECT_TRUE(std::isnan(rates.k[at])) << j;
+      } else {
+        EXPECT_NEAR(rates.k[at], k, 4e-16 * k) << j;
+      }
+      // The true k: W from the true energies at or below E - E0, rho from
+      // those in the window.
+      const Units energy = static_cast<Units>(j) * c.grid.cell.units();
+      const Units half = static_cast<Units>(rates.density.width.units() / 2);
+      double trueW = 0;
+      for (const Units e : ts.energies) trueW += e <= energy - options.barrier.units() ? 1 : 0;
+      double trueStates = 0;
+      for (const Units e : r.energies) trueStates += e > energy - half && e <= energy + half ? 1 : 0;
+      if (trueStates == 0 || std::isnan(rates.kHigh[at])) continue;
+      const double trueK = toDouble(options.paths) * light * trueW * width / trueStates;
+      EXPECT_LE(rates.kLow[at], trueK * (1 + 4e-16)) << j;
+      EXPECT_GE(rates.kHigh[at], trueK * (1 - 4e-16)) << j;
+      ++bracketed;
+    }
+    EXPECT_GT(bracketed, 10U);
+  }
+}
+
+TEST(Rrkm, BarrierInAUnitGoesToItsNearestCell) {
+  const Grid grid = gridOf("1", "400");
+  const StateCount molecule = countStates(std::vector<Oscillator>{Harmonic{number("5")}}, grid);
+  RateOptions options;
+  options.barrier = number("1");
+  options.barrierUnit = EnergyUnit::kilojoulePerMole;  // 83.5934722... cm-1
+  const RateConstants rates = rrkm(molecule, molecule, options);
+  EXPECT_EQ(rates.barrierCell, 84U);
+  EXPECT_EQ(rates.k[83], 0);
+  EXPECT_GT(rates.k[84], 0);
+  EXPECT_EQ(rates.kLow[83], 0) << "k low takes the barrier up to cell 84";
+  EXPECT_GT(rates.kHigh[83], 0) << "k high takes it down to cell 83";
+  EXPECT_EQ(rates.density.width, number("11")) << "the smallest odd number of cells at least 10 cm-1";
+}
+
+TEST(Rrkm, RefusesWhatItCannotCompute) {
+  const StateCount one = countStates(std::vector<Oscillator>{Harmonic{number("50")}}, gridOf("1", "400"));
+  const StateCount other = countStates(std::vector<Oscillator>{Harmonic{number("50")}}, gridOf("2", "400"));
+  const auto field = [](const auto& call) {
+    try {
+      call();
+    } catch (const Error& refusal) {
+      return refusal.gridField() + ": " + refusal.what();
+    }
+    return std::string("accepted");
+  };
+  RateOptions options;
+  EXPECT_EQ(field([&] { densityWindow(one, number("4")); }),
+            "window: the window 4 is not an odd whole number of cells of 1 cm-1");
+  EXPECT_EQ(field([&] { densityWindow(other, number("3")); }),
+            "window: the window 3 is not an odd whole number of cells of 2 cm-1");
+  EXPECT_EQ(field([&] { rrkm(one, other, options); }),
+            "cell: the reactant and the transition state are counted on different grids");
+  options.paths = number("0");
+  EXPECT_EQ(field([&] { rrkm(one, one, options); }), "paths: the reaction path degeneracy 0 is not > 0");
+  options.paths = number("1");
+  options.barrier = number("-1");
+  EXPECT_EQ(field([&] { rrkm(one, one, options); }), "barrier: the barrier -1 is below 0");
+}
+
+}  // namespace
+}  // namespace vibcnt

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "vibcnt/state_count.h"
+
+// The reference the library's counts are held to: every state of a
+// molecule walked one by one, from its oscillators' levels as given.
+namespace vibcnt {
+
+using Units = Decimal::Units;
+
+// Each oscillator as a list of its levels above its ground level, as exact
+// units, with the cell each of them lands in under a rounding rule.
+struct ReferenceOscillator {
+  std::vector<Units> levels;  // true energies, ascending
+  std::vector<Units> cells;   // the cell of each, under the rule
+};
+
+Units roundToCell(Units units, Units cell, Rounding rounding);
+
+// The levels of every oscillator of `molecule` up to twice the grid's top,
+// each degenerate one as its copies; the harmonic quantum rounded once, its
+// levels the multiples of that.
+std::vector<ReferenceOscillator> referenceOf(const std::vector<Oscillator>& molecule, const Grid& grid,
+                                             Rounding rounding);
+
+// Walks every combination of levels whose cells add up to at most topCell
+// and whose true energy is at most topEnergy, from oscillator `at` on,
+// handing each to `visit` with its cells and its true energy.
+void walkStates(const std::vector<ReferenceOscillator>& oscillators, std::size_t at, Units cells, Units energy,
+                Units topCell, Units topEnergy, const std::function<void(Units, Units)>& visit);
+
+// The states of each cell, counted one by one.
+std::vector<std::uint64_t> enumeratedStates(const std::vector<Oscillator>& molecule, const Grid& grid,
+                                            Rounding rounding);
+
+// The true sum of states at each cell's energy j * cell, from the levels as given.
+std::vector<std::uint64_t> enumeratedTrueSums(const std::vector<Oscillator>& molecule, const Grid& grid);
+
+// The true energy of every state at or below `topEnergy` units.
+std::vector<Units> enumeratedTrueEnergies(const std::vector<Oscillator>& molecule, const Grid& grid, Units topEnergy);
+
+}  // namespace vibcnt
