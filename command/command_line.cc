@@ -27,6 +27,36 @@ const char* const vibstatesUsage =
     "  --max-work N      refuse a count of more than N cell updates (default 10^12)\n"
     "  --scale F         multiply every harmonic wavenumber read by F, exactly\n"
     "  --imaginary RULE  refuse (the default) or drop: an imaginary mode of an output\n"
+    "  --window CM1      add the density over a window of CM1, an odd number of cells:\n"
+    "                    rho(E) (1/cm-1) and its bracket, rho low and rho high\n"
+    "  -h, --help        show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "\n"
+    "Exit status: 0 done; 1 a molecule, grid or file refused, or a write failed;\n"
+    "2 a command line it does not understand.\n";
+
+const char* const vibrrkmUsage =
+    "Usage: vibrrkm [OPTIONS] --barrier E0 --top E REACTANT TS\n"
+    "Computes the RRKM microcanonical rate constants k(E) of a unimolecular\n"
+    "reaction from exact counts of the REACTANT's and the transition state TS's\n"
+    "states, with the bracket of the grid, and writes them as CSV.\n"
+    "\n"
+    "REACTANT and TS are read as vibstates reads its FILE (- for standard input);\n"
+    "one imaginary mode of the TS, its reaction coordinate, is left out.\n"
+    "\n"
+    "Options:\n"
+    "  --barrier E0      the zero-point-corrected threshold (required), in cm-1 or\n"
+    "                    with a unit after it, as --top takes\n"
+    "  --top E           the top of the grid (required), in cm-1 or with a unit\n"
+    "  --cell CM1        the width of a cell (default 1)\n"
+    "  --rounding RULE   nearest (the default), down or up: how a level goes to a cell\n"
+    "  --step CM1        a row every CM1, a whole number of cells (default every cell)\n"
+    "  --paths L         the reaction path degeneracy, a number > 0 (default 1)\n"
+    "  --window CM1      the reactant's density over a window of CM1, an odd number\n"
+    "                    of cells (default the fewest cells at least 10 cm-1 wide)\n"
+    "  -o FILE           write to FILE, replaced only once it is complete\n"
+    "  --max-work N      refuse a count of more than N cell updates (default 10^12)\n"
+    "  --scale F         multiply every harmonic wavenumber read by F, exactly\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -51,12 +81,20 @@ ReadNumber readNumber(std::string_view text, std::string_view what) {
   return {false, {}, refusalOf(parsed.status, text, what)};
 }
 
-std::optional<std::string> readCommandLine(const std::vector<std::string>& arguments, CommandLine& line) {
+std::optional<std::string> readCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
+                                           Command command) {
+  const bool rrkm = command == Command::vibrrkm;
   bool sawInput = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+      if (rrkm) {
+        if (line.inputs.size() == 2)
+          return "only REACTANT and TS may be given, not also '" + quotedText(argument) + "'";
+        line.inputs.push_back(argument);
+        continue;
+      }
       if (sawInput)
         return "only one FILE may be given: '" + quotedText(line.input) + "' and '" + quotedText(argument) + "'";
       line.input = argument;
@@ -88,10 +126,10 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       option = argument.substr(0, 2);
       value = argument.substr(2);
     }
-    if (option != "--cell" && option != "--top" && option != "--step" && option != "--rounding" && option != "-o" &&
-        option != "--max-work" && option != "--scale" && option != "--imaginary") {
-      return "unknown option '" + quotedText(option) + "'";
-    }
+    const bool common = option == "--cell" || option == "--top" || option == "--step" || option == "--rounding" ||
+                        option == "-o" || option == "--max-work" || option == "--scale" || option == "--window";
+    const bool own = rrkm ? option == "--barrier" || option == "--paths" : option == "--imaginary";
+    if (!common && !own) return "unknown option '" + quotedText(option) + "'";
     if (!value) {
       if (i + 1 == arguments.size()) return "option '" + quotedText(option) + "' needs a value";
       value = arguments[++i];
@@ -125,10 +163,10 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         return "option '--rounding' takes nearest, down or up, not '" + quotedText(*value) + "'";
       }
     } else {
-      if (option == "--top") {
+      if (option == "--top" || option == "--barrier") {
         // A unit after the number, with or without a blank between.
         const WrittenEnergy written = splitEnergyUnit(*value);
-        line.topUnit = written.unit;
+        (option == "--top" ? line.topUnit : line.barrierUnit) = written.unit;
         *value = std::string(written.number);
       }
       if (auto refusal = needNumber(option, *value)) return refusal;
@@ -136,9 +174,15 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       if (option == "--top") line.top = *value;
       if (option == "--step") line.step = *value;
       if (option == "--scale") line.scale = *value;
+      if (option == "--window") line.window = *value;
+      if (option == "--barrier") line.barrier = *value;
+      if (option == "--paths") line.paths = *value;
     }
   }
-  if (!line.help && !line.version && !line.top) return "option '--top' is required";
+  if (line.help || line.version) return std::nullopt;
+  if (!line.top) return "option '--top' is required";
+  if (rrkm && !line.barrier) return "option '--barrier' is required";
+  if (rrkm && line.inputs.size() != 2) return "REACTANT and TS are required";
   return std::nullopt;
 }
 

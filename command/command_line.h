@@ -8,8 +8,13 @@
 
 #include "vibcnt/state_count.h"
 
-// vibstates' command line.
+// The command lines of vibstates and vibrrkm.
 namespace vibcnt::command {
+
+// The commands that read a molecule and count it: each takes the grid's
+// options; vibstates one FILE (standard input without it) and --imaginary;
+// vibrrkm a REACTANT and a TS, the barrier and the reaction paths.
+enum class Command { vibstates, vibrrkm };
 
 struct CommandLine {
   bool help = false;
@@ -23,7 +28,12 @@ struct CommandLine {
   std::uint64_t maxWork = Grid{}.maxWork;  // cell updates the count may take
   std::optional<std::string> scale;        // each harmonic wavenumber is multiplied by it
   bool dropImaginary = false;              // --imaginary drop
-  std::string input = "-";
+  std::optional<std::string> window;       // the density's window, in cm-1
+  std::optional<std::string> barrier;      // vibrrkm's E0 and the unit after it
+  EnergyUnit barrierUnit = EnergyUnit::wavenumber;
+  std::optional<std::string> paths;
+  std::string input = "-";          // vibstates' FILE
+  std::vector<std::string> inputs;  // vibrrkm's REACTANT and TS
 };
 
 // Reads the arguments after the program's name: options in any order
@@ -32,7 +42,8 @@ struct CommandLine {
 // for the first argument it refuses, or none.
 //   {"--top", "5000", "mol.txt"} -> top "5000", input "mol.txt"
 //   {"--cell"} -> "option '--cell' needs a value"
-std::optional<std::string> readCommandLine(const std::vector<std::string>& arguments, CommandLine& line);
+std::optional<std::string> readCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
+                                           Command command = Command::vibstates);
 
 // Reads one number of an option as a Decimal; `what` names it in the
 // reason of a refusal ("the cell").
@@ -44,7 +55,8 @@ struct ReadNumber {
 };
 ReadNumber readNumber(std::string_view text, std::string_view what);
 
-// The text of --help.
+// The texts of --help.
 extern const char* const vibstatesUsage;
+extern const char* const vibrrkmUsage;
 
 }  // namespace vibcnt::command

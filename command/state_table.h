@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "vibcnt/rate.h"
 #include "vibcnt/state_count.h"
 
 // The table vibstates writes: CSV with LF line ends, one header record.
@@ -10,6 +11,9 @@ namespace vibcnt::command {
 
 inline constexpr const char* stateTableHeader =
     "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high\n";
+// With the density over a window after them.
+inline constexpr const char* stateTableHeaderWithWindow =
+    "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high,rho(E) (1/cm-1),rho low,rho high\n";
 
 // 1 cm-1 in kJ/mol, h c N_A of the defined SI constants: 0.0119626565638697009...,
 // and in kcal/mol with 1 kcal = 4.184 kJ: 0.0028591435382097755...
@@ -19,11 +23,20 @@ inline constexpr double kilocaloriesPerMolePerWavenumber = 0.0028591435382097755
 // Appends the record of cell j: the energy as the exact decimal j * cell,
 // in kJ/mol and kcal/mol as the shortest decimals that read back to the
 // same doubles; exact counts with all their digits, other values in the
-// shortest form; an empty G high where it has no finite value.
+// shortest form; an empty G high where it has no finite value; where a
+// window is given, its density and bracket, empty where not known.
 //   cell 0: "0,0,0,1,1,1,1,1"
 //   cell 0.01, j 11100 of one 111 cm-1 oscillator:
 //     "111,1.3278548785895368,0.3173649327412851,1,100,2,2,2"
 // requires j < count.cells()
-void appendStateRecord(std::string& out, const StateCount& count, std::size_t j);
+void appendStateRecord(std::string& out, const StateCount& count, std::size_t j, const DensityWindow* window = nullptr);
+
+// A double in the shortest form that reads back to it; nothing for a NaN,
+// "inf" for an infinity.
+void appendShortest(std::string& out, double value);
+
+// 1 cm-1 in kJ/mol and kcal/mol, after the energy's exact decimal: the
+// first three fields of a record.
+void appendEnergy(std::string& out, Decimal energy, double inWavenumbers);
 
 }  // namespace vibcnt::command

@@ -97,6 +97,7 @@ Molecule OutputReader::finish(const ReadOptions& options) const {
             0, true);
       }
       molecule.notices.emplace_back(at, "left out the imaginary mode of " + toString(frequency) + " cm-1");
+      molecule.imaginaryModesLeftOut.push_back(at);
       continue;
     }
     molecule.oscillators.push_back(Harmonic{scaledWavenumber(frequency, options, at)});

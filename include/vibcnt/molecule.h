@@ -63,6 +63,8 @@ struct Molecule {
   std::vector<Decimal> rotationalConstants;
   bool rotationalConstantsInGigahertz = false;
   std::optional<int> symmetryNumber;
+  // The lines of the imaginary modes ReadOptions::dropImaginary left out.
+  std::vector<std::size_t> imaginaryModesLeftOut;
   // What the reader says of lines it took: the line, and the notice.
   std::vector<std::pair<std::size_t, std::string>> notices;
 };

@@ -177,6 +177,33 @@ TEST(Vibstates, BracketsLevelsBetweenCellsAndLeavesAnUnboundedHighEmpty) {
             "3,0.0358879696916091,0.008577430614629327,2,2,6,6,\n");
 }
 
+// --window adds the density over a window and its bracket. 1.5 cm-1 goes
+// to cell 2 rounded to the nearest or up (G and G low 1, 1, 2, 2, 3) and to
+// cell 1 rounded down (G high 1 ... 5); a window of three cells at cell j
+// is (G(j + 1) - G(j - 2)) / 3, its low bound G low(j + 1) - G high(j - 2)
+// and its high bound G high(j + 1) - G low(j - 2), over 3, rounded down and
+// up. The true states of each window, 2 of the levels 0, 1.5, 3, 4.5, lie
+// within.
+TEST(Vibstates, WindowAddsTheDensityThatReadsAndItsBracket) {
+  TemporaryDirectory folder;
+  const ProgramRun run = runVibstates(folder, "1.5\n", {"--top", "4", "--window", "3", "mol.txt"});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.console,
+            "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high,rho(E) (1/cm-1),rho low,"
+            "rho high\n"
+            "0,0,0,1,1,1,1,1,0.3333333333333333,0.3333333333333333,0.6666666666666667\n"
+            "1,0.011962656563869701,0.0028591435382097755,0,0,1,1,2,0.6666666666666666,0.6666666666666666,1\n"
+            "2,0.023925313127739403,0.005718287076419551,1,1,2,2,3,0.3333333333333333,0.3333333333333333,1\n"
+            "3,0.0358879696916091,0.008577430614629327,0,0,2,2,4,0.6666666666666666,0.3333333333333333,"
+            "1.3333333333333335\n"
+            "4,0.047850626255478805,0.011436574152839102,1,1,3,3,5,,,\n");
+  const ProgramRun even = runVibstates(folder, "1.5\n", {"--top", "4", "--cell", "0.5", "--window", "2", "mol.txt"});
+  EXPECT_EQ(even.exitStatus, 1);
+  EXPECT_EQ(even.errors, "vibstates: --window: the window 2 is not an odd whole number of cells of 0.5 cm-1\n");
+  EXPECT_EQ(even.console, "");
+}
+
 TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
   TemporaryDirectory folder;
   // 40 oscillators of 1 cm-1: cell n holds C(n + 39, 39) states and the sum

@@ -1,0 +1,107 @@
+#include "command/vibrrkm.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command/command_line.h"
+#include "command/command_report.h"
+#include "command/molecule_input.h"
+#include "command/rate_table.h"
+#include "platform/descriptor_write.h"
+#include "vibcnt/molecule.h"
+#include "vibcnt/rate.h"
+#include "vibcnt/state_count.h"
+#include "vibcnt/version.h"
+
+namespace vibcnt::command {
+namespace {
+
+constexpr std::string_view name = "vibrrkm";
+
+// The rate options of the command line, each read as a number; a status
+// where one is refused.
+std::optional<int> rateOptionsOf(const CommandLine& line, RateOptions& options) {
+  const struct {
+    const char* option;
+    const std::optional<std::string>* text;
+    const char* what;
+  } fields[] = {{"--barrier", &line.barrier, "barrier"},
+                {"--paths", &line.paths, "reaction path degeneracy"},
+                {"--window", &line.window, "window"}};
+  for (const auto& field : fields) {
+    if (!*field.text) continue;
+    const ReadNumber read = readNumber(**field.text, field.what);
+    if (!read.ok) {
+      report(name, std::string(field.option) + ": " + read.reason);
+      return refused;
+    }
+    if (field.text == &line.barrier) options.barrier = read.value;
+    if (field.text == &line.paths) options.paths = read.value;
+    if (field.text == &line.window) options.window = read.value;
+  }
+  options.barrierUnit = line.barrierUnit;
+  return std::nullopt;
+}
+
+int runCommand(int argc, char** argv) {
+  CommandLine line;
+  if (const auto refusal = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, Command::vibrrkm)) {
+    report(name, *refusal);
+    report(name, "try 'vibrrkm --help' for more information");
+    return misused;
+  }
+  if (line.help || line.version) {
+    const std::string text = line.help ? vibrrkmUsage : "vibrrkm " VIBCNT_VERSION_STRING "\n";
+    if (const int error = program::writeAll(STDOUT_FILENO, text.data(), text.size()))
+      return reportError(name, "standard output", error);
+    return 0;
+  }
+  Grid grid;
+  Decimal step;
+  if (const auto status = gridOf(name, line, grid, step)) return *status;
+  RateOptions options;
+  if (const auto status = rateOptionsOf(line, options)) return *status;
+
+  // The reactant as vibstates reads it; the transition state without its
+  // reaction coordinate, and with no more than that one imaginary mode.
+  std::optional<StateCount> counts[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string& path = line.inputs[static_cast<std::size_t>(k)];
+    const std::string inputName = path == "-" ? "<stdin>" : path;
+    Molecule molecule;
+    if (const auto status = readInput(name, line, path, inputName, k == 1, molecule, 1)) return *status;
+    if (const auto status = countInput(name, molecule, inputName, grid, true, counts[k])) return *status;
+  }
+  std::size_t stepCells = 0;
+  if (const auto status = stepCellsOf(name, grid, step, stepCells)) return *status;
+  std::optional<RateConstants> rates;
+  try {
+    rates.emplace(rrkm(*counts[0], *counts[1], options));
+  } catch (const Error& refusal) {
+    report(name, "--" + refusal.gridField() + ": " + refusal.reason());
+    return refused;
+  }
+  return writeRows(name, line, rateTableHeader, counts[0]->cells(), stepCells,
+                   [&](std::string& out, std::size_t j) { appendRateRecord(out, *counts[0], *rates, j); });
+}
+
+}  // namespace
+
+int runVibrrkm(int argc, char** argv) {
+  // As vibstates: a write past the file-size limit fails as a write.
+  ::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return runCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    report(name, "out of memory");
+    return refused;
+  }
+}
+
+}  // namespace vibcnt::command

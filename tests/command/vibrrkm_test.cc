@@ -1,0 +1,147 @@
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_runner.h"
+
+namespace {
+
+// Runs vibrrkm in a fresh folder holding r.txt and ts.txt.
+ProgramRun runVibrrkm(const TemporaryDirectory& folder, const std::string& reactant, const std::string& ts,
+                      const std::vector<std::string>& arguments) {
+  writeFile(folder.path + "/r.txt", reactant);
+  writeFile(folder.path + "/ts.txt", ts);
+  RunOptions options;
+  options.program = VIBRRKM_BINARY;
+  options.workingDirectory = folder.path;
+  options.arguments = arguments;
+  return runProgram(options);
+}
+
+std::string shortest(double value) {
+  char digits[32];
+  return {digits, std::to_chars(digits, digits + sizeof digits, value).ptr};
+}
+
+// The fields after the three energies of the row at `energy`, or "(none)".
+std::string rowAt(const std::string& table, const std::string& energy) {
+  std::size_t at = table.find("\n" + energy + ",");
+  if (at == std::string::npos) return "(none)";
+  for (int field = 0; field < 3; ++field) at = table.find(',', at + 1);
+  return table.substr(at + 1, table.find('\n', at + 1) - at - 1);
+}
+
+// Levels on the cells: the counts are the enumerations by hand, and k is
+// L c W w / (the reactant's states in the window), correctly rounded.
+TEST(Vibrrkm, WritesTheRateConstantsOfTheCounts) {
+  TemporaryDirectory folder;
+  // Reactant 100 and 150 cm-1; transition state 120 cm-1; barrier 200.
+  const ProgramRun run = runVibrrkm(folder, "100\n150\n", "harmonic 120\n",
+                                    {"--barrier", "200", "--top", "600", "--cell", "10", "--window", "30", "--paths",
+                                     "2", "--step", "100", "r.txt", "ts.txt"});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1),
+            "E (cm-1),E (kJ/mol),E (kcal/mol),k(E) (1/s),k low,k high,W(E-E0),rho(E) (1/cm-1)\n");
+  EXPECT_EQ(rowAt(run.console, "100"), "0,0,0,0," + shortest(1.0 / 30))
+      << "below the barrier; one state, 100, in 90 ... 110";
+  // At 300: W(100) = 1 (the ground state; 120 is above); the window 290 to
+  // 310 holds 300 (3 x 100) and 300 (2 x 150): 2 states in 30 cm-1.
+  const std::string k300 = shortest(2 * 29979245800.0 * 1 * 30 / 2);
+  EXPECT_EQ(rowAt(run.console, "300"), k300 + "," + k300 + "," + k300 + ",1," + shortest(2.0 / 30));
+  // At 400: W(200) = 2 (0, 120); 390 to 410 holds 400 (4 x 100, 100 + 2 x 150): 2 states.
+  const std::string k400 = shortest(2 * 29979245800.0 * 2 * 30 / 2);
+  EXPECT_EQ(rowAt(run.console, "400"), k400 + "," + k400 + "," + k400 + ",2," + shortest(2.0 / 30));
+  // The window passes the top at the last cell: k and rho are empty; W(400) is 4.
+  EXPECT_EQ(rowAt(run.console, "600"), ",,,4,");
+}
+
+// A barrier off the cells: k takes the nearest cell, its bracket each side.
+TEST(Vibrrkm, BarrierOffTheCellsWidensTheBracket) {
+  TemporaryDirectory folder;
+  const ProgramRun run = runVibrrkm(
+      folder, "100 150\n", "120\n",
+      {"--barrier", "2.5kJ/mol", "--top", "600", "--cell", "10", "--window", "30", "--step", "10", "r.txt", "ts.txt"});
+  EXPECT_EQ(run.exitStatus, 0);
+  // 2.5 kJ/mol is 208.98 cm-1: k and k low from cell 21 (210 cm-1), k
+  // high from cell 20.
+  EXPECT_EQ(rowAt(run.console, "200").substr(0, 4), "0,0,") << run.console;
+  EXPECT_NE(rowAt(run.console, "200").substr(4, 2), "0,") << "k high is above 0 at 200: " << run.console;
+  const std::string atBarrier = rowAt(run.console, "210");
+  EXPECT_NE(atBarrier.substr(0, 2), "0,") << atBarrier;
+  EXPECT_NE(atBarrier.substr(0, 1), ",") << atBarrier;
+}
+
+TEST(Vibrrkm, TransitionStateLosesItsReactionCoordinateAndNoMore) {
+  const std::string fixtures = VIBCNT_FIXTURES;
+  TemporaryDirectory folder;
+  const ProgramRun run =
+      runVibrrkm(folder, "1000 2000 3000\n", "",
+                 {"--barrier", "500", "--top", "5000", "--step", "1000", "r.txt", fixtures + "/formyl_ts.out"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, "vibrrkm: " + fixtures + "/formyl_ts.out:16: left out the imaginary mode of -512.33 cm-1\n");
+  std::string twice = readFile(fixtures + "/formyl_ts.out");
+  twice.replace(twice.find("   7:      1100.40 cm**-1"), 25, "   7:      -100.40 cm**-1");
+  writeFile(folder.path + "/two.out", twice);
+  const ProgramRun refused =
+      runVibrrkm(folder, "1000\n", "", {"--barrier", "500", "--top", "5000", "r.txt", "two.out"});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(
+      refused.errors,
+      "vibrrkm: two.out: 2 imaginary modes (lines 16, 17): a transition state has one, its reaction coordinate\n");
+  EXPECT_EQ(refused.console, "");
+}
+
+TEST(Vibrrkm, RefusesWithStatus) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string firstError;
+  } cases[] = {
+      {{"--top", "1000", "r.txt", "ts.txt"}, 2, "vibrrkm: option '--barrier' is required\n"},
+      {{"--barrier", "10", "--top", "1000", "r.txt"}, 2, "vibrrkm: REACTANT and TS are required\n"},
+      {{"--barrier", "10", "--top", "1000", "r.txt", "ts.txt", "x"},
+       2,
+       "vibrrkm: only REACTANT and TS may be given, not also 'x'\n"},
+      {{"--barrier", "10", "--top", "1000", "--imaginary", "drop", "r.txt", "ts.txt"},
+       2,
+       "vibrrkm: unknown option '--imaginary'\n"},
+      {{"--barrier", "10", "--top", "1000", "--window", "4", "r.txt", "ts.txt"},
+       1,
+       "vibrrkm: --window: the window 4 is not an odd whole number of cells of 1 cm-1\n"},
+      {{"--barrier", "10", "--top", "1000", "--paths", "0", "r.txt", "ts.txt"},
+       1,
+       "vibrrkm: --paths: the reaction path degeneracy 0 is not > 0\n"},
+      {{"--barrier", "-5", "--top", "1000", "r.txt", "ts.txt"}, 1, "vibrrkm: --barrier: the barrier -5 is below 0\n"},
+      {{"--barrier", "1,5", "--top", "1000", "r.txt", "ts.txt"},
+       2,
+       "vibrrkm: option '--barrier' takes a number, not '1,5'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    TemporaryDirectory folder;
+    const ProgramRun run = runVibrrkm(folder, "100\n", "120\n", c.arguments);
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.errors.substr(0, run.errors.find('\n') + 1), c.firstError);
+    EXPECT_EQ(run.console, "");
+  }
+  TemporaryDirectory folder;
+  const ProgramRun badLine =
+      runVibrrkm(folder, "100\nharmonic 0\n", "120\n", {"--barrier", "10", "--top", "100", "r.txt", "ts.txt"});
+  EXPECT_EQ(badLine.exitStatus, 1);
+  EXPECT_EQ(badLine.errors, "vibrrkm: r.txt:2: the wavenumber 0 is not > 0\n");
+}
+
+TEST(Vibrrkm, HelpAndVersion) {
+  TemporaryDirectory folder;
+  const ProgramRun help = runVibrrkm(folder, "", "", {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.console.rfind("Usage: vibrrkm [OPTIONS] --barrier E0 --top E REACTANT TS\n", 0), 0U);
+  const ProgramRun version = runVibrrkm(folder, "", "", {"--version"});
+  EXPECT_EQ(version.console.rfind("vibrrkm ", 0), 0U);
+}
+
+}  // namespace
