@@ -82,8 +82,13 @@ std::optional<int> readInput(std::string_view program, const CommandLine& line, 
 
 std::optional<int> countInput(std::string_view program, const Molecule& molecule, const std::string& inputName,
                               const Grid& grid, bool nameInput, std::optional<StateCount>& count) {
+  if (molecule.oscillators.empty()) {
+    report(program, inputName + ": no oscillator is given: a mass alone is an atom, whose thermochemistry "
+                                "vibthermo computes");
+    return refused;
+  }
   try {
-    count.emplace(countStates(molecule.oscillators, grid));
+    count.emplace(countStates(molecule, grid));
   } catch (const Error& refusal) {
     if (refusal.oscillator()) {
       report(program,

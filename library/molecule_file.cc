@@ -1,6 +1,7 @@
 #include "library/molecule_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -168,6 +169,38 @@ Decimal scaledWavenumber(Decimal wavenumber, const ReadOptions& options, std::si
   return *scaled;
 }
 
+namespace {
+
+// A line of the molecule as a whole: `mass M` in amu, `electronic G`, the
+// ground level's degeneracy. Each at most once.
+void readMoleculeProperty(Molecule& molecule, const std::string& keyword, const std::vector<std::string_view>& words,
+                          std::size_t line) {
+  const KeywordLine parsed = keywordLineOf(words, keyword, {}, line);
+  const bool isMass = keyword == "mass";
+  if (parsed.numbers.size() != 1) {
+    throw MoleculeReadError(line, isMass ? "a mass line is 'mass M', M in amu"
+                                         : "an electronic line is 'electronic G', G the ground level's degeneracy");
+  }
+  if (isMass ? molecule.mass.has_value() : molecule.electronicLine != 0) {
+    throw MoleculeReadError(line, "the " + std::string(isMass ? "mass" : "electronic degeneracy") + " is given twice");
+  }
+  const Decimal value = numberOf(parsed.numbers[0], isMass ? "mass" : "electronic degeneracy", line);
+  if (isMass) {
+    if (value.units() <= 0) throw MoleculeReadError(line, "the mass " + toString(value) + " is not > 0");
+    molecule.mass = value;
+    return;
+  }
+  constexpr Decimal::Units most = Decimal::Units{2147483647} * Decimal::unitsPerOne;
+  if (value.units() < Decimal::unitsPerOne || value.units() % Decimal::unitsPerOne != 0 || value.units() > most) {
+    throw MoleculeReadError(line, "the electronic degeneracy " + toString(value) +
+                                      " is not a whole number from 1 to 2147483647");
+  }
+  molecule.electronicDegeneracy = static_cast<std::uint32_t>(value.units() / Decimal::unitsPerOne);
+  molecule.electronicLine = line;
+}
+
+}  // namespace
+
 void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::string_view text, std::size_t line,
                           const ReadOptions& options) {
   // A byte-order mark, as some editors start a file of UTF-8 with.
@@ -179,6 +212,10 @@ void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::str
     return;
   }
   const std::string keyword = lowered(words.front());
+  if (keyword == "mass" || keyword == "electronic") {
+    readMoleculeProperty(molecule, keyword, words, line);
+    return;
+  }
   Oscillator oscillator;
   if (keyword == "harmonic") {
     oscillator = harmonicOf(words, line, options);
@@ -188,7 +225,8 @@ void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::str
     oscillator = levelsOf(words, line);
   } else {
     throw MoleculeReadError(line, "'" + quotedText(words.front()) +
-                                      "' is neither a wavenumber nor a kind of oscillator (harmonic, morse, levels)");
+                                      "' is neither a wavenumber nor a kind of line (harmonic, morse, levels, mass, "
+                                      "electronic)");
   }
   checkAtItsLine(oscillator, line);
   molecule.oscillators.push_back(std::move(oscillator));

@@ -51,7 +51,7 @@ class MoleculeReading {
       firstRefusal_ = refusal;
       return;
     }
-    if (!file_.oscillators.empty()) isFile_ = true;
+    if (!file_.oscillators.empty() || file_.mass || file_.electronicLine != 0) isFile_ = true;
   }
 
   Molecule finish() {
@@ -65,7 +65,7 @@ class MoleculeReading {
       return molecule;
     }
     if (firstRefusal_) throw *firstRefusal_;
-    if (file_.oscillators.empty()) throw MoleculeReadError(0, "no oscillator is given");
+    if (file_.oscillators.empty() && !file_.mass) throw MoleculeReadError(0, "no oscillator is given");
     return std::move(file_);
   }
 

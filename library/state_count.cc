@@ -12,6 +12,7 @@
 #include "library/memory_budget.h"
 #include "library/energy_units.h"
 #include "library/widening_count.h"
+#include "vibcnt/molecule.h"
 
 namespace vibcnt {
 namespace {
@@ -77,6 +78,10 @@ struct StateCount::Impl {
   std::size_t count = 0;  // which of counts is each column's
   std::size_t low = 0;
   std::size_t high = 0;
+  // Every value times this; each count's exact ranges where the products
+  // stay below 2^128 - 1: its sums', its states'.
+  std::uint32_t multiplier = 1;
+  std::vector<std::pair<std::size_t, std::size_t>> multipliedExact;
 
   const CellCount* columnCount(Column column) const {
     switch (column) {
@@ -123,14 +128,20 @@ std::size_t StateCount::exactCells(Column column) const {
   const CellCount* count = impl_->columnCount(column);
   // A G high without a finite value has no exact range to end.
   if (count == nullptr) return impl_->cells;
+  if (impl_->multiplier != 1) {
+    const auto& [sums, states] = impl_->multipliedExact[static_cast<std::size_t>(count - impl_->counts.data())];
+    return column == Column::states ? states : sums;
+  }
   return column == Column::states ? count->exactStatesCells : count->exactCells;
 }
+
+std::uint32_t StateCount::multiplier() const { return impl_->multiplier; }
 
 std::optional<Count> StateCount::exact(Column column, std::size_t j) const {
   assert(j < impl_->cells && column != Column::energy && column != Column::density);
   const CellCount* count = impl_->columnCount(column);
   if (count == nullptr || j >= exactCells(column)) return std::nullopt;
-  return column == Column::states ? count->exactStatesAt(j) : count->exactSumAt(j);
+  return impl_->multiplier * (column == Column::states ? count->exactStatesAt(j) : count->exactSumAt(j));
 }
 
 double StateCount::value(Column column, std::size_t j) const {
@@ -139,8 +150,13 @@ double StateCount::value(Column column, std::size_t j) const {
   if (column == Column::density) return value(Column::states, j) / impl_->cellInDouble;
   const CellCount* count = impl_->columnCount(column);
   if (count == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  if (j >= exactCells(column)) return column == Column::states ? count->roughStates[j] : count->roughSums[j];
-  return static_cast<double>(column == Column::states ? count->exactStatesAt(j) : count->exactSumAt(j));
+  const bool states = column == Column::states;
+  if (const std::optional<Count> exactValue = exact(column, j)) return static_cast<double>(*exactValue);
+  // Past the products' exact range: the count's own value, exact or not, times the multiplier.
+  const std::size_t ownExact = states ? count->exactStatesCells : count->exactCells;
+  const double own = j >= ownExact ? (states ? count->roughStates[j] : count->roughSums[j])
+                                   : static_cast<double>(states ? count->exactStatesAt(j) : count->exactSumAt(j));
+  return own * impl_->multiplier;
 }
 
 void StateCount::fill(Column column, std::span<double> out) const {
@@ -157,6 +173,10 @@ void StateCount::fill(Column column, std::span<double> out) const {
   const CellCount* count = impl_->columnCount(column);
   if (count == nullptr) {
     std::fill(out.begin(), out.end(), std::numeric_limits<double>::quiet_NaN());
+    return;
+  }
+  if (impl_->multiplier != 1) {
+    for (std::size_t j = 0; j < out.size(); ++j) out[j] = value(column, j);
     return;
   }
   const bool sums = column != Column::states;
@@ -280,6 +300,32 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
   } catch (const std::bad_alloc&) {
     budget.refuseFailedAllocation();
   }
+}
+
+StateCount countStates(const Molecule& molecule, const Grid& grid) {
+  StateCount count = countStates(molecule.oscillators, grid);
+  const std::uint32_t multiplier = molecule.electronicDegeneracy;
+  if (multiplier == 1) return count;
+  StateCount::Impl& impl = *count.impl_;
+  impl.multiplier = multiplier;
+  const Count most = ~Count{0} / multiplier;
+  for (const detail::CellCount& cells : impl.counts) {
+    // The sums grow with the cell: the first past `most` is found by halving.
+    std::size_t sums = 0;
+    std::size_t beyond = cells.exactCells;
+    while (sums < beyond) {
+      const std::size_t middle = sums + (beyond - sums) / 2;
+      if (cells.exactSumAt(middle) <= most) {
+        sums = middle + 1;
+      } else {
+        beyond = middle;
+      }
+    }
+    std::size_t states = 0;
+    while (states < cells.exactStatesCells && cells.exactStatesAt(states) <= most) ++states;
+    impl.multipliedExact.emplace_back(sums, states);
+  }
+  return count;
 }
 
 std::string toString(Count count) {

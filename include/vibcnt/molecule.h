@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,8 @@
 //   morse 3000 60 [degeneracy=2]  a Morse oscillator, we and wexe in cm-1
 //   morse 3000 60 2           the same, the degeneracy in its place
 //   levels 40 40 95           an oscillator given by its levels in cm-1
+//   mass 39.948               the molecule's mass in amu (for its translation)
+//   electronic 2              the degeneracy of the ground electronic level
 //
 // Two bare numbers whose second is a whole number were a wavenumber and its
 // degeneracy in the file's first grammar: below 10 the second is refused
@@ -58,6 +61,10 @@ struct Molecule {
   std::vector<std::size_t> lines;  // the line of each oscillator, from 1
   MoleculeSource source = MoleculeSource::moleculeFile;
   std::optional<Decimal> mass;  // amu
+  // The ground electronic level's degeneracy: every count is that many
+  // times the oscillators' own. The line it was given on, or 0.
+  std::uint32_t electronicDegeneracy = 1;
+  std::size_t electronicLine = 0;
   // As many as the output prints, in cm-1 or, where it prints them so and
   // no decimal holds them in cm-1, in GHz.
   std::vector<Decimal> rotationalConstants;
@@ -92,7 +99,8 @@ class VIBCNT_API MoleculeReadError : public std::runtime_error {
 inline constexpr std::size_t maxMoleculeLineBytes = std::size_t{1} << 20;
 
 // Reads a molecule from a descriptor, which stays open, a line at a time.
-// Throws MoleculeReadError. A molecule of no oscillator is refused.
+// Throws MoleculeReadError. A molecule of no oscillator is refused, unless
+// it has a mass: an atom.
 VIBCNT_API Molecule readMolecule(int fd, const ReadOptions& options = {});
 // The same from a file.
 VIBCNT_API Molecule readMoleculeFile(const std::string& path, const ReadOptions& options = {});

@@ -167,6 +167,8 @@ enum class Column {
   sumHigh,  // the sum with every level rounded down: at or above the true sum
 };
 
+struct Molecule;
+
 // The count of one molecule on one grid.
 class VIBCNT_API StateCount {
  public:
@@ -204,6 +206,10 @@ class VIBCNT_API StateCount {
   // requires out.size() == cells()
   void fill(Column column, std::span<double> out) const;
 
+  // What every count is multiplied by: the molecule's ground electronic
+  // degeneracy, 1 for a count of oscillators alone.
+  std::uint32_t multiplier() const;
+
   // Whether G high has a finite value: false where rounding down puts a
   // harmonic quantum, or a level of a ladder without end, in cell 0.
   bool sumHighBounded() const;
@@ -220,6 +226,7 @@ class VIBCNT_API StateCount {
  private:
   struct Impl;
   friend VIBCNT_API StateCount countStates(std::span<const Oscillator>, const Grid&);
+  friend VIBCNT_API StateCount countStates(const Molecule&, const Grid&);
   explicit StateCount(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
@@ -233,6 +240,11 @@ class VIBCNT_API StateCount {
 // n-th level holds C(n + d - 1, d - 1) states, whichever takes fewer
 // passes.
 VIBCNT_API StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid);
+
+// The same for a molecule read from a file (vibcnt/molecule.h): its
+// oscillators' count, every value times its ground electronic degeneracy.
+// The exact ranges end where a product would pass 2^128 - 1.
+VIBCNT_API StateCount countStates(const Molecule& molecule, const Grid& grid);
 
 // Throws Error, without an oscillator's number, for an oscillator no grid
 // can count: a wavenumber or we not > 0, a degeneracy that is not a whole

@@ -1,0 +1,170 @@
+#include "vibcnt/thermo.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace vibcnt {
+namespace {
+
+// The defined SI constants, CODATA 2018's atomic mass constant.
+constexpr double boltzmann = 1.380649e-23;        // J/K
+constexpr double planck = 6.62607015e-34;         // J s
+constexpr double light = 299792458;               // m/s
+constexpr double avogadro = 6.02214076e23;        // 1/mol
+constexpr double atomicMass = 1.66053906660e-27;  // kg
+constexpr double gasConstant = avogadro * boltzmann;
+constexpr double pi = 3.14159265358979323846;
+// kT in cm-1 per kelvin, and 1 cm-1 in J/mol.
+constexpr double wavenumbersPerKelvin = boltzmann / (planck * light * 100);
+constexpr double joulesPerMolePerWavenumber = planck * light * 100 * avogadro;
+
+// A term adds less than this of the sum: the sum has converged.
+constexpr double negligible = 1e-17;
+
+// Sums over the levels e(0) = 0, e(1), ... that `level` gives, in two
+// passes: q and the mean first, then the variance about the mean, which
+// keeps its digits where the two moments are close. `level(v, e)` sets e
+// and says whether level v exists; a ladder that goes on without end rises
+// (its levels grow at least linearly), so a term below the negligible
+// fraction of the sum, with its energy's weight, ends it.
+template <class Level>
+LevelSums sumLevels(double kT, Level&& level) {
+  double q = 0;
+  double weighted = 0;
+  double energy = 0;
+  for (std::int64_t v = 0; level(v, energy); ++v) {
+    const double term = std::exp(-energy / kT);
+    q += term;
+    weighted += term * energy;
+    const double scaled = energy / kT;
+    if (v > 0 && term * (1 + scaled) * (1 + scaled) < negligible * q) break;
+  }
+  const double mean = weighted / q;
+  double spread = 0;
+  for (std::int64_t v = 0; level(v, energy); ++v) {
+    const double term = std::exp(-energy / kT);
+    spread += term * (energy - mean) * (energy - mean);
+    const double scaled = energy / kT;
+    if (v > 0 && term * (1 + scaled) * (1 + scaled) < negligible * q) break;
+  }
+  return {std::log(q), mean, spread / q};
+}
+
+LevelSums copies(LevelSums one, double count) {
+  return {one.logQ * count, one.meanEnergy * count, one.variance * count};
+}
+
+void checkPositive(double value, const char* what, const char* field) {
+  if (!(value > 0) || !std::isfinite(value)) {
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    throw Error(std::nullopt,
+                std::string("the ") + what + " " + std::string(digits, written.ptr) + " is not finite and > 0", field);
+  }
+}
+
+}  // namespace
+
+LevelSums levelSums(const Oscillator& oscillator, double kT) {
+  if (const auto* harmonic = std::get_if<Harmonic>(&oscillator)) {
+    const double quantum = toDouble(harmonic->wavenumber);
+    const LevelSums one = sumLevels(kT, [&](std::int64_t v, double& e) {
+      e = static_cast<double>(v) * quantum;
+      return true;
+    });
+    return copies(one, toDouble(harmonic->degeneracy));
+  }
+  if (const auto* morse = std::get_if<Morse>(&oscillator)) {
+    const double we = toDouble(morse->we);
+    const double wexe = toDouble(morse->wexe);
+    // With wexe > 0 the ladder ends below the top of the curve,
+    // v <= (we - wexe) / (2 wexe); as the count takes it.
+    const LevelSums one = sumLevels(kT, [&](std::int64_t v, double& e) {
+      if (morse->wexe.units() > 0 && (morse->wexe.units() * (2 * v + 1) > morse->we.units())) return false;
+      const auto x = static_cast<double>(v);
+      e = we * x - wexe * x * (x + 1);
+      return true;
+    });
+    return copies(one, toDouble(morse->degeneracy));
+  }
+  const auto& levels = std::get<Levels>(oscillator).energies;
+  return sumLevels(kT, [&](std::int64_t v, double& e) {
+    if (v > static_cast<std::int64_t>(levels.size())) return false;
+    e = v == 0 ? 0.0 : toDouble(levels[static_cast<std::size_t>(v - 1)]);
+    return true;
+  });
+}
+
+Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
+                       const ThermoOptions& options) {
+  for (std::size_t k = 0; k < oscillators.size(); ++k) {
+    try {
+      checkOscillator(oscillators[k]);
+    } catch (const Error& refusal) {
+      throw Error(k, refusal.reason());
+    }
+  }
+  if (options.mass) checkPositive(toDouble(*options.mass), "mass", "mass");
+  const std::vector<double>& rotation = options.rotationalConstants;
+  if (!rotation.empty() && rotation.size() != 1 && rotation.size() != 3) {
+    throw Error(std::nullopt, "the rotation takes one constant (linear) or three (a top), not " +
+                                  std::to_string(rotation.size()), "rotation");
+  }
+  for (const double constant : rotation) checkPositive(constant, "rotational constant", "rotation");
+  if (options.symmetryNumber < 1) {
+    throw Error(std::nullopt, "the symmetry number " + std::to_string(options.symmetryNumber) + " is below 1",
+                "rotation");
+  }
+  checkPositive(options.pressure, "pressure", "pressure");
+  Thermochemistry table;
+  for (const double temperature : temperatures) {
+    checkPositive(temperature, "temperature", "temperature");
+    const double kT = wavenumbersPerKelvin * temperature;
+    double logQ = std::log(static_cast<double>(options.electronic));
+    double mean = 0;
+    double variance = 0;
+    for (const Oscillator& oscillator : oscillators) {
+      const LevelSums sums = levelSums(oscillator, kT);
+      logQ += sums.logQ;
+      mean += sums.meanEnergy;
+      variance += sums.variance;
+    }
+    const double rt = gasConstant * temperature;
+    double enthalpy = mean * joulesPerMolePerWavenumber;
+    double heatCapacity = gasConstant * variance / (kT * kT);
+    if (options.mass) {
+      // (2 pi m k T / h^2)^(3/2) k T / p.
+      const double mass = toDouble(*options.mass) * atomicMass;
+      const double kTInJoules = boltzmann * temperature;
+      logQ += 1.5 * std::log(2 * pi * mass * kTInJoules / (planck * planck)) + std::log(kTInJoules / options.pressure);
+      enthalpy += 2.5 * rt;
+      heatCapacity += 2.5 * gasConstant;
+    }
+    if (!rotation.empty()) {
+      // The classical rotor's Q, and its share of H and Cp, d/2 RT and d/2 R
+      // for d degrees of freedom.
+      const double sigma = options.symmetryNumber;
+      const double freedom = rotation.size() == 1 ? 2 : 3;
+      const double logRotation =
+          rotation.size() == 1
+              ? std::log(kT / (sigma * rotation[0]))
+              : std::log(std::sqrt(pi / (rotation[0] * rotation[1] * rotation[2])) / sigma) + 1.5 * std::log(kT);
+      logQ += logRotation;
+      enthalpy += freedom / 2 * rt;
+      heatCapacity += freedom / 2 * gasConstant;
+    }
+    table.temperature.push_back(temperature);
+    table.q.push_back(std::exp(logQ));
+    table.enthalpy.push_back(enthalpy);
+    // S = (H - G) / T, with G - H(0) = -RT ln Q.
+    table.entropy.push_back(gasConstant * logQ + enthalpy / temperature);
+    table.heatCapacity.push_back(heatCapacity);
+    table.gibbs.push_back(-rt * logQ);
+  }
+  return table;
+}
+
+}  // namespace vibcnt
