@@ -63,6 +63,30 @@ const char* const vibrrkmUsage =
     "Exit status: 0 done; 1 a molecule, grid or file refused, or a write failed;\n"
     "2 a command line it does not understand.\n";
 
+const char* const vibthermoUsage =
+    "Usage: vibthermo [OPTIONS] [FILE]\n"
+    "Computes the partition function Q(T) of the molecule in FILE (or standard\n"
+    "input, without FILE or with -) and its thermodynamic functions from its\n"
+    "levels, and writes them as CSV.\n"
+    "\n"
+    "FILE is read as vibstates reads it; a 'mass M' line (amu) adds translation,\n"
+    "an 'electronic G' line the ground level's degeneracy.\n"
+    "\n"
+    "Options:\n"
+    "  --temperatures LIST  values and ranges FROM:TO:STEP in K, separated by\n"
+    "                       commas (default 298.15,300:3000:100)\n"
+    "  --pressure PA        the standard pressure for the translation (default 100000)\n"
+    "  --units si|cal       kJ/mol and J/(mol K) (the default), or kcal/mol and\n"
+    "                       cal/(mol K)\n"
+    "  -o FILE              write to FILE, replaced only once it is complete\n"
+    "  --scale F            multiply every harmonic wavenumber read by F, exactly\n"
+    "  --imaginary RULE     refuse (the default) or drop: an imaginary mode of an output\n"
+    "  -h, --help           show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "Exit status: 0 done; 1 a molecule, temperature or file refused, or a write\n"
+    "failed; 2 a command line it does not understand.\n";
+
 namespace {
 
 // A value that must read as a number: the command line's own check.
@@ -84,6 +108,7 @@ ReadNumber readNumber(std::string_view text, std::string_view what) {
 std::optional<std::string> readCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
                                            Command command) {
   const bool rrkm = command == Command::vibrrkm;
+  const bool thermo = command == Command::vibthermo;
   bool sawInput = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -126,9 +151,13 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       option = argument.substr(0, 2);
       value = argument.substr(2);
     }
-    const bool common = option == "--cell" || option == "--top" || option == "--step" || option == "--rounding" ||
-                        option == "-o" || option == "--max-work" || option == "--scale" || option == "--window";
-    const bool own = rrkm ? option == "--barrier" || option == "--paths" : option == "--imaginary";
+    const bool grid = option == "--cell" || option == "--top" || option == "--step" || option == "--rounding" ||
+                      option == "--max-work" || option == "--window";
+    const bool common = option == "-o" || option == "--scale" || (grid && !thermo);
+    const bool own = rrkm     ? option == "--barrier" || option == "--paths"
+                     : thermo ? option == "--imaginary" || option == "--temperatures" || option == "--pressure" ||
+                                    option == "--units"
+                              : option == "--imaginary";
     if (!common && !own) return "unknown option '" + quotedText(option) + "'";
     if (!value) {
       if (i + 1 == arguments.size()) return "option '" + quotedText(option) + "' needs a value";
@@ -152,6 +181,13 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         return "option '--imaginary' takes refuse or drop, not '" + quotedText(*value) + "'";
       }
       line.dropImaginary = *value == "drop";
+    } else if (option == "--units") {
+      if (*value != "si" && *value != "cal") {
+        return "option '--units' takes si or cal, not '" + quotedText(*value) + "'";
+      }
+      line.calories = *value == "cal";
+    } else if (option == "--temperatures") {
+      line.temperatures = *value;
     } else if (option == "--rounding") {
       if (*value == "nearest") {
         line.rounding = Rounding::nearest;
@@ -177,9 +213,10 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       if (option == "--window") line.window = *value;
       if (option == "--barrier") line.barrier = *value;
       if (option == "--paths") line.paths = *value;
+      if (option == "--pressure") line.pressure = *value;
     }
   }
-  if (line.help || line.version) return std::nullopt;
+  if (line.help || line.version || thermo) return std::nullopt;
   if (!line.top) return "option '--top' is required";
   if (rrkm && !line.barrier) return "option '--barrier' is required";
   if (rrkm && line.inputs.size() != 2) return "REACTANT and TS are required";

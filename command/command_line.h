@@ -11,10 +11,12 @@
 // The command lines of vibstates and vibrrkm.
 namespace vibcnt::command {
 
-// The commands that read a molecule and count it: each takes the grid's
-// options; vibstates one FILE (standard input without it) and --imaginary;
-// vibrrkm a REACTANT and a TS, the barrier and the reaction paths.
-enum class Command { vibstates, vibrrkm };
+// The commands that read a molecule: vibstates and vibrrkm take the grid's
+// options, vibstates one FILE (standard input without it) and --imaginary,
+// vibrrkm a REACTANT and a TS, the barrier and the reaction paths;
+// vibthermo one FILE, its temperatures, pressure and units, --scale and
+// --imaginary, and no grid.
+enum class Command { vibstates, vibrrkm, vibthermo };
 
 struct CommandLine {
   bool help = false;
@@ -32,6 +34,9 @@ struct CommandLine {
   std::optional<std::string> barrier;      // vibrrkm's E0 and the unit after it
   EnergyUnit barrierUnit = EnergyUnit::wavenumber;
   std::optional<std::string> paths;
+  std::string temperatures = "298.15,300:3000:100";  // vibthermo's, as given
+  std::optional<std::string> pressure;
+  bool calories = false;            // --units cal
   std::string input = "-";          // vibstates' FILE
   std::vector<std::string> inputs;  // vibrrkm's REACTANT and TS
 };
@@ -58,5 +63,6 @@ ReadNumber readNumber(std::string_view text, std::string_view what);
 // The texts of --help.
 extern const char* const vibstatesUsage;
 extern const char* const vibrrkmUsage;
+extern const char* const vibthermoUsage;
 
 }  // namespace vibcnt::command

@@ -83,8 +83,9 @@ std::optional<int> readInput(std::string_view program, const CommandLine& line, 
 std::optional<int> countInput(std::string_view program, const Molecule& molecule, const std::string& inputName,
                               const Grid& grid, bool nameInput, std::optional<StateCount>& count) {
   if (molecule.oscillators.empty()) {
-    report(program, inputName + ": no oscillator is given: a mass alone is an atom, whose thermochemistry "
-                                "vibthermo computes");
+    report(program, inputName +
+                        ": no oscillator is given: a mass alone is an atom, whose thermochemistry "
+                        "vibthermo computes");
     return refused;
   }
   try {

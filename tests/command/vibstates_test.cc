@@ -204,6 +204,25 @@ TEST(Vibstates, WindowAddsTheDensityThatReadsAndItsBracket) {
   EXPECT_EQ(even.console, "");
 }
 
+// The ground electronic level's degeneracy multiplies every count; a mass
+// alone, an atom, is not a molecule to count.
+TEST(Vibstates, ElectronicDegeneracyMultipliesAndAnAtomIsRefused) {
+  TemporaryDirectory folder;
+  const ProgramRun run =
+      runVibstates(folder, "100\nelectronic 2\nmass 30\n", {"--top", "200", "--step", "100", "mol.txt"});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console,
+            "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high\n"
+            "0,0,0,2,2,2,2,2\n"
+            "100,1.19626565638697,0.2859143538209776,2,2,4,4,4\n"
+            "200,2.39253131277394,0.5718287076419551,2,2,6,6,6\n");
+  const ProgramRun atom = runVibstates(folder, "mass 39.948\n", {"--top", "200", "mol.txt"});
+  EXPECT_EQ(atom.exitStatus, 1);
+  EXPECT_EQ(atom.errors,
+            "vibstates: mol.txt: no oscillator is given: a mass alone is an atom, whose thermochemistry vibthermo "
+            "computes\n");
+}
+
 TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
   TemporaryDirectory folder;
   // 40 oscillators of 1 cm-1: cell n holds C(n + 39, 39) states and the sum
@@ -285,14 +304,14 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        1},
       {"100\nfoo 3\n",
        {},
-       "mol.txt:2: 'foo' is neither a wavenumber nor a kind of oscillator (harmonic, morse, levels)",
+       "mol.txt:2: 'foo' is neither a wavenumber nor a kind of line (harmonic, morse, levels, mass, electronic)",
        1},
       // Text of the input reaches the terminal as bytes it shows, not as
       // commands it obeys, and at most 64 of them.
       {"\x1b]0;x\x07\x1b[2J1000\n",
        {},
-       "mol.txt:1: '\\x1b]0;x\\x07\\x1b[2J1000' is neither a wavenumber nor a kind of oscillator (harmonic, morse, "
-       "levels)\n",
+       "mol.txt:1: '\\x1b]0;x\\x07\\x1b[2J1000' is neither a wavenumber nor a kind of line (harmonic, morse, "
+       "levels, mass, electronic)\n",
        1},
       {std::string("10\0"
                    "0 2\n",

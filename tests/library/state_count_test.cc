@@ -1,5 +1,7 @@
 #include "vibcnt/state_count.h"
 
+#include "vibcnt/molecule.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -366,6 +368,36 @@ TEST(StateCount, GridPastTheMemoryItMayTakeIsRefusedBeforeTheCount) {
     EXPECT_NE(std::string(refusal.what()).find("needs more than 2^128 bytes, more than the "), std::string::npos)
         << refusal.what();
   }
+}
+
+// A molecule's ground electronic degeneracy multiplies every value; the
+// exact ranges end where a product would pass 2^128 - 1.
+TEST(StateCount, ElectronicDegeneracyMultipliesTheCounts) {
+  vibcnt::Molecule molecule;
+  molecule.oscillators = {Harmonic{number("1"), number("40")}};
+  molecule.electronicDegeneracy = 3;
+  const Grid grid = gridOf("1", "124");
+  const StateCount plain = countStates(molecule.oscillators, grid);
+  const StateCount tripled = countStates(molecule, grid);
+  EXPECT_EQ(tripled.multiplier(), 3U);
+  ASSERT_EQ(plain.exactCells(), plain.cells()) << "every sum below 2^128 - 1 on its own";
+  const Count most = ~Count{0};
+  std::size_t exactTo = 0;
+  while (exactTo < plain.cells() && *plain.exactSum(exactTo) <= most / 3) ++exactTo;
+  ASSERT_LT(exactTo, plain.cells()) << "three times the last sums pass it";
+  EXPECT_EQ(tripled.exactCells(Column::sum), exactTo);
+  for (std::size_t j = 0; j < plain.cells(); ++j) {
+    if (j < exactTo) {
+      EXPECT_EQ(tripled.exactSum(j), 3 * *plain.exactSum(j)) << j;
+    } else {
+      EXPECT_FALSE(tripled.exactSum(j).has_value()) << j;
+    }
+    EXPECT_DOUBLE_EQ(tripled.value(Column::sum, j), 3 * plain.value(Column::sum, j)) << j;
+    EXPECT_EQ(tripled.exactStates(j), 3 * *plain.exactStates(j)) << j;
+  }
+  std::vector<double> filled(tripled.cells());
+  tripled.fill(Column::density, filled);
+  EXPECT_EQ(filled[10], 3 * plain.value(Column::density, 10));
 }
 
 }  // namespace

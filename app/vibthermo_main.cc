@@ -1,0 +1,3 @@
+#include "command/vibthermo.h"
+
+int main(int argc, char** argv) { return vibcnt::command::runVibthermo(argc, argv); }

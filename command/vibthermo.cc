@@ -1,0 +1,133 @@
+#include "command/vibthermo.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command/command_line.h"
+#include "command/command_report.h"
+#include "command/molecule_input.h"
+#include "command/state_table.h"
+#include "command/temperature_list.h"
+#include "platform/descriptor_write.h"
+#include "vibcnt/molecule.h"
+#include "vibcnt/thermo.h"
+#include "vibcnt/version.h"
+
+namespace vibcnt::command {
+namespace {
+
+constexpr std::string_view name = "vibthermo";
+
+// One cm-1 is 29.9792458 GHz (c in cm/s over 10^9).
+constexpr double gigahertzPerWavenumber = 29.9792458;
+
+// What an output printed of the whole molecule, taken for its translation
+// and its overall rotation, each said on standard error.
+void takeWhatTheOutputPrinted(const Molecule& molecule, const std::string& inputName, ThermoOptions& options) {
+  if (molecule.source == MoleculeSource::moleculeFile) return;
+  if (molecule.mass)
+    report(name, inputName + ": the mass " + toString(*molecule.mass) + " amu taken for the translation");
+  std::vector<double> constants;
+  for (const Decimal constant : molecule.rotationalConstants) {
+    const double value = toDouble(constant) / (molecule.rotationalConstantsInGigahertz ? gigahertzPerWavenumber : 1);
+    if (value > 0) constants.push_back(value);
+  }
+  // A linear molecule's output prints its one constant, or it twice.
+  if (constants.size() == 2 && constants[0] == constants[1]) constants.pop_back();
+  if (constants.size() != 1 && constants.size() != 3) return;
+  options.rotationalConstants = constants;
+  options.symmetryNumber = molecule.symmetryNumber.value_or(1);
+  std::string said;
+  for (const double constant : constants) {
+    std::string digits;
+    appendShortest(digits, constant);
+    said += (said.empty() ? "" : " ") + digits;
+  }
+  report(name, inputName + ": the rotation taken as a classical " + (constants.size() == 1 ? "linear rotor" : "top") +
+                   " of " + said + " cm-1, symmetry number " + std::to_string(options.symmetryNumber));
+}
+
+int runCommand(int argc, char** argv) {
+  CommandLine line;
+  if (const auto refusal = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, Command::vibthermo)) {
+    report(name, *refusal);
+    report(name, "try 'vibthermo --help' for more information");
+    return misused;
+  }
+  if (line.help || line.version) {
+    const std::string text = line.help ? vibthermoUsage : "vibthermo " VIBCNT_VERSION_STRING "\n";
+    if (const int error = program::writeAll(STDOUT_FILENO, text.data(), text.size()))
+      return reportError(name, "standard output", error);
+    return 0;
+  }
+  std::vector<Decimal> temperatures;
+  if (const auto refusal = readTemperatures(line.temperatures, temperatures)) {
+    report(name, "--temperatures: " + *refusal);
+    return refused;
+  }
+  ThermoOptions options;
+  if (line.pressure) {
+    const ReadNumber read = readNumber(*line.pressure, "pressure");
+    if (!read.ok || read.value.units() <= 0) {
+      report(name, "--pressure: " + (read.ok ? "the pressure " + toString(read.value) + " is not > 0" : read.reason));
+      return refused;
+    }
+    options.pressure = toDouble(read.value);
+  }
+
+  const std::string inputName = line.input == "-" ? "<stdin>" : line.input;
+  Molecule molecule;
+  if (const auto status = readInput(name, line, line.input, inputName, line.dropImaginary, molecule)) return *status;
+  options.mass = molecule.mass;
+  options.electronic = molecule.electronicDegeneracy;
+  takeWhatTheOutputPrinted(molecule, inputName, options);
+  std::vector<double> kelvins;
+  for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));
+  Thermochemistry table;
+  try {
+    table = thermo(molecule.oscillators, kelvins, options);
+  } catch (const Error& refusal) {
+    if (refusal.oscillator()) {
+      report(name, inputName + ":" + std::to_string(molecule.lines[*refusal.oscillator()]) + ": " + refusal.reason());
+    } else {
+      report(name, inputName + ": " + refusal.reason());
+    }
+    return refused;
+  }
+
+  // SI's kJ/mol and J/(mol K), or the thermochemical calorie's.
+  const double energyUnit = line.calories ? 4184 : 1000;
+  const double entropyUnit = line.calories ? 4.184 : 1;
+  const char* header = line.calories ? "T (K),Q,H-H(0) (kcal/mol),S (cal/(mol K)),Cp (cal/(mol K)),G-H(0) (kcal/mol)\n"
+                                     : "T (K),Q,H-H(0) (kJ/mol),S (J/(mol K)),Cp (J/(mol K)),G-H(0) (kJ/mol)\n";
+  return writeRows(name, line, header, temperatures.size(), 1, [&](std::string& out, std::size_t k) {
+    out += toString(temperatures[k]);
+    for (const double value : {table.q[k], table.enthalpy[k] / energyUnit, table.entropy[k] / entropyUnit,
+                               table.heatCapacity[k] / entropyUnit, table.gibbs[k] / energyUnit}) {
+      out += ',';
+      appendShortest(out, value);
+    }
+    out += '\n';
+  });
+}
+
+}  // namespace
+
+int runVibthermo(int argc, char** argv) {
+  // As vibstates: a write past the file-size limit fails as a write.
+  ::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return runCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    report(name, "out of memory");
+    return refused;
+  }
+}
+
+}  // namespace vibcnt::command

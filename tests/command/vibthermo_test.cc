@@ -1,0 +1,123 @@
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_runner.h"
+
+namespace {
+
+ProgramRun runVibthermo(const TemporaryDirectory& folder, const std::string& molecule,
+                        const std::vector<std::string>& arguments) {
+  writeFile(folder.path + "/mol.txt", molecule);
+  RunOptions options;
+  options.program = VIBTHERMO_BINARY;
+  options.workingDirectory = folder.path;
+  options.arguments = arguments;
+  return runProgram(options);
+}
+
+// The fields of the row of temperature `t`, as numbers.
+std::vector<double> rowAt(const std::string& table, const std::string& t) {
+  std::vector<double> fields;
+  const std::size_t at = table.find("\n" + t + ",");
+  if (at == std::string::npos) return fields;
+  const std::string row = table.substr(at + 1, table.find('\n', at + 1) - at - 1);
+  for (std::size_t start = row.find(',') + 1; start != 0; start = row.find(',', start) + 1) {
+    fields.push_back(std::strtod(row.c_str() + start, nullptr));
+  }
+  return fields;
+}
+
+constexpr double gasConstant = 8.31446261815324;
+
+// Argon, a mass alone: the standard entropy of the tables at 298.15 K and
+// 10^5 Pa, 154.846 J/(mol K); H - H(0) = 5/2 RT, Cp = 5/2 R.
+TEST(Vibthermo, AnAtomIsItsTranslation) {
+  TemporaryDirectory folder;
+  const ProgramRun run = runVibthermo(folder, "# argon\nmass 39.948\n", {"--temperatures", "298.15", "mol.txt"});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1),
+            "T (K),Q,H-H(0) (kJ/mol),S (J/(mol K)),Cp (J/(mol K)),G-H(0) (kJ/mol)\n");
+  const std::vector<double> argon = rowAt(run.console, "298.15");
+  ASSERT_EQ(argon.size(), 5U) << run.console;
+  EXPECT_NEAR(argon[2], 154.846, 0.002);
+  EXPECT_NEAR(argon[1], 2.5 * gasConstant * 298.15 / 1000, 1e-12);
+  EXPECT_NEAR(argon[3], 2.5 * gasConstant, 1e-12);
+  EXPECT_NEAR(argon[4], -gasConstant * 298.15 * std::log(argon[0]) / 1000, 1e-12);
+}
+
+// Water from its Gaussian output: mass, rotation and frequencies, each
+// taken as said; its standard entropy within 0.5 J/(mol K) of the tables'
+// 188.83 (harmonic against the true, anharmonic molecule); in calories the
+// same numbers over 4.184.
+TEST(Vibthermo, AnOutputGivesItsMassRotationAndFrequencies) {
+  const std::string output = std::string(VIBCNT_FIXTURES) + "/water_freq.log";
+  TemporaryDirectory folder;
+  const ProgramRun si = runVibthermo(folder, "", {"--temperatures", "298.15,300:500:100", output});
+  EXPECT_EQ(si.exitStatus, 0);
+  EXPECT_EQ(si.errors, "vibthermo: " + output + ": the mass 18.01056 amu taken for the translation\n" +
+                           "vibthermo: " + output +
+                           ": the rotation taken as a classical top of 27.874046784725987 14.437945933916723 "
+                           "9.51120324714773 cm-1, symmetry number 2\n");
+  const std::vector<double> water = rowAt(si.console, "298.15");
+  ASSERT_EQ(water.size(), 5U) << si.console;
+  EXPECT_NEAR(water[2], 188.83, 0.5);
+  for (const char* t : {"300", "400", "500"}) EXPECT_EQ(rowAt(si.console, t).size(), 5U) << t;
+  EXPECT_EQ(std::count(si.console.begin(), si.console.end(), '\n'), 5);
+  const ProgramRun cal = runVibthermo(folder, "", {"--temperatures", "298.15", "--units", "cal", output});
+  EXPECT_EQ(cal.console.substr(0, cal.console.find('\n') + 1),
+            "T (K),Q,H-H(0) (kcal/mol),S (cal/(mol K)),Cp (cal/(mol K)),G-H(0) (kcal/mol)\n");
+  const std::vector<double> calories = rowAt(cal.console, "298.15");
+  ASSERT_EQ(calories.size(), 5U);
+  EXPECT_EQ(calories[0], water[0]);
+  for (std::size_t k = 1; k < 5; ++k) EXPECT_NEAR(calories[k] * 4.184, water[k], 1e-12 * std::abs(water[k])) << k;
+}
+
+TEST(Vibthermo, RefusesWithStatus) {
+  const struct {
+    std::string molecule;
+    std::vector<std::string> arguments;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {"1000\n", {"--temperatures", "0", "mol.txt"}, 1, "vibthermo: --temperatures: the temperature 0 is not > 0\n"},
+      {"1000\n",
+       {"--temperatures", "300:200:10", "mol.txt"},
+       1,
+       "vibthermo: --temperatures: the range 300:200:10 ends below its start\n"},
+      {"1000\n",
+       {"--temperatures", "300:400", "mol.txt"},
+       1,
+       "vibthermo: --temperatures: the range '300:400' is not FROM:TO:STEP\n"},
+      {"1000\n", {"--pressure", "-1", "mol.txt"}, 1, "vibthermo: --pressure: the pressure -1 is not > 0\n"},
+      {"1000\nmass 0\n", {"mol.txt"}, 1, "vibthermo: mol.txt:2: the mass 0 is not > 0\n"},
+      {"1000\nelectronic 1.5\n",
+       {"mol.txt"},
+       1,
+       "vibthermo: mol.txt:2: the electronic degeneracy 1.5 is not a whole number from 1 to 2147483647\n"},
+      {"# nothing\n", {"mol.txt"}, 1, "vibthermo: mol.txt: no oscillator is given\n"},
+      {"1000\n",
+       {"--units", "kelvin", "mol.txt"},
+       2,
+       "vibthermo: option '--units' takes si or cal, not 'kelvin'\nvibthermo: try 'vibthermo --help' for more "
+       "information\n"},
+      {"1000\n",
+       {"--top", "1000", "mol.txt"},
+       2,
+       "vibthermo: unknown option '--top'\nvibthermo: try 'vibthermo --help' for more information\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errors);
+    TemporaryDirectory folder;
+    const ProgramRun run = runVibthermo(folder, c.molecule, c.arguments);
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.console, "");
+  }
+}
+
+}  // namespace
