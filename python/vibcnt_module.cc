@@ -14,7 +14,9 @@
 
 #include "vibcnt/decimal.h"
 #include "vibcnt/molecule.h"
+#include "vibcnt/rate.h"
 #include "vibcnt/state_count.h"
+#include "vibcnt/thermo.h"
 #include "vibcnt/version.h"
 
 namespace py = pybind11;
@@ -60,6 +62,16 @@ py::object numberOf(Decimal value) { return py::module_::import("builtins").attr
 
 py::object pythonInt(Count value) {
   return py::reinterpret_steal<py::object>(PyLong_FromString(toString(value).c_str(), nullptr, 10));
+}
+
+// A read-only float64 array of `values`, over a bytes object of its own:
+// an array on read-only memory cannot be made writable.
+py::array readOnlyArray(std::span<const double> values) {
+  const auto bytes = static_cast<py::ssize_t>(values.size() * sizeof(double));
+  py::bytes storage =
+      py::reinterpret_steal<py::bytes>(PyBytes_FromStringAndSize(reinterpret_cast<const char*>(values.data()), bytes));
+  if (!storage) throw py::error_already_set();
+  return py::module_::import("numpy").attr("frombuffer")(storage, py::arg("dtype") = "float64");
 }
 
 // An oscillator as made, checked as the count would check it: a bad one is
@@ -155,35 +167,45 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
 // output printed of it.
 struct PythonMolecule {
   std::vector<Oscillator> oscillators;
+  std::uint32_t electronic = 1;
   py::object mass = py::none();
   py::object rotationalConstants = py::none();
   py::object symmetryNumber = py::none();
 };
 
-std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const py::object& top, const py::object& cell,
-                                           const std::string& rounding, const py::object& maxWork) {
-  std::vector<Oscillator> molecule;
+// The molecule of a Molecule, or of a sequence of oscillators.
+Molecule moleculeOf(const py::object& oscillators) {
+  Molecule molecule;
   if (py::isinstance<PythonMolecule>(oscillators)) {
-    molecule = oscillators.cast<const PythonMolecule&>().oscillators;
-  } else {
-    if (!py::isinstance<py::iterable>(oscillators)) {
-      throw py::type_error("oscillators must be a Molecule or a sequence of oscillators, not " +
-                           std::string(py::str(py::type::of(oscillators).attr("__name__"))));
-    }
-    for (const py::handle item : py::reinterpret_borrow<py::iterable>(oscillators)) {
-      molecule.push_back(oscillatorOf(item, molecule.size()));
-    }
+    const auto& read = oscillators.cast<const PythonMolecule&>();
+    molecule.oscillators = read.oscillators;
+    molecule.electronicDegeneracy = read.electronic;
+    return molecule;
   }
+  if (!py::isinstance<py::iterable>(oscillators)) {
+    throw py::type_error("oscillators must be a Molecule or a sequence of oscillators, not " +
+                         std::string(py::str(py::type::of(oscillators).attr("__name__"))));
+  }
+  for (const py::handle item : py::reinterpret_borrow<py::iterable>(oscillators)) {
+    molecule.oscillators.push_back(oscillatorOf(item, molecule.oscillators.size()));
+  }
+  return molecule;
+}
+
+// An energy as Python gives it: a number in cm-1, or a str with its unit
+// after the number, "50 kJ/mol".
+Decimal energyOf(const py::object& energy, const char* what, EnergyUnit& unit) {
+  unit = EnergyUnit::wavenumber;
+  if (!py::isinstance<py::str>(energy)) return decimalOf(energy, what);
+  const std::string text = energy.cast<std::string>();
+  const WrittenEnergy written = splitEnergyUnit(text);
+  unit = written.unit;
+  return decimalOf(py::str(std::string(written.number)), what);
+}
+
+Grid gridOf(const py::object& top, const py::object& cell, const std::string& rounding, const py::object& maxWork) {
   Grid grid;
-  // A top given as text may name its unit after the number: "50 kJ/mol".
-  py::object topNumber = top;
-  if (py::isinstance<py::str>(top)) {
-    const std::string text = top.cast<std::string>();
-    const WrittenEnergy written = splitEnergyUnit(text);
-    grid.topUnit = written.unit;
-    topNumber = py::str(std::string(written.number));
-  }
-  grid.top = decimalOf(topNumber, "top");
+  grid.top = energyOf(top, "top", grid.topUnit);
   grid.cell = decimalOf(cell, "cell");
   grid.rounding = roundingOf(rounding);
   if (py::isinstance<py::bool_>(maxWork) || PyIndex_Check(maxWork.ptr()) == 0 || py::isinstance<py::array>(maxWork)) {
@@ -194,14 +216,19 @@ std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const 
     throw py::value_error("max_work must be from 1 to 2**64 - 1");
   }
   grid.maxWork = work.cast<std::uint64_t>();
+  return grid;
+}
+
+// The count of `molecule`, made without the interpreter's lock; `what`
+// names the molecule in a refusal where there are more than one.
+// requires the interpreter's lock held
+StateCount countWithoutTheLock(const Molecule& molecule, Grid grid, const std::string& what = {}) {
   // Ctrl+C during a count: the library asks between passes, at least every
   // 2^24 cell updates (a few milliseconds), and the signal's handler runs
   // with the interpreter's lock taken back for the moment.
-  bool interrupted = false;
-  grid.cancelled = [&interrupted] {
+  grid.cancelled = [] {
     py::gil_scoped_acquire held;
-    interrupted = PyErr_CheckSignals() != 0;
-    return interrupted;
+    return PyErr_CheckSignals() != 0;
   };
   std::optional<StateCount> count;
   {
@@ -210,7 +237,7 @@ std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const 
       count.emplace(countStates(molecule, grid));
     } catch (const Error& refusal) {
       py::gil_scoped_acquire held;
-      throw py::value_error(refusal.what());
+      throw py::value_error(what + refusal.what());
     } catch (const GridTooLarge& refusal) {
       py::gil_scoped_acquire held;
       PyErr_SetString(PyExc_MemoryError, refusal.what());
@@ -221,7 +248,80 @@ std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const 
       throw py::error_already_set();
     }
   }
-  return std::make_unique<PythonCount>(std::move(*count));
+  return std::move(*count);
+}
+
+std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const py::object& top, const py::object& cell,
+                                           const std::string& rounding, const py::object& maxWork) {
+  return std::make_unique<PythonCount>(
+      countWithoutTheLock(moleculeOf(oscillators), gridOf(top, cell, rounding, maxWork)));
+}
+
+// RRKM's rate constants as Python sees them: read-only arrays.
+struct PythonRates {
+  py::array energy, k, kLow, kHigh, w, rho;
+};
+
+PythonRates rrkmOf(const py::object& reactant, const py::object& ts, const py::object& barrier, const py::object& top,
+                   const py::object& cell, const std::string& rounding, const py::object& paths,
+                   const py::object& window) {
+  const Grid grid = gridOf(top, cell, rounding, py::int_(Grid{}.maxWork));
+  RateOptions options;
+  options.barrier = energyOf(barrier, "barrier", options.barrierUnit);
+  options.paths = decimalOf(paths, "reaction path degeneracy");
+  if (!window.is_none()) options.window = decimalOf(window, "window");
+  const StateCount reactantCount = countWithoutTheLock(moleculeOf(reactant), grid, "the reactant: ");
+  const StateCount tsCount = countWithoutTheLock(moleculeOf(ts), grid, "the transition state: ");
+  std::optional<RateConstants> rates;
+  try {
+    py::gil_scoped_release released;
+    rates.emplace(rrkm(reactantCount, tsCount, options));
+  } catch (const Error& refusal) {
+    throw py::value_error(refusal.what());
+  }
+  return {readOnlyArray(rates->energy), readOnlyArray(rates->k), readOnlyArray(rates->kLow),
+          readOnlyArray(rates->kHigh),  readOnlyArray(rates->w), readOnlyArray(rates->density.density)};
+}
+
+// Thermochemistry in SI units, as read-only arrays.
+struct PythonThermo {
+  py::array temperature, q, enthalpy, entropy, heatCapacity, gibbs;
+};
+
+PythonThermo thermoOf(const py::object& oscillators, const py::object& temperatures, const py::object& mass,
+                      const py::object& electronic, double pressure) {
+  const Molecule molecule = moleculeOf(oscillators);
+  ThermoOptions options;
+  options.pressure = pressure;
+  options.electronic = molecule.electronicDegeneracy;
+  if (py::isinstance<PythonMolecule>(oscillators)) {
+    const py::object& read = oscillators.cast<const PythonMolecule&>().mass;
+    if (!read.is_none()) options.mass = decimalOf(read, "mass");
+  }
+  if (!mass.is_none()) options.mass = decimalOf(mass, "mass");
+  if (!electronic.is_none()) {
+    const Decimal degeneracy = decimalOf(electronic, "electronic degeneracy");
+    if (degeneracy.units() < Decimal::unitsPerOne || degeneracy.units() % Decimal::unitsPerOne != 0 ||
+        degeneracy.units() > Decimal::Units{2147483647} * Decimal::unitsPerOne) {
+      throw py::value_error("the electronic degeneracy " + toString(degeneracy) +
+                            " is not a whole number from 1 to 2147483647");
+    }
+    options.electronic = static_cast<std::uint32_t>(degeneracy.units() / Decimal::unitsPerOne);
+  }
+  std::vector<double> kelvins;
+  if (py::isinstance<py::str>(temperatures) || !py::isinstance<py::iterable>(temperatures)) {
+    kelvins.push_back(py::float_(temperatures).cast<double>());
+  } else {
+    for (const py::handle t : py::reinterpret_borrow<py::iterable>(temperatures)) kelvins.push_back(t.cast<double>());
+  }
+  try {
+    const Thermochemistry table = thermo(molecule.oscillators, kelvins, options);
+    return {readOnlyArray(table.temperature),  readOnlyArray(table.q),
+            readOnlyArray(table.enthalpy),     readOnlyArray(table.entropy),
+            readOnlyArray(table.heatCapacity), readOnlyArray(table.gibbs)};
+  } catch (const Error& refusal) {
+    throw py::value_error(refusal.what());
+  }
 }
 
 // One cm-1 is 29.9792458 GHz (c in cm/s over 10^9).
@@ -230,6 +330,7 @@ constexpr double gigahertzPerWavenumber = 29.9792458;
 PythonMolecule pythonMoleculeOf(const Molecule& molecule) {
   PythonMolecule made;
   made.oscillators = molecule.oscillators;
+  made.electronic = molecule.electronicDegeneracy;
   if (molecule.mass) made.mass = py::float_(toDouble(*molecule.mass));
   if (!molecule.rotationalConstants.empty()) {
     py::list constants;
@@ -466,6 +567,27 @@ PYBIND11_MODULE(vibcnt, module) {
             return states ? pythonInt(*states) : py::none();
           },
           py::arg("j"), "The states of cell j as an int; None past the exact range.")
+      .def(
+          "density_window",
+          [](const PythonCount& c, const py::object& width) {
+            const Decimal w = decimalOf(width, "window");
+            std::optional<DensityWindow> window;
+            try {
+              py::gil_scoped_release released;
+              window.emplace(densityWindow(c.count(), w));
+            } catch (const Error& refusal) {
+              throw py::value_error(refusal.what());
+            }
+            return py::make_tuple(readOnlyArray(window->density), readOnlyArray(window->low),
+                                  readOnlyArray(window->high));
+          },
+          py::arg("width"),
+          "The density of states over a window of width cm-1 (an odd whole number\n"
+          "of cells 2h + 1) centred on each cell, and its bracket, as three arrays\n"
+          "(density, low, high) per cm-1: (G(j + h) - G(j - h - 1)) / width, and\n"
+          "bounds that hold the true states in (E - width/2, E + width/2]. Each is\n"
+          "the exact quotient rounded: to the nearest, low down, high up. NaN where\n"
+          "the window passes the top.")
       .def("__len__", [](const PythonCount& c) { return c.count().cells(); })
       .def("__repr__", [](const PythonCount& c) {
         return "<vibcnt.StateCount of " + std::to_string(c.count().cells()) + " cells of " +
@@ -474,9 +596,10 @@ PYBIND11_MODULE(vibcnt, module) {
 
   py::class_<PythonMolecule>(module, "Molecule",
                              "A molecule as read by read_molecule or from_cclib.\n\n"
-                             "oscillators: the list count_states takes; mass (amu), rotational_constants\n"
-                             "(cm-1) and symmetry_number: what an output printed, None where absent; they\n"
-                             "are kept, never counted.")
+                             "oscillators: the list count_states takes; electronic: the ground level's\n"
+                             "degeneracy, which count_states multiplies the counts by; mass (amu),\n"
+                             "rotational_constants (cm-1) and symmetry_number: what the file or an output\n"
+                             "gave, None where absent; thermo takes the mass for the translation.")
       .def_property_readonly("oscillators",
                              [](const PythonMolecule& m) {
                                py::list oscillators;
@@ -486,6 +609,7 @@ PYBIND11_MODULE(vibcnt, module) {
                                return oscillators;
                              })
       .def_readonly("mass", &PythonMolecule::mass)
+      .def_readonly("electronic", &PythonMolecule::electronic)
       .def_readonly("rotational_constants", &PythonMolecule::rotationalConstants)
       .def_readonly("symmetry_number", &PythonMolecule::symmetryNumber)
       .def("__repr__", [](const PythonMolecule& m) {
@@ -509,10 +633,58 @@ PYBIND11_MODULE(vibcnt, module) {
              "from atommasses and its rotational constants from the last row of\n"
              "rotconsts, where present. scale and imaginary as for read_molecule.");
 
+  py::class_<PythonRates>(module, "RateConstants",
+                          "RRKM rate constants on the reactant's grid (from rrkm): read-only float64\n"
+                          "arrays, one value a cell.")
+      .def_readonly("energy", &PythonRates::energy, "The energy of each cell (cm-1).")
+      .def_readonly("k", &PythonRates::k,
+                    "k(E) = paths c W(E - E0) / rho(E) (1/s): 0 below the barrier, NaN where rho\n"
+                    "is 0 or the window passes the top.")
+      .def_readonly("k_low", &PythonRates::kLow, "The bracket's low side: at or below the true k.")
+      .def_readonly("k_high", &PythonRates::kHigh, "The bracket's high side: at or above the true k.")
+      .def_readonly("w", &PythonRates::w, "The transition state's sum of states W(E - E0).")
+      .def_readonly("rho", &PythonRates::rho, "The reactant's density over the window (per cm-1).");
+
+  py::class_<PythonThermo>(module, "Thermochemistry",
+                           "A molecule's thermochemistry (from thermo): read-only float64 arrays, one\n"
+                           "value a temperature, in SI units.")
+      .def_readonly("temperature", &PythonThermo::temperature, "T (K).")
+      .def_readonly("q", &PythonThermo::q, "The partition function Q.")
+      .def_readonly("enthalpy", &PythonThermo::enthalpy, "H(T) - H(0) (J/mol).")
+      .def_readonly("entropy", &PythonThermo::entropy, "S (J/(mol K)).")
+      .def_readonly("heat_capacity", &PythonThermo::heatCapacity, "Cp (J/(mol K)).")
+      .def_readonly("gibbs", &PythonThermo::gibbs, "G(T) - H(0) = -RT ln Q (J/mol).");
+
+  module.def("rrkm", &rrkmOf, py::arg("reactant"), py::arg("ts"), py::kw_only(), py::arg("barrier"), py::arg("top"),
+             py::arg("cell") = 1, py::arg("rounding") = "nearest", py::arg("paths") = 1, py::arg("window") = py::none(),
+             "RRKM microcanonical rate constants k(E) = paths c W(E - E0) / rho(E), with\n"
+             "their bracket, as vibrrkm computes them.\n\n"
+             "reactant, ts: Molecules or sequences of oscillators, as count_states takes\n"
+             "them (the transition state without its reaction coordinate). barrier: E0,\n"
+             "zero-point corrected, in cm-1 or a str with its unit ('30 kJ/mol'); off\n"
+             "the cells, k takes its nearest cell, k_low the one above, k_high the one\n"
+             "below. top, cell, rounding: the grid both are counted on. paths: the\n"
+             "reaction path degeneracy. window: the density's window in cm-1, an odd\n"
+             "number of cells; None, the fewest cells at least 10 cm-1 wide.\n\n"
+             "Where the counts are exact, k and rho are their exact quotients rounded\n"
+             "to the nearest float64, and k_low and k_high rounded outward, so that\n"
+             "the true k of the molecules as given lies within.");
+
+  module.def("thermo", &thermoOf, py::arg("oscillators"), py::arg("temperatures"), py::kw_only(),
+             py::arg("mass") = py::none(), py::arg("electronic") = py::none(), py::arg("pressure") = 1e5,
+             "The partition function and thermodynamic functions of a molecule at each\n"
+             "temperature (K), from each oscillator's own levels (never a grid),\n"
+             "measured from its ground level: Q, H - H(0), S, Cp and G - H(0), as\n"
+             "vibthermo computes them, in SI units.\n\n"
+             "oscillators: a Molecule (its mass and electronic degeneracy taken) or a\n"
+             "sequence of oscillators. mass (amu): adds the translation in the volume\n"
+             "kT / pressure (Pa). electronic: the ground level's degeneracy.");
+
   module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
              py::arg("cell") = 1.0, py::arg("rounding") = "nearest", py::arg("max_work") = Grid{}.maxWork,
              "Counts the vibrational states of a molecule exactly on cells j * cell,\n"
-             "j = 0 ... floor(top / cell) (cm-1).\n\n"
+             "j = 0 ... floor(top / cell) (cm-1); a Molecule's counts are multiplied by\n"
+             "its ground electronic degeneracy.\n\n"
              "top: in cm-1, or a str with its unit after the number: '50 kJ/mol',\n"
              "'12 kcal/mol', '1.5 eV' (converted exactly, so the top cell is exact).\n"
              "oscillators: Harmonic, Morse and Levels; a plain number stands for\n"

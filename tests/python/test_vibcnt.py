@@ -17,6 +17,8 @@ import pytest
 import vibcnt
 
 VIBSTATES = os.environ.get("VIBSTATES", "vibstates")
+VIBRRKM = os.environ.get("VIBRRKM", "vibrrkm")
+VIBTHERMO = os.environ.get("VIBTHERMO", "vibthermo")
 
 
 def enumerated(ladders, top):
@@ -338,5 +340,71 @@ def test_help_shows_the_docstrings():
     text = pydoc.render_doc(vibcnt, renderer=pydoc.plaintext)
     for expected in ("count_states(oscillators: object, *, top: object, cell: object = 1.0, rounding: str = 'nearest', max_work: object = 1000000000000)",
                      "class Harmonic",
-                     "class Morse", "class Levels", "exact_sum", "sum_high"):
+                     "class Morse", "class Levels", "exact_sum", "sum_high", "density_window", "rrkm(reactant",
+                     "class RateConstants", "thermo(oscillators", "class Thermochemistry", "heat_capacity"):
         assert expected in text, expected
+
+
+def test_density_window_is_the_counts_over_the_window_with_its_bracket():
+    # 1.5 cm-1 on cells of 1: cells 0, 2, 4 rounded to the nearest, 0 ... 4 down.
+    count = vibcnt.count_states([1.5], top=4)
+    density, low, high = count.density_window(3)
+    assert density.tolist()[:4] == [1 / 3, 2 / 3, 1 / 3, 2 / 3]
+    assert math.isnan(density[4]) and math.isnan(low[4]) and math.isnan(high[4])
+    # The true states of each window, 2 of the levels 0, 1.5, 3, 4.5, within.
+    assert all(lo * 3 <= 2 <= hi * 3 for lo, hi in zip(low[:4], high[:4]))
+    assert not density.flags.writeable
+    with pytest.raises(ValueError, match="not an odd whole number of cells of 1 cm-1"):
+        count.density_window(2)
+
+
+def test_rrkm_is_the_quotient_of_the_counts_and_agrees_with_vibrrkm(tmp_path):
+    reactant = [100, 150, 230, 310]
+    ts = [120, 260]
+    rates = vibcnt.rrkm(reactant, ts, barrier=500, top=3000, cell=10, window=30, paths=2)
+    r = vibcnt.count_states(reactant, top=3000, cell=10)
+    t = vibcnt.count_states(ts, top=3000, cell=10)
+    for j in (60, 100, 200, 298):
+        states = r.exact_sum(j + 1) - (r.exact_sum(j - 2) if j >= 2 else 0)
+        w = t.exact_sum(j - 50)
+        expected = 2 * 29979245800 * w * 30 / states
+        assert rates.k[j] == pytest.approx(expected, rel=1e-15)
+        assert rates.k_low[j] <= rates.k[j] <= rates.k_high[j]
+        assert rates.w[j] == w
+    assert (rates.k[:50] == 0).all()
+    (tmp_path / "r.txt").write_text(" ".join(map(str, reactant)) + "\n")
+    (tmp_path / "t.txt").write_text("harmonic 120\nharmonic 260\n")
+    table = subprocess.run([VIBRRKM, "--barrier", "500", "--top", "3000", "--cell", "10", "--window", "30",
+                            "--paths", "2", "r.txt", "t.txt"], cwd=tmp_path, capture_output=True, text=True,
+                           check=True).stdout.splitlines()[1:]
+    # The same doubles, written in the shortest form that reads back to them.
+    for j, row in enumerate(csv.reader(table)):
+        for field, values in zip(row[3:6], (rates.k, rates.k_low, rates.k_high)):
+            assert (math.isnan(values[j]) and field == "") or float(field) == values[j]
+    with pytest.raises(ValueError, match="reaction path degeneracy 0 is not > 0"):
+        vibcnt.rrkm(reactant, ts, barrier=500, top=3000, paths=0)
+
+
+def test_thermo_of_harmonic_oscillators_and_an_atom_and_vibthermo_agree(tmp_path):
+    kT = 0.6950348004861274 * np.array([300.0, 1000.0])
+    table = vibcnt.thermo([vibcnt.Harmonic(500, degeneracy=2), 1500.5], [300, 1000])
+    x = np.exp(-np.array([[500.0], [1500.5]]) / kT)
+    logq = -(2 * np.log1p(-x[0]) + np.log1p(-x[1]))
+    assert table.q == pytest.approx(np.exp(logq), rel=1e-12)
+    assert table.gibbs == pytest.approx(-8.31446261815324 * np.array([300, 1000]) * logq, rel=1e-12)
+    argon = vibcnt.thermo([], [298.15], mass=39.948)
+    assert argon.entropy[0] == pytest.approx(154.846, abs=0.002)
+    molecule = tmp_path / "w.txt"
+    molecule.write_text("mass 18.010565\nelectronic 2\n1595 3657 3756\n")
+    read = vibcnt.read_molecule(molecule)
+    assert read.electronic == 2
+    water = vibcnt.thermo(read, [298.15, 500])
+    rows = subprocess.run([VIBTHERMO, "--temperatures", "298.15,500", str(molecule)], capture_output=True,
+                          text=True, check=True).stdout.splitlines()[1:]
+    for k, row in enumerate(csv.reader(rows)):
+        assert float(row[1]) == water.q[k]
+        assert float(row[3]) == pytest.approx(water.entropy[k], rel=1e-15)
+    # The count takes the electronic degeneracy too.
+    assert vibcnt.count_states(read, top=2000).exact_sum(2000) == 2 * vibcnt.count_states([1595], top=2000).exact_sum(2000)
+    with pytest.raises(ValueError, match="the temperature 0 is not finite and > 0"):
+        vibcnt.thermo([1000], [0])
