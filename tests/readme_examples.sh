@@ -3,6 +3,7 @@
 # as the README writes them, in a folder with a results file and no display,
 # and checks that each plot is a PNG file; runs the vibstates example and
 # compares what it writes with the output the README shows, draws its plot,
+# does the same for vibrrkm (and its plot of k(E)) and vibthermo,
 # and builds and runs the library example against the built library.
 # With the folder of the built Python module (where it is built), runs the
 # Python example with the interpreter it was built for, compares what it
@@ -62,12 +63,20 @@ if [[ $vibstates == "$root/build/app/vibstates" ]]; then
   [[ $(command -v vibstates) == "$root/build/app/vibstates" ]] || { echo "the README's PATH finds no vibstates"; exit 1; }
 else
   mkdir bin
-  ln -s "$vibstates" bin/vibstates
+  for command in vibstates vibrrkm vibthermo; do ln -s "$(dirname "$vibstates")/$command" bin/$command; done
   export PATH="$work/bin:$PATH"
 fi
 block "run: vibstates" >vibstates.sh
 bash vibstates.sh >vibstates.out
 block "output: vibstates" | diff - vibstates.out || { echo "vibstates wrote other than the README shows"; exit 1; }
+for command in vibrrkm vibthermo; do
+  block "run: $command" >$command.sh
+  [[ -s $command.sh ]] || { echo "the README has no example marked 'run: $command'"; exit 1; }
+  bash $command.sh >$command.out
+  block "output: $command" | diff - $command.out || { echo "$command wrote other than the README shows"; exit 1; }
+done
+block "plot: vibrrkm" >plot-vibrrkm.py
+/usr/bin/python3 plot-vibrrkm.py
 block "read: vibstates" >read-vibstates.py
 [[ -s read-vibstates.py ]] || { echo "the README has no example marked 'read: vibstates'"; exit 1; }
 /usr/bin/python3 read-vibstates.py
@@ -79,7 +88,7 @@ g++ -std=c++20 ${VIBCNT_CLIENT_FLAGS:-} -I "$include" -o app app.cc "$library"
 shown=$(grep -o 'prints `[^`]*`' "$readme" | head -n 1 | sed 's/^prints `//; s/`$//')
 [[ $(./app) == "$shown" ]] || { echo "the library example printed '$(./app)', the README says '$shown'"; exit 1; }
 
-pictures=(statedens-gnuplot.png statedens.png vibstates.png)
+pictures=(statedens-gnuplot.png statedens.png vibstates.png vibrrkm.png)
 if [[ -n $module ]]; then
   block "python: vibcnt" >example.py
   PYTHONPATH=$module "$python" example.py >example.out
