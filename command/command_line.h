@@ -19,26 +19,26 @@ namespace vibcnt::command {
 enum class Command { vibstates, vibrrkm, vibthermo };
 
 struct CommandLine {
-  bool help = false;
-  bool version = false;
-  std::string cell = "1";                       // the options as given, read as numbers
-  std::optional<std::string> top;               // later, where a refusal can name them
-  EnergyUnit topUnit = EnergyUnit::wavenumber;  // written after the top's number
+  std::string cell = "1";          // the options as given, read as numbers
+  std::optional<std::string> top;  // later, where a refusal can name them
   std::optional<std::string> step;
-  Rounding rounding = Rounding::nearest;
   std::optional<std::string> output;
-  std::uint64_t maxWork = Grid{}.maxWork;  // cell updates the count may take
-  std::optional<std::string> scale;        // each harmonic wavenumber is multiplied by it
-  bool dropImaginary = false;              // --imaginary drop
-  std::optional<std::string> window;       // the density's window, in cm-1
-  std::optional<std::string> barrier;      // vibrrkm's E0 and the unit after it
-  EnergyUnit barrierUnit = EnergyUnit::wavenumber;
+  std::optional<std::string> scale;    // each harmonic wavenumber is multiplied by it
+  std::optional<std::string> window;   // the density's window, in cm-1
+  std::optional<std::string> barrier;  // vibrrkm's E0, its unit in barrierUnit
   std::optional<std::string> paths;
   std::string temperatures = "298.15,300:3000:100";  // vibthermo's, as given
   std::optional<std::string> pressure;
-  bool calories = false;            // --units cal
-  std::string input = "-";          // vibstates' FILE
-  std::vector<std::string> inputs;  // vibrrkm's REACTANT and TS
+  std::string input = "-";                      // vibstates' and vibthermo's FILE
+  std::vector<std::string> inputs;              // vibrrkm's REACTANT and TS
+  std::uint64_t maxWork = Grid{}.maxWork;       // cell updates the count may take
+  EnergyUnit topUnit = EnergyUnit::wavenumber;  // written after the top's number
+  EnergyUnit barrierUnit = EnergyUnit::wavenumber;
+  Rounding rounding = Rounding::nearest;
+  bool help = false;
+  bool version = false;
+  bool dropImaginary = false;  // --imaginary drop
+  bool calories = false;       // --units cal
 };
 
 // Reads the arguments after the program's name: options in any order

@@ -88,6 +88,7 @@ int runCommand(int argc, char** argv) {
   options.electronic = molecule.electronicDegeneracy;
   takeWhatTheOutputPrinted(molecule, inputName, options);
   std::vector<double> kelvins;
+  kelvins.reserve(temperatures.size());
   for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));
   Thermochemistry table;
   try {

@@ -120,7 +120,9 @@ double BigUnsigned::quotient(const BigUnsigned& numerator, const BigUnsigned& de
       quotientBits |= 1U;
     }
   }
-  const int extra = static_cast<int>(std::bit_width(quotientBits)) - 53;
+  // dividend / divisor lies in [2^54, 2^56): its floor has 55 or 56 bits,
+  // two or three past a double's 53 (the clamp only says so).
+  const int extra = std::clamp(static_cast<int>(std::bit_width(quotientBits)) - 53, 2, 3);
   std::uint64_t mantissa = quotientBits >> extra;
   const std::uint64_t rest = quotientBits & ((std::uint64_t{1} << extra) - 1);
   const std::uint64_t half = std::uint64_t{1} << (extra - 1);

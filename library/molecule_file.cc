@@ -192,8 +192,8 @@ void readMoleculeProperty(Molecule& molecule, const std::string& keyword, const 
   }
   constexpr Decimal::Units most = Decimal::Units{2147483647} * Decimal::unitsPerOne;
   if (value.units() < Decimal::unitsPerOne || value.units() % Decimal::unitsPerOne != 0 || value.units() > most) {
-    throw MoleculeReadError(line, "the electronic degeneracy " + toString(value) +
-                                      " is not a whole number from 1 to 2147483647");
+    throw MoleculeReadError(
+        line, "the electronic degeneracy " + toString(value) + " is not a whole number from 1 to 2147483647");
   }
   molecule.electronicDegeneracy = static_cast<std::uint32_t>(value.units() / Decimal::unitsPerOne);
   molecule.electronicLine = line;

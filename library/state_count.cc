@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "library/cell_ladder.h"
-#include "library/memory_budget.h"
 #include "library/energy_units.h"
+#include "library/memory_budget.h"
 #include "library/widening_count.h"
 #include "vibcnt/molecule.h"
 

@@ -110,8 +110,9 @@ Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const 
   if (options.mass) checkPositive(toDouble(*options.mass), "mass", "mass");
   const std::vector<double>& rotation = options.rotationalConstants;
   if (!rotation.empty() && rotation.size() != 1 && rotation.size() != 3) {
-    throw Error(std::nullopt, "the rotation takes one constant (linear) or three (a top), not " +
-                                  std::to_string(rotation.size()), "rotation");
+    throw Error(std::nullopt,
+                "the rotation takes one constant (linear) or three (a top), not " + std::to_string(rotation.size()),
+                "rotation");
   }
   for (const double constant : rotation) checkPositive(constant, "rotational constant", "rotation");
   if (options.symmetryNumber < 1) {
