@@ -61,6 +61,12 @@ BigUnsigned BigUnsigned::shiftedLeft(int bits) const {
   return shifted;
 }
 
+Count BigUnsigned::low128() const {
+  Count value = 0;
+  for (std::size_t k = std::min<std::size_t>(words_.size(), 4); k-- > 0;) value = (value << 32) | words_[k];
+  return value;
+}
+
 BigUnsigned BigUnsigned::shiftedRight(int bits) const {
   BigUnsigned shifted;
   const auto whole = static_cast<std::size_t>(bits / 32);
@@ -104,21 +110,31 @@ double BigUnsigned::quotient(const BigUnsigned& numerator, const BigUnsigned& de
   // a rounding bit and at least one more, with the remainder to tell
   // whether anything below them is set.
   const int shift = 55 - (numerator.bitLength() - denominator.bitLength());
-  const BigUnsigned dividend = shift > 0 ? numerator.shiftedLeft(shift) : numerator;
-  const BigUnsigned divisor = shift < 0 ? denominator.shiftedLeft(-shift) : denominator;
-  // Long division, a bit of the quotient a step. The dividend's bits above
-  // the last `steps` hold no quotient bit: they start the remainder.
-  const int steps = dividend.bitLength() - divisor.bitLength() + 1;
-  BigUnsigned remainder = dividend.shiftedRight(steps);
   std::uint64_t quotientBits = 0;
-  for (int k = steps - 1; k >= 0; --k) {
-    remainder = remainder.shiftedLeft(1);
-    if (dividend.bit(k)) remainder.setLowestBit();
-    quotientBits <<= 1;
-    if (remainder.compare(divisor) >= 0) {
-      remainder.subtract(divisor);
-      quotientBits |= 1U;
+  bool remainderIsZero = true;
+  if (std::max(numerator.bitLength() + std::max(shift, 0), denominator.bitLength() + std::max(-shift, 0)) <= 128) {
+    // Both fit the machine's 128 bits, as most do: one division.
+    const Count dividend = numerator.low128() << std::max(shift, 0);
+    const Count divisor = denominator.low128() << std::max(-shift, 0);
+    quotientBits = static_cast<std::uint64_t>(dividend / divisor);
+    remainderIsZero = dividend % divisor == 0;
+  } else {
+    const BigUnsigned dividend = shift > 0 ? numerator.shiftedLeft(shift) : numerator;
+    const BigUnsigned divisor = shift < 0 ? denominator.shiftedLeft(-shift) : denominator;
+    // Long division, a bit of the quotient a step. The dividend's bits
+    // above the last `steps` hold no quotient bit: they start the remainder.
+    const int steps = dividend.bitLength() - divisor.bitLength() + 1;
+    BigUnsigned remainder = dividend.shiftedRight(steps);
+    for (int k = steps - 1; k >= 0; --k) {
+      remainder = remainder.shiftedLeft(1);
+      if (dividend.bit(k)) remainder.setLowestBit();
+      quotientBits <<= 1;
+      if (remainder.compare(divisor) >= 0) {
+        remainder.subtract(divisor);
+        quotientBits |= 1U;
+      }
     }
+    remainderIsZero = remainder.isZero();
   }
   // dividend / divisor lies in [2^54, 2^56): its floor has 55 or 56 bits,
   // two or three past a double's 53 (the clamp only says so).
@@ -126,10 +142,10 @@ double BigUnsigned::quotient(const BigUnsigned& numerator, const BigUnsigned& de
   std::uint64_t mantissa = quotientBits >> extra;
   const std::uint64_t rest = quotientBits & ((std::uint64_t{1} << extra) - 1);
   const std::uint64_t half = std::uint64_t{1} << (extra - 1);
-  const bool inexact = rest != 0 || !remainder.isZero();
+  const bool inexact = rest != 0 || !remainderIsZero;
   switch (toward) {
     case Toward::nearest:
-      if (rest > half || (rest == half && (!remainder.isZero() || (mantissa & 1U) != 0))) ++mantissa;
+      if (rest > half || (rest == half && (!remainderIsZero || (mantissa & 1U) != 0))) ++mantissa;
       break;
     case Toward::up:
       if (inexact) ++mantissa;

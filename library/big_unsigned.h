@@ -33,6 +33,7 @@ class BigUnsigned {
 
  private:
   void trim();
+  Count low128() const;  // the lowest 128 bits
   BigUnsigned shiftedLeft(int bits) const;
   BigUnsigned shiftedRight(int bits) const;
   void setLowestBit();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "library/big_unsigned.h"
 #include "library/energy_units.h"
@@ -21,12 +22,6 @@ constexpr double infinite = std::numeric_limits<double>::infinity();
 // The speed of light in cm/s, exact.
 constexpr Count lightInCentimetres = 29'979'245'800;
 
-Count tenTo(int exponent) {
-  Count power = 1;
-  for (int k = 0; k < exponent; ++k) power *= 10;
-  return power;
-}
-
 // A sum of states of `count` to cell i, 0 below cell 0; none past the
 // column's exact range or where it has no finite value.
 std::optional<Count> exactSumTo(const StateCount& count, Column column, std::int64_t i) {
@@ -38,10 +33,28 @@ double sumTo(const StateCount& count, Column column, std::int64_t i) {
   return i < 0 ? 0.0 : count.value(column, static_cast<std::size_t>(i));
 }
 
-// a / (b * 10^-18): a count over a number of cm-1 held as its units.
-double overUnits(Count a, Decimal::Units b, Toward toward) {
-  return BigUnsigned::quotient(BigUnsigned(a) * BigUnsigned(Decimal::unitsPerOne), BigUnsigned(static_cast<Count>(b)),
-                               toward);
+Count commonDivisor(Count a, Count b) {
+  while (b != 0) a = std::exchange(b, a % b);
+  return a;
+}
+
+// A positive decimal as the fraction numerator / denominator in lowest
+// terms: the numbers a quotient takes are then as small as they can be.
+struct Fraction {
+  Count numerator;
+  Count denominator;
+};
+
+Fraction fractionOf(Decimal number) {
+  const auto units = static_cast<Count>(number.units());
+  const auto one = static_cast<Count>(Decimal::unitsPerOne);
+  const Count divisor = commonDivisor(units, one);
+  return {units / divisor, one / divisor};
+}
+
+// a / w for a count a and a width w.
+double over(Count a, const Fraction& w, Toward toward) {
+  return BigUnsigned::quotient(BigUnsigned(a) * BigUnsigned(w.denominator), BigUnsigned(w.numerator), toward);
 }
 
 }  // namespace
@@ -59,6 +72,7 @@ DensityWindow densityWindow(const StateCount& count, Decimal width) {
   window.halfCells = static_cast<std::size_t>((width.units() / cell - 1) / 2);
   const auto h = static_cast<std::int64_t>(window.halfCells);
   const double widthInDouble = toDouble(width);
+  const Fraction w = fractionOf(width);
   const std::size_t cells = count.cells();
   window.density.assign(cells, notKnown);
   window.low.assign(cells, notKnown);
@@ -82,21 +96,21 @@ DensityWindow densityWindow(const StateCount& count, Decimal width) {
     const auto sum = exactSumTo(count, Column::sum, top);
     const auto sumBelow = exactSumTo(count, Column::sum, below);
     window.density[j] = sum && sumBelow
-                            ? overUnits(*sum - *sumBelow, width.units(), Toward::nearest)
+                            ? over(*sum - *sumBelow, w, Toward::nearest)
                             : (sumTo(count, Column::sum, top) - sumTo(count, Column::sum, below)) / widthInDouble;
     const auto lowTop = exactSumTo(count, Column::sumLow, top);
     const auto lowBelow = exactSumTo(count, Column::sumLow, below);
     const auto highTop = exactSumTo(count, Column::sumHigh, top);
     const auto highBelow = exactSumTo(count, Column::sumHigh, below);
     if (lowTop && highBelow) {
-      window.low[j] = *lowTop > *highBelow ? overUnits(*lowTop - *highBelow, width.units(), Toward::down) : 0.0;
+      window.low[j] = *lowTop > *highBelow ? over(*lowTop - *highBelow, w, Toward::down) : 0.0;
     } else if (lowTop && !count.sumHighBounded()) {
       window.low[j] = 0;  // less than the infinite, whatever it is
     }
     if (!count.sumHighBounded()) {
       window.high[j] = infinite;
     } else if (highTop && lowBelow) {
-      window.high[j] = overUnits(*highTop - *lowBelow, width.units(), Toward::up);
+      window.high[j] = over(*highTop - *lowBelow, w, Toward::up);
     }
   }
   return window;
@@ -139,11 +153,13 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   // G‡high(j - floor(e0)). Over the window's bounds, rounded outward, they
   // bound the true k.
   //
-  // k = L c W w / (G(j + h) - G(j - h - 1)), with L and w held as units of
-  // 10^-18: L units * c * W * w units over 10^36 * the difference.
-  const BigUnsigned factor = BigUnsigned(static_cast<Count>(options.paths.units())) * BigUnsigned(lightInCentimetres) *
-                             BigUnsigned(static_cast<Count>(window.units()));
-  const BigUnsigned scale(tenTo(2 * Decimal::fractionDigits));
+  // k = L c W w / (G(j + h) - G(j - h - 1)), with L and w as fractions:
+  // their numerators and c times W over their denominators times the difference.
+  const Fraction paths = fractionOf(options.paths);
+  const Fraction width = fractionOf(window);
+  const BigUnsigned factor =
+      BigUnsigned(paths.numerator) * BigUnsigned(lightInCentimetres) * BigUnsigned(width.numerator);
+  const BigUnsigned scale = BigUnsigned(paths.denominator) * BigUnsigned(width.denominator);
   const double factorInDouble = toDouble(options.paths) * static_cast<double>(lightInCentimetres) * toDouble(window);
   const auto h = static_cast<std::int64_t>(rates.density.halfCells);
 

@@ -408,3 +408,20 @@ def test_thermo_of_harmonic_oscillators_and_an_atom_and_vibthermo_agree(tmp_path
     assert vibcnt.count_states(read, top=2000).exact_sum(2000) == 2 * vibcnt.count_states([1595], top=2000).exact_sum(2000)
     with pytest.raises(ValueError, match="the temperature 0 is not finite and > 0"):
         vibcnt.thermo([1000], [0])
+
+
+def test_rrkm_of_counts_past_two_to_the_hundred_is_their_exact_quotient_rounded():
+    from fractions import Fraction
+    # Sums near 10^35: quotients far past what 128-bit arithmetic divides.
+    reactant = [vibcnt.Harmonic(1, degeneracy=40)]
+    ts = [vibcnt.Harmonic(1, degeneracy=38)]
+    rates = vibcnt.rrkm(reactant, ts, barrier=5, top=100, window=3, paths=1.5)
+    r = vibcnt.count_states(reactant, top=100)
+    t = vibcnt.count_states(ts, top=100)
+    assert r.exact_sum(99) > 2**100
+    for j in range(5, 100):
+        exact = Fraction(3, 2) * 29979245800 * t.exact_sum(j - 5) * 3 / (r.exact_sum(j + 1) - r.exact_sum(j - 2))
+        assert rates.k[j] == float(exact), j
+        # Every level on the cells: the bounds are the quotient rounded down and up.
+        assert Fraction(rates.k_low[j]) <= exact < Fraction(np.nextafter(rates.k_low[j], np.inf)), j
+        assert Fraction(np.nextafter(rates.k_high[j], 0)) < exact <= Fraction(rates.k_high[j]), j
