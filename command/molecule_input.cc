@@ -66,7 +66,7 @@ std::optional<int> readInput(std::string_view program, const CommandLine& line, 
   if (molecule.imaginaryModesLeftOut.size() > mostImaginary) {
     std::string lines;
     for (const std::size_t at : molecule.imaginaryModesLeftOut) {
-      lines += (lines.empty() ? "" : ", ") + std::to_string(at);
+      lines.append(lines.empty() ? "" : ", ").append(std::to_string(at));
     }
     report(program, inputName + ": " + std::to_string(molecule.imaginaryModesLeftOut.size()) +
                         " imaginary modes (lines " + lines + "): a transition state has one, its reaction coordinate");
@@ -115,8 +115,8 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
   for (const auto& [column, name] : columns) {
     const std::size_t exactTo = count->exactCells(column);
     if (exactTo >= count->cells()) continue;
-    rounded +=
-        (rounded.empty() ? "" : ", ") + std::string(name) + " from " + toString(count->energy(exactTo)) + " cm-1";
+    rounded.append(rounded.empty() ? "" : ", ").append(name).append(" from ");
+    rounded.append(toString(count->energy(exactTo))).append(" cm-1");
   }
   if (!rounded.empty()) {
     report(program, (nameInput ? inputName + ": " : std::string()) +

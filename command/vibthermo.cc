@@ -47,7 +47,7 @@ void takeWhatTheOutputPrinted(const Molecule& molecule, const std::string& input
   for (const double constant : constants) {
     std::string digits;
     appendShortest(digits, constant);
-    said += (said.empty() ? "" : " ") + digits;
+    said.append(said.empty() ? "" : " ").append(digits);
   }
   report(name, inputName + ": the rotation taken as a classical " + (constants.size() == 1 ? "linear rotor" : "top") +
                    " of " + said + " cm-1, symmetry number " + std::to_string(options.symmetryNumber));
