@@ -114,10 +114,22 @@ std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, st
         check.afterPass();
       } else {
         takeCopy();
-        const auto zeros = static_cast<std::uint64_t>(std::count(ladder.levels.begin(), ladder.levels.end(), 0));
-        if (zeros > 0) passed = passes.scalePass(cells.data(), cellCount, zeros + 1);
-        for (const std::int64_t level : ladder.levels) {
-          if (level > 0) passed = passes.levelPass(cells.data(), before.data(), cellCount, level) || passed;
+        // The levels that share a cell are one pass, of their number's
+        // weight: the passes are at most the occupied cells.
+        const std::vector<std::int64_t>& levels = ladder.levels;
+        for (std::size_t k = 0; k < levels.size();) {
+          const std::int64_t level = levels[k];
+          std::size_t same = 1;
+          while (k + same < levels.size() && levels[k + same] == level) ++same;
+          k += same;
+          if (level == 0) {
+            passed = passes.scalePass(cells.data(), cellCount, same + 1) || passed;
+          } else if (same == 1) {
+            passed = passes.levelPass(cells.data(), before.data(), cellCount, level) || passed;
+          } else {
+            passed = passes.weightedLevelPass(cells.data(), before.data(), cellCount, level, static_cast<Cell>(same)) ||
+                     passed;
+          }
           check.afterPass();
         }
       }
@@ -198,8 +210,12 @@ Count workOf(const MoleculeOnCells& molecule, std::size_t size) {
     } else if (ladder.harmonic) {
       ladderPasses = static_cast<Count>(ladder.copies);
     } else {
-      // A copy of the cells and a pass a level, for every copy.
-      ladderPasses = static_cast<Count>(ladder.copies) * (ladder.levels.size() + 1);
+      // A copy of the cells and a pass an occupied cell, for every copy.
+      std::size_t occupied = 0;
+      for (std::size_t k = 0; k < ladder.levels.size(); ++k) {
+        if (k == 0 || ladder.levels[k] != ladder.levels[k - 1]) ++occupied;
+      }
+      ladderPasses = static_cast<Count>(ladder.copies) * (occupied + 1);
     }
     passes = passes > largestCount - ladderPasses ? largestCount : passes + ladderPasses;
   }

@@ -335,6 +335,22 @@ TEST(StateCount, WorkPastTheBudgetIsRefusedAndACancelledCountEnds) {
     EXPECT_EQ(refusal.reason(), "the count would take " + std::to_string((1 + 20001) * std::uint64_t{100001}) +
                                     " cell updates, more than the 1000000 allowed");
   }
+  // Levels that share a cell are one pass, of their number's weight: 1000
+  // levels a copy and three passes rounded to the nearest cell (10, 20, 30),
+  // three rounded down (10, 20, 30) and four up (10, 21, 30, 31), not a
+  // thousand passes each.
+  Levels shared;
+  for (const char* level : {"10", "20.2", "30"}) {
+    for (int k = 0; k < 333; ++k) shared.energies.push_back(Decimal(level));
+  }
+  shared.energies.push_back(Decimal("30.4"));
+  grid.maxWork = 13 * std::uint64_t{100001};
+  const StateCount sharedCount = countStates(std::vector<Oscillator>{shared}, grid);
+  EXPECT_EQ(sharedCount.exactStates(20), Count{333});
+  EXPECT_EQ(sharedCount.exactStates(30), Count{334});
+  EXPECT_EQ(sharedCount.exactStates(40), Count{0});
+  grid.maxWork = 13 * std::uint64_t{100001} - 1;
+  EXPECT_THROW(countStates(std::vector<Oscillator>{shared}, grid), Error);
   grid.maxWork = Grid{}.maxWork;
   int asked = 0;
   grid.cancelled = [&asked] { return ++asked == 3; };
