@@ -112,12 +112,15 @@ double BigUnsigned::quotient(const BigUnsigned& numerator, const BigUnsigned& de
   const int shift = 55 - (numerator.bitLength() - denominator.bitLength());
   std::uint64_t quotientBits = 0;
   bool remainderIsZero = true;
-  if (std::max(numerator.bitLength() + std::max(shift, 0), denominator.bitLength() + std::max(-shift, 0)) <= 128) {
-    // Both fit the machine's 128 bits, as most do: one division.
+  const bool fits =
+      std::max(numerator.bitLength() + std::max(shift, 0), denominator.bitLength() + std::max(-shift, 0)) <= 128;
+  // Both fit the machine's 128 bits, as most do: one division (the divisor
+  // is not 0, the denominator's bits all kept).
+  const Count narrowDivisor = fits ? denominator.low128() << std::max(-shift, 0) : 0;
+  if (narrowDivisor != 0) {
     const Count dividend = numerator.low128() << std::max(shift, 0);
-    const Count divisor = denominator.low128() << std::max(-shift, 0);
-    quotientBits = static_cast<std::uint64_t>(dividend / divisor);
-    remainderIsZero = dividend % divisor == 0;
+    quotientBits = static_cast<std::uint64_t>(dividend / narrowDivisor);
+    remainderIsZero = dividend % narrowDivisor == 0;
   } else {
     const BigUnsigned dividend = shift > 0 ? numerator.shiftedLeft(shift) : numerator;
     const BigUnsigned divisor = shift < 0 ? denominator.shiftedLeft(-shift) : denominator;
