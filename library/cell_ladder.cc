@@ -1,5 +1,6 @@
 #include "library/cell_ladder.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 #include <optional>
@@ -64,6 +65,45 @@ void checkValues(const Levels& oscillator, std::optional<std::size_t> index) {
     }
     before = energy;
   }
+}
+
+void checkPositive(Decimal value, const char* what, std::optional<std::size_t> index) {
+  if (value.units() <= 0) throw Error(index, std::string("the ") + what + " " + toString(value) + " is not > 0");
+}
+
+void checkSymmetryNumber(Decimal sigma, std::optional<std::size_t> index) {
+  const Units units = sigma.units();
+  if (units < Decimal::unitsPerOne || units % Decimal::unitsPerOne != 0 ||
+      units / Decimal::unitsPerOne > std::numeric_limits<std::int32_t>::max()) {
+    throw Error(index, "the symmetry number " + toString(sigma) + " is not a whole number from 1 to 2147483647");
+  }
+}
+
+void checkValues(const Rotor& rotor, std::optional<std::size_t> index) {
+  checkPositive(rotor.b, "B", index);
+  checkSymmetryNumber(rotor.sigma, index);
+}
+
+void checkValues(const LinearRotor& rotor, std::optional<std::size_t> index) {
+  checkPositive(rotor.b, "B", index);
+  checkSymmetryNumber(rotor.sigma, index);
+}
+
+void checkValues(const SymmetricTop& top, std::optional<std::size_t> index) {
+  checkPositive(top.a, "A", index);
+  checkPositive(top.b, "B", index);
+  checkSymmetryNumber(top.sigma, index);
+}
+
+// The most levels one rotor may have below the top: a constant so small
+// that it has more is a rotor to count as a classical one.
+constexpr std::size_t mostRotorLevels = std::size_t{1} << 24;
+
+// a * b + c, exact, or none past the units held.
+std::optional<Units> productPlus(Units a, Units b, Units c = 0) {
+  Units product = 0;
+  if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &product)) return std::nullopt;
+  return product;
 }
 
 // What placing one oscillator on the cells keeps track of.
@@ -138,6 +178,10 @@ class Placer {
     return ladder;
   }
 
+  CellLadder operator()(std::size_t index, const Rotor& rotor) { return rotorLadder(index, rotor); }
+  CellLadder operator()(std::size_t index, const LinearRotor& rotor) { return rotorLadder(index, rotor); }
+  CellLadder operator()(std::size_t index, const SymmetricTop& top) { return rotorLadder(index, top); }
+
   CellLadder operator()(std::size_t /*index*/, const Levels& oscillator) {
     CellLadder ladder;
     for (const Decimal energy : oscillator.energies) {
@@ -149,6 +193,28 @@ class Placer {
   }
 
  private:
+  // A rotor's levels up to the top: every one whose energy is at most one
+  // cell past the top cell's, each rounded on its own; those past the top
+  // cell add nothing.
+  CellLadder rotorLadder(std::size_t index, const Oscillator& rotor) {
+    const std::optional<Units> highest = productPlus(cell_.units(), Units{topCell_} + 1);
+    std::vector<RotorLevel> levels;
+    try {
+      levels = rotorLevels(rotor, highest ? *highest : std::numeric_limits<Units>::max());
+    } catch (const Error& refusal) {
+      throw Error(index, refusal.reason());
+    }
+    CellLadder ladder;
+    for (const RotorLevel& level : levels) {
+      const Units at = place(level.energy);
+      if (at > topCell_) break;
+      ladder.levels.push_back(static_cast<std::int64_t>(at));
+      ladder.weights.push_back(level.states);
+    }
+    ladder.addsNothing = ladder.levels.empty();
+    return ladder;
+  }
+
   Decimal cell_;
   std::int64_t topCell_;
   Rounding rounding_;
@@ -157,6 +223,70 @@ class Placer {
 };
 
 }  // namespace
+
+std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
+  std::vector<RotorLevel> levels;
+  const auto add = [&](Units energy, Count states) {
+    if (levels.size() == mostRotorLevels) {
+      throw Error(std::nullopt, "the rotor has more than " + std::to_string(mostRotorLevels) +
+                                    " levels below the top: its constants are those of a classical rotor");
+    }
+    levels.push_back({energy, states});
+  };
+  if (const auto* free = std::get_if<Rotor>(&rotor)) {
+    // B m^2, twice each.
+    for (Units m = 1;; ++m) {
+      const std::optional<Units> energy = productPlus(free->b.units(), m * m);
+      if (!energy || *energy > highest) break;
+      add(*energy, 2);
+    }
+  } else if (const auto* linear = std::get_if<LinearRotor>(&rotor)) {
+    // B J (J + 1), of 2J + 1 states.
+    for (Units j = 1;; ++j) {
+      const std::optional<Units> energy = productPlus(linear->b.units(), j * (j + 1));
+      if (!energy || *energy > highest) break;
+      add(*energy, static_cast<Count>(2 * j + 1));
+    }
+  } else if (const auto* top = std::get_if<SymmetricTop>(&rotor)) {
+    const Units b = top->b.units();
+    const Units aLessB = top->a.units() - b;
+    for (Units j = 0;; ++j) {
+      // The lowest level of J: K = 0 for a prolate top, K = J for an oblate one.
+      const std::optional<Units> base = productPlus(b, j * (j + 1));
+      const std::optional<Units> lowest = base ? productPlus(std::min<Units>(aLessB, 0), j * j, *base) : std::nullopt;
+      if (!lowest || *lowest > highest) break;
+      for (Units k = j == 0 ? 1 : 0; k <= j; ++k) {
+        const std::optional<Units> energy = productPlus(aLessB, k * k, *base);
+        if (!energy || *energy > highest || *energy <= 0) continue;
+        add(*energy, static_cast<Count>((2 * j + 1) * (k == 0 ? 1 : 2)));
+      }
+    }
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const RotorLevel& x, const RotorLevel& y) { return x.energy < y.energy; });
+  }
+  return levels;
+}
+
+Count symmetryDivisorOf(std::span<const Oscillator> molecule) {
+  Count divisor = 1;
+  for (std::size_t index = 0; index < molecule.size(); ++index) {
+    const Decimal sigma = std::visit(
+        [](const auto& oscillator) -> Decimal {
+          if constexpr (requires { oscillator.sigma; }) {
+            return oscillator.sigma;
+          } else {
+            return Decimal(1);
+          }
+        },
+        molecule[index]);
+    const auto whole = static_cast<Count>(sigma.units() / Decimal::unitsPerOne);
+    if (whole > 1 && divisor > ~std::uint64_t{0} / whole) {
+      throw Error(index, "the product of the symmetry numbers passes 2^64 - 1");
+    }
+    divisor *= whole;
+  }
+  return divisor;
+}
 
 Units cellOf(Units units, Units cell, Rounding rounding) {
   assert(units >= 0 && cell > 0);

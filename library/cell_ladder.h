@@ -19,10 +19,12 @@ Decimal::Units cellOf(Decimal::Units units, Decimal::Units cell, Rounding roundi
 // One oscillator on the grid, `copies` times over (its degeneracy).
 //   harmonic: levels v * quantum, v = 0, 1, ...; quantum >= 1
 //   ladder: its levels in cells, ascending, at most the top cell; may hold 0
+//   weights: the states of each level, where not 1 each (a rotor's)
 struct CellLadder {
   bool harmonic = false;
   std::int64_t quantum = 0;
   std::vector<std::int64_t> levels;
+  std::vector<Count> weights;
   std::int64_t copies = 1;
   bool addsNothing = false;  // every level above the top
 };
@@ -38,6 +40,17 @@ struct MoleculeOnCells {
   std::size_t unboundedBy = 0;  // the first oscillator that makes it so
   bool offCells = false;
 };
+
+// A rotor's levels above its ground level, in units of 10^-18 cm-1, at
+// most `highest`, ascending, with the states of each (not divided by sigma).
+struct RotorLevel {
+  Decimal::Units energy;
+  Count states;
+};
+std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Decimal::Units highest);
+
+// The product of the oscillators' symmetry numbers; Error past 2^64 - 1.
+Count symmetryDivisorOf(std::span<const Oscillator> molecule);
 
 // Throws Error for an oscillator the count refuses, naming it.
 MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell,

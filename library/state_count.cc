@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "library/big_unsigned.h"
 #include "library/cell_ladder.h"
 #include "library/energy_units.h"
 #include "library/memory_budget.h"
@@ -81,6 +82,7 @@ struct StateCount::Impl {
   // Every value times this; each count's exact ranges where the products
   // stay below 2^128 - 1: its sums', its states'.
   std::uint32_t multiplier = 1;
+  Count divisor = 1;  // the product of the symmetry numbers
   std::vector<std::pair<std::size_t, std::size_t>> multipliedExact;
 
   const CellCount* columnCount(Column column) const {
@@ -136,6 +138,7 @@ std::size_t StateCount::exactCells(Column column) const {
 }
 
 std::uint32_t StateCount::multiplier() const { return impl_->multiplier; }
+Count StateCount::symmetryDivisor() const { return impl_->divisor; }
 
 std::optional<Count> StateCount::exact(Column column, std::size_t j) const {
   assert(j < impl_->cells && column != Column::energy && column != Column::density);
@@ -151,12 +154,16 @@ double StateCount::value(Column column, std::size_t j) const {
   const CellCount* count = impl_->columnCount(column);
   if (count == nullptr) return std::numeric_limits<double>::quiet_NaN();
   const bool states = column == Column::states;
-  if (const std::optional<Count> exactValue = exact(column, j)) return static_cast<double>(*exactValue);
+  if (const std::optional<Count> exactValue = exact(column, j)) {
+    if (impl_->divisor == 1) return static_cast<double>(*exactValue);
+    return detail::BigUnsigned::quotient(detail::BigUnsigned(*exactValue), detail::BigUnsigned(impl_->divisor),
+                                         detail::BigUnsigned::Toward::nearest);
+  }
   // Past the products' exact range: the count's own value, exact or not, times the multiplier.
   const std::size_t ownExact = states ? count->exactStatesCells : count->exactCells;
   const double own = j >= ownExact ? (states ? count->roughStates[j] : count->roughSums[j])
                                    : static_cast<double>(states ? count->exactStatesAt(j) : count->exactSumAt(j));
-  return own * impl_->multiplier;
+  return own * impl_->multiplier / static_cast<double>(impl_->divisor);
 }
 
 void StateCount::fill(Column column, std::span<double> out) const {
@@ -175,7 +182,7 @@ void StateCount::fill(Column column, std::span<double> out) const {
     std::fill(out.begin(), out.end(), std::numeric_limits<double>::quiet_NaN());
     return;
   }
-  if (impl_->multiplier != 1) {
+  if (impl_->multiplier != 1 || impl_->divisor != 1) {
     for (std::size_t j = 0; j < out.size(); ++j) out[j] = value(column, j);
     return;
   }
@@ -254,6 +261,7 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     auto impl = std::make_unique<StateCount::Impl>(grid.cell);
     impl->cells = static_cast<std::size_t>(top) + 1;
     const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true);
+    impl->divisor = detail::symmetryDivisorOf(molecule);
     impl->levelsOnCells = !counted.offCells;
     // The bracket: rounded down for G high, up for G low, where that differs.
     MoleculeOnCells down;

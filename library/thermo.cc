@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <variant>
+
+#include "library/cell_ladder.h"
 
 namespace vibcnt {
 namespace {
@@ -53,6 +56,39 @@ LevelSums sumLevels(double kT, Level&& level) {
   return {std::log(q), mean, spread / q};
 }
 
+// A quantum rotor's levels with their states, to 60 kT, past which a
+// term is below e^-60 of the ground level's however many states it has:
+// q, the mean and the variance as sumLevels takes them, then q over sigma.
+LevelSums rotorSums(const Oscillator& rotor, double kT) {
+  const double reach = 60 * kT * static_cast<double>(Decimal::unitsPerOne);
+  const auto highest = reach < 1e38 ? static_cast<Decimal::Units>(reach) : std::numeric_limits<Decimal::Units>::max();
+  const std::vector<detail::RotorLevel> levels = detail::rotorLevels(rotor, highest);
+  double q = 1;
+  double weighted = 0;
+  for (const detail::RotorLevel& level : levels) {
+    const double e = static_cast<double>(level.energy) / static_cast<double>(Decimal::unitsPerOne);
+    const double term = static_cast<double>(level.states) * std::exp(-e / kT);
+    q += term;
+    weighted += term * e;
+  }
+  const double mean = weighted / q;
+  double spread = mean * mean;  // the ground level's
+  for (const detail::RotorLevel& level : levels) {
+    const double e = static_cast<double>(level.energy) / static_cast<double>(Decimal::unitsPerOne);
+    spread += static_cast<double>(level.states) * std::exp(-e / kT) * (e - mean) * (e - mean);
+  }
+  const double sigma = std::visit(
+      [](const auto& kind) -> double {
+        if constexpr (requires { kind.sigma; }) {
+          return toDouble(kind.sigma);
+        } else {
+          return 1;
+        }
+      },
+      rotor);
+  return {std::log(q) - std::log(sigma), mean, spread / q};
+}
+
 LevelSums copies(LevelSums one, double count) {
   return {one.logQ * count, one.meanEnergy * count, one.variance * count};
 }
@@ -90,12 +126,15 @@ LevelSums levelSums(const Oscillator& oscillator, double kT) {
     });
     return copies(one, toDouble(morse->degeneracy));
   }
-  const auto& levels = std::get<Levels>(oscillator).energies;
-  return sumLevels(kT, [&](std::int64_t v, double& e) {
-    if (v > static_cast<std::int64_t>(levels.size())) return false;
-    e = v == 0 ? 0.0 : toDouble(levels[static_cast<std::size_t>(v - 1)]);
-    return true;
-  });
+  if (const auto* given = std::get_if<Levels>(&oscillator)) {
+    const auto& levels = given->energies;
+    return sumLevels(kT, [&](std::int64_t v, double& e) {
+      if (v > static_cast<std::int64_t>(levels.size())) return false;
+      e = v == 0 ? 0.0 : toDouble(levels[static_cast<std::size_t>(v - 1)]);
+      return true;
+    });
+  }
+  return rotorSums(oscillator, kT);
 }
 
 Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const double> temperatures,

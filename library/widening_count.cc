@@ -56,6 +56,19 @@ class LadderWeights {
   double rough_ = 1;
 };
 
+// A number of states as a cell of type Cell holds it: exactly, or the
+// largest value, which saturates whatever it is added to and so stands
+// for that or more; a double as near as it has.
+template <class Cell>
+Cell cellWeight(Count states) {
+  if constexpr (std::is_floating_point_v<Cell>) {
+    return static_cast<Cell>(states);
+  } else {
+    constexpr Cell largest = ~Cell{0};
+    return states >= static_cast<Count>(largest) ? largest : static_cast<Cell>(states);
+  }
+}
+
 // Asks the caller's hook, between passes, once 2^24 cell updates have
 // passed since it last asked.
 class CancelCheck {
@@ -119,16 +132,23 @@ std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, st
         const std::vector<std::int64_t>& levels = ladder.levels;
         for (std::size_t k = 0; k < levels.size();) {
           const std::int64_t level = levels[k];
-          std::size_t same = 1;
-          while (k + same < levels.size() && levels[k + same] == level) ++same;
-          k += same;
+          // The states of the levels on this cell, saturated.
+          Count states = 0;
+          for (; k < levels.size() && levels[k] == level; ++k) {
+            const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
+            states = states > largestCount - weight ? largestCount : states + weight;
+          }
           if (level == 0) {
-            passed = passes.scalePass(cells.data(), cellCount, same + 1) || passed;
-          } else if (same == 1) {
+            const std::uint64_t most = ~std::uint64_t{0};
+            passed = passes.scalePass(cells.data(), cellCount,
+                                      states >= most ? most : static_cast<std::uint64_t>(states) + 1) ||
+                     passed;
+          } else if (states == 1) {
             passed = passes.levelPass(cells.data(), before.data(), cellCount, level) || passed;
           } else {
-            passed = passes.weightedLevelPass(cells.data(), before.data(), cellCount, level, static_cast<Cell>(same)) ||
-                     passed;
+            passed =
+                passes.weightedLevelPass(cells.data(), before.data(), cellCount, level, cellWeight<Cell>(states)) ||
+                passed;
           }
           check.afterPass();
         }

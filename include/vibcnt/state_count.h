@@ -64,7 +64,37 @@ struct Levels {
   std::vector<Decimal> energies;
 };
 
-using Oscillator = std::variant<Harmonic, Morse, Levels>;
+// Rotors counted as quantum rotors, their levels from their constants as
+// exact products of the decimals as written, every level up to the grid's
+// top, each ladder's states divided by its symmetry number sigma (a whole
+// number >= 1; the count as a whole is divided by the product of them, see
+// StateCount::symmetryDivisor).
+//
+// A free rotor of one dimension (an internal free rotor, the K-rotor):
+// levels B m^2, m = 0, +-1, +-2, ...: 0 once and each B m^2 twice.
+struct Rotor {
+  Decimal b;  // cm-1, > 0
+  Decimal sigma{1};
+};
+
+// A linear rotor, two dimensions: levels B J (J + 1), each of 2J + 1 states.
+struct LinearRotor {
+  Decimal b;  // cm-1, > 0
+  Decimal sigma{1};
+};
+
+// A symmetric top: E = B J (J + 1) + (A - B) K^2 for J = 0, 1, ... and
+// K = -J ... J, each (J, K) of the 2J + 1 states of M: a level with K != 0
+// counts 2 (2J + 1), one with K = 0 counts 2J + 1. A is the constant of the
+// unique axis: A > B prolate, A < B oblate, A = B the spherical top, of
+// (2J + 1)^2 states at each J.
+struct SymmetricTop {
+  Decimal a;  // cm-1, > 0
+  Decimal b;  // cm-1, > 0
+  Decimal sigma{1};
+};
+
+using Oscillator = std::variant<Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop>;
 
 // How a level is moved to a cell: to the nearest (ties away from zero), the
 // one below, the one above.
@@ -191,7 +221,8 @@ class VIBCNT_API StateCount {
   std::size_t exactCells(Column column) const;
 
   // The exact value of cell j, while it is in the exact range of its
-  // column; none past it, and none for sumHigh where it has no finite value.
+  // column, before the division by symmetryDivisor(); none past it, and
+  // none for sumHigh where it has no finite value.
   // requires j < cells(), and column one of states, sum, sumLow, sumHigh
   std::optional<Count> exact(Column column, std::size_t j) const;
   std::optional<Count> exactStates(std::size_t j) const { return exact(Column::states, j); }
@@ -209,6 +240,11 @@ class VIBCNT_API StateCount {
   // What every count is multiplied by: the molecule's ground electronic
   // degeneracy, 1 for a count of oscillators alone.
   std::uint32_t multiplier() const;
+  // What every count is divided by: the product of the rotors' symmetry
+  // numbers, 1 without them. exact() gives the whole count before the
+  // division; value() and fill() divide, an exact count's quotient
+  // correctly rounded.
+  Count symmetryDivisor() const;
 
   // Whether G high has a finite value: false where rounding down puts a
   // harmonic quantum, or a level of a ladder without end, in cell 0.

@@ -134,6 +134,27 @@ TEST(Thermo, RotationIsTheClassicalRotor) {
   EXPECT_NEAR(linear.enthalpy[0], gasConstant * 298.15, 1e-10);
 }
 
+// Quantum rotors' sums: a free rotor's is sqrt(pi kT / B) but for terms
+// of e^(-pi^2 kT / B); a linear rotor's the high-temperature series
+// (kT/B) (1 + x/3 + x^2/15 + 4 x^3/315), x = B / kT; a symmetric top's the
+// sum over J and K written out; each over sigma.
+TEST(Thermo, QuantumRotorsAreTheirLevelsSummed) {
+  const double kT = wavenumbersPerKelvin * 300;
+  const LevelSums free = levelSums(Rotor{Decimal("0.5"), Decimal(3)}, kT);
+  expectRelative(std::exp(free.logQ), std::sqrt(M_PI * kT / 0.5) / 3, 1e-13, "free rotor");
+  const double b = 1.0425;
+  const LevelSums linear = levelSums(LinearRotor{Decimal("1.0425")}, kT);
+  const double x = b / kT;
+  expectRelative(std::exp(linear.logQ), (1 / x) * (1 + x / 3 + x * x / 15 + 4 * x * x * x / 315), 1e-8, "linear");
+  EXPECT_NEAR(linear.meanEnergy, kT - b / 3, 1e-3 * kT) << "about kT - B/3";
+  double q = 0;
+  for (int j = 0; j < 400; ++j) {
+    for (int k = -j; k <= j; ++k) q += (2 * j + 1) * std::exp(-(1.3 * j * (j + 1) + (5.1 - 1.3) * k * k) / kT);
+  }
+  const LevelSums top = levelSums(SymmetricTop{Decimal("5.1"), Decimal("1.3"), Decimal(2)}, kT);
+  expectRelative(std::exp(top.logQ), q / 2, 1e-12, "symmetric top");
+}
+
 TEST(Thermo, RefusesWhatHasNoPartitionFunction) {
   const auto refusal = [](const std::vector<Oscillator>& molecule, double temperature, double pressure) {
     ThermoOptions options;

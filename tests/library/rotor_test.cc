@@ -1,0 +1,174 @@
+// Quantum rotors against an enumeration of their states one by one: every
+// m of a free rotor, every (J, M) of a linear one, every (J, K, M) of a
+// symmetric top, each state's energy exact from the constants.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/molecule_enumeration.h"
+#include "vibcnt/state_count.h"
+
+namespace vibcnt {
+namespace {
+
+// The states of each cell: `states` holds each rotor's states as exact
+// energies (units), each state once, rounded one by one; a harmonic
+// oscillator of `wavenumber` units (none: 0) has its quantum rounded once
+// and its levels the quantum's multiples, as the count takes it. The
+// oscillators combine by every choice of one state each.
+std::vector<Count> enumeratedCells(const std::vector<std::vector<Units>>& rotors, Units wavenumber, Units cell,
+                                   std::size_t cells, Rounding rounding) {
+  std::vector<std::vector<Units>> cellsOfStates;
+  for (const std::vector<Units>& states : rotors) {
+    std::vector<Units>& placed = cellsOfStates.emplace_back();
+    for (const Units energy : states) placed.push_back(roundToCell(energy, cell, rounding));
+  }
+  if (wavenumber > 0) {
+    std::vector<Units>& placed = cellsOfStates.emplace_back();
+    const Units quantum = roundToCell(wavenumber, cell, rounding);
+    for (Units v = 0; v * quantum < static_cast<Units>(cells); ++v) placed.push_back(v * quantum);
+  }
+  std::vector<Count> total(cells, 0);
+  total[0] = 1;
+  for (const std::vector<Units>& placed : cellsOfStates) {
+    std::vector<Count> next(cells, 0);
+    for (const Units at : placed) {
+      for (std::size_t j = 0; j + static_cast<std::size_t>(at) < cells; ++j)
+        next[j + static_cast<std::size_t>(at)] += total[j];
+    }
+    total = next;
+  }
+  return total;
+}
+
+// A rotor's states up to `highest` units, one entry a state.
+std::vector<Units> freeRotorStates(Units b, Units highest) {
+  std::vector<Units> states;
+  for (Units m = -1000; m <= 1000; ++m) {
+    if (b * m * m <= highest) states.push_back(b * m * m);
+  }
+  return states;
+}
+
+std::vector<Units> linearRotorStates(Units b, Units highest) {
+  std::vector<Units> states;
+  for (Units j = 0; b * j * (j + 1) <= highest; ++j) {
+    for (Units m = -j; m <= j; ++m) states.push_back(b * j * (j + 1));
+  }
+  return states;
+}
+
+std::vector<Units> topStates(Units a, Units b, Units highest) {
+  std::vector<Units> states;
+  for (Units j = 0; j < 200; ++j) {
+    for (Units k = -j; k <= j; ++k) {
+      const Units energy = b * j * (j + 1) + (a - b) * k * k;
+      if (energy > highest) continue;
+      for (Units m = -j; m <= j; ++m) states.push_back(energy);
+    }
+  }
+  return states;
+}
+
+Units unitsOf(const char* number) { return Decimal(number).units(); }
+
+struct Case {
+  std::string name;
+  std::vector<Oscillator> molecule;
+  std::vector<std::vector<Units>> states;  // the rotors'
+  Units wavenumber;                        // the harmonic oscillator's, or 0
+  Count divisor;
+};
+
+// Every kind, alone and with a vibration, equals the enumeration cell by
+// cell under each rounding rule: the count's states, G, and G low and G
+// high (its levels rounded up and down); divided by sigma in value().
+TEST(Rotors, EqualTheEnumerationOfTheirStates) {
+  const char* cell = "0.5";
+  const Units top = unitsOf("60");
+  const Units highest = 2 * top;
+  const Units harmonic = unitsOf("7.3");
+  const std::vector<Case> cases = {
+      {"free rotor", {Rotor{Decimal("0.37")}}, {freeRotorStates(unitsOf("0.37"), highest)}, 0, 1},
+      {"linear rotor and a vibration",
+       {LinearRotor{Decimal("1.93"), Decimal(2)}, Harmonic{Decimal("7.3")}},
+       {linearRotorStates(unitsOf("1.93"), highest)},
+       harmonic,
+       2},
+      {"prolate top",
+       {SymmetricTop{Decimal("5.1"), Decimal("1.3")}},
+       {topStates(unitsOf("5.1"), unitsOf("1.3"), highest)},
+       0,
+       1},
+      {"oblate top and a vibration",
+       {SymmetricTop{Decimal("0.8"), Decimal("1.7"), Decimal(3)}, Harmonic{Decimal("7.3")}},
+       {topStates(unitsOf("0.8"), unitsOf("1.7"), highest)},
+       harmonic,
+       3},
+      {"spherical top",
+       {SymmetricTop{Decimal("2.2"), Decimal("2.2"), Decimal(12)}},
+       {topStates(unitsOf("2.2"), unitsOf("2.2"), highest)},
+       0,
+       12},
+  };
+  for (const Case& c : cases) {
+    for (const Rounding rounding : {Rounding::nearest, Rounding::down, Rounding::up}) {
+      SCOPED_TRACE(c.name + ", rounding " + std::to_string(static_cast<int>(rounding)));
+      Grid grid;
+      grid.cell = Decimal(cell);
+      grid.top = Decimal("60");
+      grid.rounding = rounding;
+      const StateCount count = countStates(c.molecule, grid);
+      ASSERT_EQ(count.symmetryDivisor(), c.divisor);
+      const std::vector<Count> expected =
+          enumeratedCells(c.states, c.wavenumber, unitsOf(cell), count.cells(), rounding);
+      const std::vector<Count> low =
+          enumeratedCells(c.states, c.wavenumber, unitsOf(cell), count.cells(), Rounding::up);
+      const std::vector<Count> high =
+          enumeratedCells(c.states, c.wavenumber, unitsOf(cell), count.cells(), Rounding::down);
+      Count sum = 0, sumLow = 0, sumHigh = 0;
+      for (std::size_t j = 0; j < count.cells(); ++j) {
+        sum += expected[j];
+        sumLow += low[j];
+        sumHigh += high[j];
+        ASSERT_EQ(count.exactStates(j), expected[j]) << j;
+        ASSERT_EQ(count.exactSum(j), sum) << j;
+        ASSERT_EQ(count.exact(Column::sumLow, j), sumLow) << j;
+        ASSERT_EQ(count.exact(Column::sumHigh, j), sumHigh) << j;
+        ASSERT_EQ(count.value(Column::sum, j), static_cast<double>(sum) / static_cast<double>(c.divisor)) << j;
+      }
+    }
+  }
+}
+
+TEST(Rotors, AreRefusedWithTheirReasons) {
+  const struct {
+    Oscillator rotor;
+    std::string reason;
+  } cases[] = {
+      {Rotor{Decimal(0)}, "the B 0 is not > 0"},
+      {LinearRotor{Decimal(1), Decimal("1.5")}, "the symmetry number 1.5 is not a whole number from 1 to 2147483647"},
+      {SymmetricTop{Decimal(-1), Decimal(1)}, "the A -1 is not > 0"},
+      {SymmetricTop{Decimal(1), Decimal(1), Decimal(0)},
+       "the symmetry number 0 is not a whole number from 1 to 2147483647"},
+  };
+  for (const auto& c : cases) {
+    try {
+      checkOscillator(c.rotor);
+      ADD_FAILURE() << "accepted: " << c.reason;
+    } catch (const Error& refusal) {
+      EXPECT_EQ(refusal.reason(), c.reason);
+    }
+  }
+  // A constant so small that the rotor has more levels than a quantum
+  // count should take below the top.
+  Grid grid;
+  grid.top = Decimal(30000);
+  EXPECT_THROW(countStates(std::vector<Oscillator>{SymmetricTop{Decimal("0.001"), Decimal("0.0001")}}, grid), Error);
+}
+
+}  // namespace
+}  // namespace vibcnt
