@@ -11,11 +11,7 @@ void appendRateRecord(std::string& out, const StateCount& reactant, const RateCo
     appendShortest(out, (*values)[j]);
   }
   out += ',';
-  if (rates.exactW[j]) {
-    out += toString(*rates.exactW[j]);
-  } else {
-    appendShortest(out, rates.w[j]);
-  }
+  if (!rates.exactW[j] || !appendExactQuotient(out, *rates.exactW[j], rates.wDivisor)) appendShortest(out, rates.w[j]);
   out += ',';
   appendShortest(out, rates.density.density[j]);
   out += '\n';

@@ -3,19 +3,40 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace vibcnt::command {
 namespace {
 
 void appendValue(std::string& out, const StateCount& count, Column column, std::size_t j) {
   if (const std::optional<Count> exact = count.exact(column, j)) {
-    out += toString(*exact);
-    return;
+    if (appendExactQuotient(out, *exact, count.symmetryDivisor())) return;
   }
   appendShortest(out, count.value(column, j));
 }
 
 }  // namespace
+
+bool appendExactQuotient(std::string& out, Count numerator, Count denominator) {
+  Count a = numerator;
+  Count b = denominator;
+  while (b != 0) a = std::exchange(b, a % b);
+  // The decimal ends where the denominator in lowest terms is 2^i 5^k.
+  Count rest = denominator / a;
+  while (rest % 2 == 0) rest /= 2;
+  while (rest % 5 == 0) rest /= 5;
+  if (rest != 1) return false;
+  out += toString(numerator / denominator);
+  Count remainder = numerator % denominator;
+  if (remainder != 0) out += '.';
+  // The remainder is below the denominator, below 2^64: ten times it fits.
+  while (remainder != 0) {
+    remainder *= 10;
+    out += static_cast<char>('0' + static_cast<int>(remainder / denominator));
+    remainder %= denominator;
+  }
+  return true;
+}
 
 void appendShortest(std::string& out, double value) {
   if (std::isnan(value)) return;

@@ -22,14 +22,22 @@ inline constexpr double kilocaloriesPerMolePerWavenumber = 0.0028591435382097755
 
 // Appends the record of cell j: the energy as the exact decimal j * cell,
 // in kJ/mol and kcal/mol as the shortest decimals that read back to the
-// same doubles; exact counts with all their digits, other values in the
-// shortest form; an empty G high where it has no finite value; where a
+// same doubles; exact counts with all their digits (divided by the
+// symmetry numbers, as exact decimals where the division ends), other
+// values in the shortest form; an empty G high where it has no finite value; where a
 // window is given, its density and bracket, empty where not known.
 //   cell 0: "0,0,0,1,1,1,1,1"
 //   cell 0.01, j 11100 of one 111 cm-1 oscillator:
 //     "111,1.3278548785895368,0.3173649327412851,1,100,2,2,2"
 // requires j < count.cells()
 void appendStateRecord(std::string& out, const StateCount& count, std::size_t j, const DensityWindow* window = nullptr);
+
+// numerator / denominator as the exact decimal it is, where that ends (the
+// denominator in lowest terms a product of 2s and 5s); false, and nothing
+// written, where it does not.
+//   (7, 2) -> "3.5"   (12, 4) -> "3"   (1, 3) -> false
+// requires 0 < denominator < 2^64
+bool appendExactQuotient(std::string& out, Count numerator, Count denominator);
 
 // A double in the shortest form that reads back to it; nothing for a NaN,
 // "inf" for an infinity.

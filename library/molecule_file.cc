@@ -90,6 +90,29 @@ Oscillator morseOf(const std::vector<std::string_view>& words, std::size_t line)
   return morse;
 }
 
+// A rotor's line: its constants and symmetry number by name, in cm-1.
+//   rotor B=CM1 [sigma=N]   linear B=CM1 [sigma=N]   top A=CM1 B=CM1 [sigma=N]
+Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_view>& words, std::size_t line) {
+  const bool top = keyword == "top";
+  const KeywordLine parsed = top ? keywordLineOf(words, keyword, {"a", "b", "sigma"}, line)
+                                 : keywordLineOf(words, keyword, {"b", "sigma"}, line);
+  const std::string form = top ? "'top A=CM1 B=CM1 [sigma=N]'" : "'" + keyword + " B=CM1 [sigma=N]'";
+  const std::optional<std::string_view> a = parsed.take("a");
+  const std::optional<std::string_view> b = parsed.take("b");
+  if (!parsed.numbers.empty() || !b || (top && !a)) {
+    throw MoleculeReadError(line, "a " +
+                                      std::string(top                   ? "symmetric top"
+                                                  : keyword == "linear" ? "linear rotor"
+                                                                        : "rotor") +
+                                      " is " + form + ", its constants by name");
+  }
+  const Decimal sigma = parsed.take("sigma") ? numberOf(*parsed.take("sigma"), "symmetry number", line) : Decimal(1);
+  const Decimal bValue = numberOf(*b, "B", line);
+  if (top) return SymmetricTop{numberOf(*a, "A", line), bValue, sigma};
+  if (keyword == "linear") return LinearRotor{bValue, sigma};
+  return Rotor{bValue, sigma};
+}
+
 Oscillator levelsOf(const std::vector<std::string_view>& words, std::size_t line) {
   const KeywordLine parsed = keywordLineOf(words, "levels", {}, line);
   if (parsed.numbers.empty()) {
@@ -223,10 +246,12 @@ void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::str
     oscillator = morseOf(words, line);
   } else if (keyword == "levels") {
     oscillator = levelsOf(words, line);
+  } else if (keyword == "rotor" || keyword == "linear" || keyword == "top") {
+    oscillator = rotorOf(keyword, words, line);
   } else {
     throw MoleculeReadError(line, "'" + quotedText(words.front()) +
-                                      "' is neither a wavenumber nor a kind of line (harmonic, morse, levels, mass, "
-                                      "electronic)");
+                                      "' is neither a wavenumber nor a kind of line (harmonic, morse, levels, rotor, "
+                                      "linear, top, mass, electronic)");
   }
   checkAtItsLine(oscillator, line);
   molecule.oscillators.push_back(std::move(oscillator));

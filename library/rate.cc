@@ -52,9 +52,10 @@ Fraction fractionOf(Decimal number) {
   return {units / divisor, one / divisor};
 }
 
-// a / w for a count a and a width w.
-double over(Count a, const Fraction& w, Toward toward) {
-  return BigUnsigned::quotient(BigUnsigned(a) * BigUnsigned(w.denominator), BigUnsigned(w.numerator), toward);
+// a / (w divisor) for a count a, a width w and the count's symmetry divisor.
+double over(Count a, const Fraction& w, Count divisor, Toward toward) {
+  return BigUnsigned::quotient(BigUnsigned(a) * BigUnsigned(w.denominator),
+                               BigUnsigned(w.numerator) * BigUnsigned(divisor), toward);
 }
 
 }  // namespace
@@ -73,6 +74,7 @@ DensityWindow densityWindow(const StateCount& count, Decimal width) {
   const auto h = static_cast<std::int64_t>(window.halfCells);
   const double widthInDouble = toDouble(width);
   const Fraction w = fractionOf(width);
+  const Count divisor = count.symmetryDivisor();
   const std::size_t cells = count.cells();
   window.density.assign(cells, notKnown);
   window.low.assign(cells, notKnown);
@@ -96,21 +98,21 @@ DensityWindow densityWindow(const StateCount& count, Decimal width) {
     const auto sum = exactSumTo(count, Column::sum, top);
     const auto sumBelow = exactSumTo(count, Column::sum, below);
     window.density[j] = sum && sumBelow
-                            ? over(*sum - *sumBelow, w, Toward::nearest)
+                            ? over(*sum - *sumBelow, w, divisor, Toward::nearest)
                             : (sumTo(count, Column::sum, top) - sumTo(count, Column::sum, below)) / widthInDouble;
     const auto lowTop = exactSumTo(count, Column::sumLow, top);
     const auto lowBelow = exactSumTo(count, Column::sumLow, below);
     const auto highTop = exactSumTo(count, Column::sumHigh, top);
     const auto highBelow = exactSumTo(count, Column::sumHigh, below);
     if (lowTop && highBelow) {
-      window.low[j] = *lowTop > *highBelow ? over(*lowTop - *highBelow, w, Toward::down) : 0.0;
+      window.low[j] = *lowTop > *highBelow ? over(*lowTop - *highBelow, w, divisor, Toward::down) : 0.0;
     } else if (lowTop && !count.sumHighBounded()) {
       window.low[j] = 0;  // less than the infinite, whatever it is
     }
     if (!count.sumHighBounded()) {
       window.high[j] = infinite;
     } else if (highTop && lowBelow) {
-      window.high[j] = over(*highTop - *lowBelow, w, Toward::up);
+      window.high[j] = over(*highTop - *lowBelow, w, divisor, Toward::up);
     }
   }
   return window;
@@ -157,9 +159,12 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   // their numerators and c times W over their denominators times the difference.
   const Fraction paths = fractionOf(options.paths);
   const Fraction width = fractionOf(window);
-  const BigUnsigned factor =
-      BigUnsigned(paths.numerator) * BigUnsigned(lightInCentimetres) * BigUnsigned(width.numerator);
-  const BigUnsigned scale = BigUnsigned(paths.denominator) * BigUnsigned(width.denominator);
+  // The counts are whole before their symmetry numbers divide them: the
+  // reactant's divisor goes over, the transition state's under.
+  const BigUnsigned factor = BigUnsigned(paths.numerator) * BigUnsigned(lightInCentimetres) *
+                             BigUnsigned(width.numerator) * BigUnsigned(reactant.symmetryDivisor());
+  const BigUnsigned scale =
+      BigUnsigned(paths.denominator) * BigUnsigned(width.denominator) * BigUnsigned(transitionState.symmetryDivisor());
   const double factorInDouble = toDouble(options.paths) * static_cast<double>(lightInCentimetres) * toDouble(window);
   const auto h = static_cast<std::int64_t>(rates.density.halfCells);
 
@@ -169,13 +174,13 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   rates.kLow.assign(cells, notKnown);
   rates.kHigh.assign(cells, notKnown);
   rates.exactW.assign(cells, std::nullopt);
+  rates.wDivisor = transitionState.symmetryDivisor();
   rates.w.assign(cells, 0);
   for (std::size_t j = 0; j < cells; ++j) {
     rates.energy[j] = reactant.value(Column::energy, j);
     const auto at = static_cast<std::int64_t>(j);
     rates.exactW[j] = exactSumTo(transitionState, Column::sum, at - nearest);
-    rates.w[j] =
-        rates.exactW[j] ? static_cast<double>(*rates.exactW[j]) : sumTo(transitionState, Column::sum, at - nearest);
+    rates.w[j] = sumTo(transitionState, Column::sum, at - nearest);
     if (j + rates.density.halfCells >= cells) continue;
     const std::int64_t top = at + h;
     const std::int64_t below = at - h - 1;

@@ -64,6 +64,13 @@ py::object pythonInt(Count value) {
   return py::reinterpret_steal<py::object>(PyLong_FromString(toString(value).c_str(), nullptr, 10));
 }
 
+// A whole count over its symmetry divisor: an int where it divides it, a
+// fractions.Fraction otherwise.
+py::object exactValue(Count count, Count divisor) {
+  if (count % divisor == 0) return pythonInt(count / divisor);
+  return py::module_::import("fractions").attr("Fraction")(pythonInt(count), pythonInt(divisor));
+}
+
 // A read-only float64 array of `values`, over a bytes object of its own:
 // an array on read-only memory cannot be made writable.
 py::array readOnlyArray(std::span<const double> values) {
@@ -150,6 +157,9 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
   if (py::isinstance<Harmonic>(item)) return item.cast<Harmonic>();
   if (py::isinstance<Morse>(item)) return item.cast<Morse>();
   if (py::isinstance<Levels>(item)) return item.cast<Levels>();
+  if (py::isinstance<Rotor>(item)) return item.cast<Rotor>();
+  if (py::isinstance<LinearRotor>(item)) return item.cast<LinearRotor>();
+  if (py::isinstance<SymmetricTop>(item)) return item.cast<SymmetricTop>();
   if (!py::isinstance<py::str>(item) && !py::isinstance<py::array>(item) &&
       (PyIndex_Check(item.ptr()) != 0 || PyObject_HasAttrString(item.ptr(), "__float__") != 0)) {
     try {
@@ -159,7 +169,7 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
     }
   }
   throw py::type_error("oscillator " + std::to_string(index + 1) +
-                       " must be a Harmonic, Morse, Levels or a number, not " +
+                       " must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop or a number, not " +
                        std::string(py::str(py::type::of(item).attr("__name__"))));
 }
 
@@ -513,6 +523,46 @@ PYBIND11_MODULE(vibcnt, module) {
         return text.append("])");
       });
 
+  py::class_<Rotor>(module, "Rotor",
+                    "A free rotor of one dimension (an internal free rotor, the K-rotor),\n"
+                    "counted as a quantum rotor: levels B m^2, m = 0, +-1, +-2, ... (cm-1), 0 once\n"
+                    "and each B m^2 twice, every level to the top; its states divided by its\n"
+                    "symmetry number sigma.")
+      .def(py::init([](const py::object& b, const py::object& sigma) {
+             return checked(Rotor{decimalOf(b, "B"), decimalOf(sigma, "symmetry number")});
+           }),
+           py::arg("b"), py::kw_only(), py::arg("sigma") = 1)
+      .def_property_readonly("b", [](const Rotor& r) { return numberOf(r.b); })
+      .def_property_readonly("sigma", [](const Rotor& r) { return numberOf(r.sigma); })
+      .def("__repr__", [](const Rotor& r) { return "Rotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + ")"; });
+
+  py::class_<LinearRotor>(module, "LinearRotor",
+                          "A linear rotor, two dimensions: levels B J (J + 1) (cm-1), each of 2J + 1\n"
+                          "states, every level to the top; its states divided by sigma.")
+      .def(py::init([](const py::object& b, const py::object& sigma) {
+             return checked(LinearRotor{decimalOf(b, "B"), decimalOf(sigma, "symmetry number")});
+           }),
+           py::arg("b"), py::kw_only(), py::arg("sigma") = 1)
+      .def_property_readonly("b", [](const LinearRotor& r) { return numberOf(r.b); })
+      .def_property_readonly("sigma", [](const LinearRotor& r) { return numberOf(r.sigma); })
+      .def("__repr__",
+           [](const LinearRotor& r) { return "LinearRotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + ")"; });
+
+  py::class_<SymmetricTop>(module, "SymmetricTop",
+                           "A symmetric top: levels B J (J + 1) + (A - B) K^2 (cm-1), J = 0, 1, ...,\n"
+                           "K = -J ... J, each (J, K) of 2J + 1 states; A the unique axis' constant (A > B\n"
+                           "prolate, A < B oblate, A = B spherical); its states divided by sigma.")
+      .def(py::init([](const py::object& a, const py::object& b, const py::object& sigma) {
+             return checked(SymmetricTop{decimalOf(a, "A"), decimalOf(b, "B"), decimalOf(sigma, "symmetry number")});
+           }),
+           py::arg("a"), py::arg("b"), py::kw_only(), py::arg("sigma") = 1)
+      .def_property_readonly("a", [](const SymmetricTop& t) { return numberOf(t.a); })
+      .def_property_readonly("b", [](const SymmetricTop& t) { return numberOf(t.b); })
+      .def_property_readonly("sigma", [](const SymmetricTop& t) { return numberOf(t.sigma); })
+      .def("__repr__", [](const SymmetricTop& t) {
+        return "SymmetricTop(" + toString(t.a) + ", " + toString(t.b) + ", sigma=" + toString(t.sigma) + ")";
+      });
+
   py::class_<PythonCount>(module, "StateCount",
                           "The count of one molecule on one grid (from count_states).\n\n"
                           "Its columns are read-only float64 arrays, one value a cell: cell j\n"
@@ -556,17 +606,22 @@ PYBIND11_MODULE(vibcnt, module) {
           [](const PythonCount& c, std::size_t j) -> py::object {
             if (j >= c.count().cells()) throw py::index_error("cell " + std::to_string(j) + " is past the grid");
             const std::optional<Count> sum = c.count().exactSum(j);
-            return sum ? pythonInt(*sum) : py::none();
+            return sum ? exactValue(*sum, c.count().symmetryDivisor()) : py::none();
           },
-          py::arg("j"), "The sum of states to cell j as an int; None past the exact range.")
+          py::arg("j"),
+          "The sum of states to cell j, exactly: an int, or a fractions.Fraction where\n"
+          "the symmetry numbers do not divide it; None past the exact range.")
       .def(
           "exact_states",
           [](const PythonCount& c, std::size_t j) -> py::object {
             if (j >= c.count().cells()) throw py::index_error("cell " + std::to_string(j) + " is past the grid");
             const std::optional<Count> states = c.count().exactStates(j);
-            return states ? pythonInt(*states) : py::none();
+            return states ? exactValue(*states, c.count().symmetryDivisor()) : py::none();
           },
-          py::arg("j"), "The states of cell j as an int; None past the exact range.")
+          py::arg("j"), "The states of cell j, exactly, as exact_sum gives them; None past the exact range.")
+      .def_property_readonly(
+          "symmetry_divisor", [](const PythonCount& c) { return pythonInt(c.count().symmetryDivisor()); },
+          "The product of the rotors' symmetry numbers, which divides every count.")
       .def(
           "density_window",
           [](const PythonCount& c, const py::object& width) {

@@ -29,7 +29,9 @@ namespace vibcnt {
 // energies in (E_j - w/2, E_j + w/2], over w:
 //   low  = max(0, G low(j + h) - G high(j - h - 1)) / w
 //   high = (G high(j + h) - G low(j - h - 1)) / w
-// Each value is the exact quotient rounded to a double: density to the
+// The counts are divided by their symmetry divisor (StateCount::
+// symmetryDivisor). Each value is the exact quotient rounded to a double:
+// density to the
 // nearest, low down and high up. NaN where the window passes the top; a
 // bound NaN too where the counts it needs are past their exact range, and
 // high infinite where G high has no finite value. A window of one cell is
@@ -70,9 +72,12 @@ struct RateOptions {
 struct RateConstants {
   std::vector<double> energy;  // cm-1
   std::vector<double> k, kLow, kHigh;
-  // W‡(j - e0) for the nearest e0: exact while it is in the sum's exact range.
+  // W‡(j - e0) for the nearest e0: exact while it is in the sum's exact
+  // range, before the division by the transition state's symmetry divisor
+  // (wDivisor); w divided, as a double.
   std::vector<std::optional<Count>> exactW;
   std::vector<double> w;
+  Count wDivisor = 1;
   DensityWindow density;
   Count barrierCell = 0;  // e0 to the nearest cell
 };

@@ -223,6 +223,41 @@ TEST(Vibstates, ElectronicDegeneracyMultipliesAndAnAtomIsRefused) {
             "computes\n");
 }
 
+// Rotor lines: a linear rotor of B = 2 cm-1 has 3 states at 4 cm-1 and 5
+// at 12; its symmetry number 2 halves them, to exact decimals where the
+// division ends. A refused line names what it takes.
+TEST(Vibstates, RotorsAreCountedAndDividedByTheirSymmetryNumbers) {
+  TemporaryDirectory folder;
+  const ProgramRun run = runVibstates(folder, "linear B=2 sigma=2\n", {"--top", "12", "--step", "4", "mol.txt"});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console,
+            "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high\n"
+            "0,0,0,0.5,0.5,0.5,0.5,0.5\n"
+            "4,0.047850626255478805,0.011436574152839102,1.5,1.5,2,2,2\n"
+            "8,0.09570125251095761,0.022873148305678204,0,0,2,2,2\n"
+            "12,0.1435518787664364,0.03430972245851731,2.5,2.5,4.5,4.5,4.5\n");
+  const ProgramRun thirds = runVibstates(folder, "rotor B=1 sigma=3\n", {"--top", "1", "mol.txt"});
+  EXPECT_EQ(thirds.console.substr(thirds.console.find('\n') + 1),
+            "0,0,0,0.3333333333333333,0.3333333333333333,0.3333333333333333,0.3333333333333333,0.3333333333333333\n"
+            "1,0.011962656563869701,0.0028591435382097755,0.6666666666666666,0.6666666666666666,1,1,1\n");
+  const struct {
+    const char* line;
+    const char* error;
+  } refused[] = {
+      {"top B=1\n", "vibstates: mol.txt:1: a symmetric top is 'top A=CM1 B=CM1 [sigma=N]', its constants by name\n"},
+      {"rotor 0.5\n", "vibstates: mol.txt:1: a rotor is 'rotor B=CM1 [sigma=N]', its constants by name\n"},
+      {"linear B=1 sigma=1.5\n",
+       "vibstates: mol.txt:1: the symmetry number 1.5 is not a whole number from 1 to 2147483647\n"},
+      {"top A=1 B=0\n", "vibstates: mol.txt:1: the B 0 is not > 0\n"},
+      {"rotor B=1 fold=3\n", "vibstates: mol.txt:1: a rotor line has no value named 'fold'\n"},
+  };
+  for (const auto& c : refused) {
+    const ProgramRun bad = runVibstates(folder, c.line, {"--top", "12", "mol.txt"});
+    EXPECT_EQ(bad.exitStatus, 1) << c.line;
+    EXPECT_EQ(bad.errors, c.error);
+  }
+}
+
 TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
   TemporaryDirectory folder;
   // 40 oscillators of 1 cm-1: cell n holds C(n + 39, 39) states and the sum
@@ -304,14 +339,16 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        1},
       {"100\nfoo 3\n",
        {},
-       "mol.txt:2: 'foo' is neither a wavenumber nor a kind of line (harmonic, morse, levels, mass, electronic)",
+       "mol.txt:2: 'foo' is neither a wavenumber nor a kind of line (harmonic, morse, levels, rotor, linear, top, "
+       "mass, "
+       "electronic)",
        1},
       // Text of the input reaches the terminal as bytes it shows, not as
       // commands it obeys, and at most 64 of them.
       {"\x1b]0;x\x07\x1b[2J1000\n",
        {},
        "mol.txt:1: '\\x1b]0;x\\x07\\x1b[2J1000' is neither a wavenumber nor a kind of line (harmonic, morse, "
-       "levels, mass, electronic)\n",
+       "levels, rotor, linear, top, mass, electronic)\n",
        1},
       {std::string("10\0"
                    "0 2\n",

@@ -210,6 +210,34 @@ TEST(Rrkm, BarrierInAUnitGoesToItsNearestCell) {
   EXPECT_EQ(rates.density.width, number("11")) << "the smallest odd number of cells at least 10 cm-1";
 }
 
+// A symmetry number divides its molecule's states: a reactant's doubles
+// k and halves its density, exactly, as a transition state's halves k.
+TEST(Rrkm, SymmetryNumbersDivideTheCounts) {
+  const Grid grid = gridOf("1", "600");
+  const auto count = [&](const char* sigma) {
+    return countStates(std::vector<Oscillator>{Harmonic{number("100")}, LinearRotor{number("1.5"), number(sigma)}},
+                       grid);
+  };
+  const StateCount ts = countStates(std::vector<Oscillator>{Harmonic{number("120")}, Rotor{number("2")}}, grid);
+  RateOptions options;
+  options.barrier = number("50");
+  const RateConstants plain = rrkm(count("1"), ts, options);
+  const RateConstants halved = rrkm(count("2"), ts, options);
+  const RateConstants slower = rrkm(
+      count("1"), countStates(std::vector<Oscillator>{Harmonic{number("120")}, Rotor{number("2"), number("2")}}, grid),
+      options);
+  std::size_t compared = 0;
+  for (std::size_t j = 60; j + 5 < grid.top.units() / Decimal::unitsPerOne; ++j) {
+    if (!(plain.k[j] > 0)) continue;
+    EXPECT_EQ(halved.k[j], 2 * plain.k[j]) << j;
+    EXPECT_EQ(halved.density.density[j], plain.density.density[j] / 2) << j;
+    EXPECT_EQ(slower.k[j], plain.k[j] / 2) << j;
+    EXPECT_EQ(slower.w[j], plain.w[j] / 2) << j;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100U);
+}
+
 TEST(Rrkm, RefusesWhatItCannotCompute) {
   const StateCount one = countStates(std::vector<Oscillator>{Harmonic{number("50")}}, gridOf("1", "400"));
   const StateCount other = countStates(std::vector<Oscillator>{Harmonic{number("50")}}, gridOf("2", "400"));

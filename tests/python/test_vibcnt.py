@@ -131,10 +131,10 @@ REFUSALS = [
     ([100], {"rounding": "sideways"}, ValueError, "rounding must be 'nearest', 'down' or 'up'"),
     ([100], {"top": "1e-19"}, ValueError, "the top 1e-19 is not held exactly"),
     ([100], {"top": 1e15}, MemoryError, "a grid of 1000000000000001 cells needs 4250000000000004 bytes"),
-    (["100"], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels or a number, not str"),
+    (["100"], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop or a number, not str"),
     ([1000, 2000, float("nan")], {}, ValueError, "oscillator 3: the wavenumber nan is not finite"),
     ([1000], {"top": np.array([3000])}, TypeError, "the top must be a number, not a NumPy array"),
-    ([np.array([1000])], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels or a number, not ndarray"),
+    ([np.array([1000])], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop or a number, not ndarray"),
     ([1000], {"max_work": 0}, ValueError, "max_work must be from 1 to 2**64 - 1"),
     ([1000], {"max_work": 1.5}, TypeError, "max_work must be an int"),
     ([vibcnt.Morse(1, 0)], {"top": 10**6}, ValueError,
@@ -425,3 +425,30 @@ def test_rrkm_of_counts_past_two_to_the_hundred_is_their_exact_quotient_rounded(
         # Every level on the cells: the bounds are the quotient rounded down and up.
         assert Fraction(rates.k_low[j]) <= exact < Fraction(np.nextafter(rates.k_low[j], np.inf)), j
         assert Fraction(np.nextafter(rates.k_high[j], 0)) < exact <= Fraction(rates.k_high[j]), j
+
+
+def test_rotors_count_their_states_and_sigma_divides_them_exactly(tmp_path):
+    from fractions import Fraction
+    top = 40
+    # The states of each rotor one by one: m of a free rotor, (J, M) of a
+    # linear one, (J, K, M) of a symmetric top, each on cells of 1 cm-1.
+    free = [m * m for m in range(-10, 11) if m * m <= top]
+    linear = [2 * j * (j + 1) for j in range(10) for _ in range(2 * j + 1) if 2 * j * (j + 1) <= top]
+    symmetric = [3 * j * (j + 1) + (5 - 3) * k * k for j in range(10) for k in range(-j, j + 1) for _ in range(2 * j + 1)
+                 if 3 * j * (j + 1) + 2 * k * k <= top]
+    count = vibcnt.count_states([vibcnt.Rotor(1), vibcnt.LinearRotor(2, sigma=2), vibcnt.SymmetricTop(5, 3, sigma=3)],
+                                top=top)
+    assert count.symmetry_divisor == 6
+    states = enumerated([free, linear, symmetric], top)
+    for j in range(top + 1):
+        assert count.exact_states(j) == Fraction(states[j], 6), j
+        assert count.states[j] == states[j] / 6
+    assert isinstance(count.exact_sum(top), (int, Fraction))
+    assert repr(vibcnt.SymmetricTop(5, 3, sigma=3)) == "SymmetricTop(5, 3, sigma=3)"
+    with pytest.raises(ValueError, match="the symmetry number 0 is not a whole number"):
+        vibcnt.Rotor(1, sigma=0)
+    molecule = tmp_path / "rotors.txt"
+    molecule.write_text("rotor B=1\nlinear B=2 sigma=2\ntop A=5 B=3 sigma=3\n")
+    read = vibcnt.read_molecule(molecule)
+    assert [type(o).__name__ for o in read.oscillators] == ["Rotor", "LinearRotor", "SymmetricTop"]
+    assert vibcnt.count_states(read, top=top).exact_sum(top) == count.exact_sum(top)
