@@ -26,6 +26,9 @@
 //   morse 3000 60 [degeneracy=2]  a Morse oscillator, we and wexe in cm-1
 //   morse 3000 60 2           the same, the degeneracy in its place
 //   levels 40 40 95           an oscillator given by its levels in cm-1
+//   rotor B=5.3 sigma=3       a free rotor of one dimension, B in cm-1
+//   linear B=1.93 [sigma=2]   a linear rotor
+//   top A=5.1 B=1.3 [sigma=N] a symmetric top (A = B: spherical)
 //   mass 39.948               the molecule's mass in amu (for its translation)
 //   electronic 2              the degeneracy of the ground electronic level
 //
