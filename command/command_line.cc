@@ -23,6 +23,8 @@ const char* const vibstatesUsage =
     "                    after it: 50kJ/mol, 12kcal/mol, 1.5eV, 10000cm-1\n"
     "  --cell CM1        the width of a cell (default 1)\n"
     "  --rounding RULE   nearest (the default), down or up: how a level goes to a cell\n"
+    "  --harmonic RULE   quantum (the default: the quantum rounded once, its levels\n"
+    "                    its multiples) or levels (each level rounded on its own)\n"
     "  --step CM1        a row every CM1, a whole number of cells (default every cell)\n"
     "  -o FILE           write to FILE, replaced only once it is complete\n"
     "  --max-work N      refuse a count of more than N cell updates (default 10^12)\n"
@@ -51,6 +53,7 @@ const char* const vibrrkmUsage =
     "  --top E           the top of the grid (required), in cm-1 or with a unit\n"
     "  --cell CM1        the width of a cell (default 1)\n"
     "  --rounding RULE   nearest (the default), down or up: how a level goes to a cell\n"
+    "  --harmonic RULE   quantum (the default) or levels, as vibstates takes it\n"
     "  --step CM1        a row every CM1, a whole number of cells (default every cell)\n"
     "  --paths L         the reaction path degeneracy, a number > 0 (default 1)\n"
     "  --window CM1      the reactant's density over a window of CM1, an odd number\n"
@@ -153,7 +156,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       value = argument.substr(2);
     }
     const bool grid = option == "--cell" || option == "--top" || option == "--step" || option == "--rounding" ||
-                      option == "--max-work" || option == "--window";
+                      option == "--max-work" || option == "--window" || option == "--harmonic";
     const bool common = option == "-o" || option == "--scale" || (grid && !thermo);
     const bool own = rrkm     ? option == "--barrier" || option == "--paths"
                      : thermo ? option == "--imaginary" || option == "--temperatures" || option == "--pressure" ||
@@ -182,6 +185,11 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         return "option '--imaginary' takes refuse or drop, not '" + quotedText(*value) + "'";
       }
       line.dropImaginary = *value == "drop";
+    } else if (option == "--harmonic") {
+      if (*value != "quantum" && *value != "levels") {
+        return "option '--harmonic' takes quantum or levels, not '" + quotedText(*value) + "'";
+      }
+      line.harmonic = *value == "levels" ? HarmonicRule::levels : HarmonicRule::quantum;
     } else if (option == "--units") {
       if (*value != "si" && *value != "cal") {
         return "option '--units' takes si or cal, not '" + quotedText(*value) + "'";

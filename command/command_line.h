@@ -35,6 +35,7 @@ struct CommandLine {
   EnergyUnit topUnit = EnergyUnit::wavenumber;  // written after the top's number
   EnergyUnit barrierUnit = EnergyUnit::wavenumber;
   Rounding rounding = Rounding::nearest;
+  HarmonicRule harmonic = HarmonicRule::quantum;
   bool help = false;
   bool version = false;
   bool dropImaginary = false;  // --imaginary drop

@@ -12,6 +12,7 @@ namespace vibcnt::command {
 
 std::optional<int> gridOf(std::string_view program, const CommandLine& line, Grid& grid, Decimal& step) {
   grid.rounding = line.rounding;
+  grid.harmonic = line.harmonic;
   grid.topUnit = line.topUnit;
   grid.maxWork = line.maxWork;
   const struct {

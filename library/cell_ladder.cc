@@ -109,8 +109,14 @@ std::optional<Units> productPlus(Units a, Units b, Units c = 0) {
 // What placing one oscillator on the cells keeps track of.
 class Placer {
  public:
-  Placer(Decimal cell, std::int64_t topCell, Rounding rounding, bool unboundedIsError, MoleculeOnCells& molecule)
-      : cell_(cell), topCell_(topCell), rounding_(rounding), unboundedIsError_(unboundedIsError), molecule_(molecule) {}
+  Placer(Decimal cell, std::int64_t topCell, Rounding rounding, bool unboundedIsError, HarmonicRule harmonic,
+         MoleculeOnCells& molecule)
+      : cell_(cell),
+        topCell_(topCell),
+        rounding_(rounding),
+        unboundedIsError_(unboundedIsError),
+        harmonic_(harmonic),
+        molecule_(molecule) {}
 
   // The cell of a level, and whether the level fell between cells.
   Units place(Units units) {
@@ -131,6 +137,7 @@ class Placer {
   }
 
   CellLadder operator()(std::size_t index, const Harmonic& oscillator) {
+    if (harmonic_ == HarmonicRule::levels) return harmonicLevels(index, oscillator);
     CellLadder ladder;
     ladder.harmonic = true;
     ladder.copies = copiesOf(oscillator.degeneracy);
@@ -193,6 +200,27 @@ class Placer {
   }
 
  private:
+  // A harmonic oscillator's levels v * wavenumber up to one cell past the
+  // top, each rounded on its own, `copies` ladders.
+  CellLadder harmonicLevels(std::size_t index, const Harmonic& oscillator) {
+    const std::optional<Units> highest = productPlus(cell_.units(), Units{topCell_} + 1);
+    CellLadder ladder;
+    ladder.copies = copiesOf(oscillator.degeneracy);
+    for (Units v = 1;; ++v) {
+      const std::optional<Units> level = productPlus(oscillator.wavenumber.units(), v);
+      if (!level || (highest && *level > *highest)) break;
+      const Units at = place(*level);
+      if (at > topCell_) break;
+      if (ladder.levels.size() == mostRotorLevels) {
+        throw Error(index, "the wavenumber " + toString(oscillator.wavenumber) + " has more than " +
+                               std::to_string(mostRotorLevels) + " levels below the top");
+      }
+      ladder.levels.push_back(static_cast<std::int64_t>(at));
+    }
+    ladder.addsNothing = ladder.levels.empty();
+    return ladder;
+  }
+
   // A rotor's levels up to the top: every one whose energy is at most one
   // cell past the top cell's, each rounded on its own; those past the top
   // cell add nothing.
@@ -219,6 +247,7 @@ class Placer {
   std::int64_t topCell_;
   Rounding rounding_;
   bool unboundedIsError_;
+  HarmonicRule harmonic_;
   MoleculeOnCells& molecule_;
 };
 
@@ -301,9 +330,9 @@ Units cellOf(Units units, Units cell, Rounding rounding) {
 }
 
 MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell,
-                             Rounding rounding, bool unboundedIsError) {
+                             Rounding rounding, bool unboundedIsError, HarmonicRule harmonic) {
   MoleculeOnCells placed;
-  Placer placer(cell, topCell, rounding, unboundedIsError, placed);
+  Placer placer(cell, topCell, rounding, unboundedIsError, harmonic, placed);
   for (std::size_t index = 0; index < molecule.size(); ++index) {
     std::visit([&](const auto& oscillator) { checkValues(oscillator, index); }, molecule[index]);
     CellLadder ladder = std::visit([&](const auto& oscillator) { return placer(index, oscillator); }, molecule[index]);

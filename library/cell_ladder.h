@@ -54,6 +54,6 @@ Count symmetryDivisorOf(std::span<const Oscillator> molecule);
 
 // Throws Error for an oscillator the count refuses, naming it.
 MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell,
-                             Rounding rounding, bool unboundedIsError);
+                             Rounding rounding, bool unboundedIsError, HarmonicRule harmonic = HarmonicRule::quantum);
 
 }  // namespace vibcnt::detail

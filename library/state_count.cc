@@ -260,15 +260,17 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
   const auto countOnGrid = [&]() -> StateCount {
     auto impl = std::make_unique<StateCount::Impl>(grid.cell);
     impl->cells = static_cast<std::size_t>(top) + 1;
-    const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true);
+    const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true, grid.harmonic);
     impl->divisor = detail::symmetryDivisorOf(molecule);
     impl->levelsOnCells = !counted.offCells;
     // The bracket: rounded down for G high, up for G low, where that differs.
     MoleculeOnCells down;
     MoleculeOnCells up;
     if (!impl->levelsOnCells) {
-      if (grid.rounding != Rounding::down) down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false);
-      if (grid.rounding != Rounding::up) up = detail::placeOnCells(molecule, grid.cell, top, Rounding::up, false);
+      if (grid.rounding != Rounding::down)
+        down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false, grid.harmonic);
+      if (grid.rounding != Rounding::up)
+        up = detail::placeOnCells(molecule, grid.cell, top, Rounding::up, false, grid.harmonic);
     }
     const bool countDown = !impl->levelsOnCells && grid.rounding != Rounding::down;
     const bool countUp = !impl->levelsOnCells && grid.rounding != Rounding::up;

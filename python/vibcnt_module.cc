@@ -213,8 +213,16 @@ Decimal energyOf(const py::object& energy, const char* what, EnergyUnit& unit) {
   return decimalOf(py::str(std::string(written.number)), what);
 }
 
-Grid gridOf(const py::object& top, const py::object& cell, const std::string& rounding, const py::object& maxWork) {
+HarmonicRule harmonicRuleOf(const std::string& word) {
+  if (word == "quantum") return HarmonicRule::quantum;
+  if (word == "levels") return HarmonicRule::levels;
+  throw py::value_error("harmonic must be 'quantum' or 'levels', not '" + quotedText(word) + "'");
+}
+
+Grid gridOf(const py::object& top, const py::object& cell, const std::string& rounding, const py::object& maxWork,
+            const std::string& harmonic) {
   Grid grid;
+  grid.harmonic = harmonicRuleOf(harmonic);
   grid.top = energyOf(top, "top", grid.topUnit);
   grid.cell = decimalOf(cell, "cell");
   grid.rounding = roundingOf(rounding);
@@ -262,9 +270,10 @@ StateCount countWithoutTheLock(const Molecule& molecule, Grid grid, const std::s
 }
 
 std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const py::object& top, const py::object& cell,
-                                           const std::string& rounding, const py::object& maxWork) {
+                                           const std::string& rounding, const py::object& maxWork,
+                                           const std::string& harmonic) {
   return std::make_unique<PythonCount>(
-      countWithoutTheLock(moleculeOf(oscillators), gridOf(top, cell, rounding, maxWork)));
+      countWithoutTheLock(moleculeOf(oscillators), gridOf(top, cell, rounding, maxWork, harmonic)));
 }
 
 // RRKM's rate constants as Python sees them: read-only arrays.
@@ -273,9 +282,9 @@ struct PythonRates {
 };
 
 PythonRates rrkmOf(const py::object& reactant, const py::object& ts, const py::object& barrier, const py::object& top,
-                   const py::object& cell, const std::string& rounding, const py::object& paths,
-                   const py::object& window) {
-  const Grid grid = gridOf(top, cell, rounding, py::int_(Grid{}.maxWork));
+                   const py::object& cell, const std::string& rounding, const std::string& harmonic,
+                   const py::object& paths, const py::object& window) {
+  const Grid grid = gridOf(top, cell, rounding, py::int_(Grid{}.maxWork), harmonic);
   RateOptions options;
   options.barrier = energyOf(barrier, "barrier", options.barrierUnit);
   options.paths = decimalOf(paths, "reaction path degeneracy");
@@ -711,7 +720,8 @@ PYBIND11_MODULE(vibcnt, module) {
       .def_readonly("gibbs", &PythonThermo::gibbs, "G(T) - H(0) = -RT ln Q (J/mol).");
 
   module.def("rrkm", &rrkmOf, py::arg("reactant"), py::arg("ts"), py::kw_only(), py::arg("barrier"), py::arg("top"),
-             py::arg("cell") = 1, py::arg("rounding") = "nearest", py::arg("paths") = 1, py::arg("window") = py::none(),
+             py::arg("cell") = 1, py::arg("rounding") = "nearest", py::arg("harmonic") = "quantum",
+             py::arg("paths") = 1, py::arg("window") = py::none(),
              "RRKM microcanonical rate constants k(E) = paths c W(E - E0) / rho(E), with\n"
              "their bracket, as vibrrkm computes them.\n\n"
              "reactant, ts: Molecules or sequences of oscillators, as count_states takes\n"
@@ -737,15 +747,18 @@ PYBIND11_MODULE(vibcnt, module) {
 
   module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
              py::arg("cell") = 1.0, py::arg("rounding") = "nearest", py::arg("max_work") = Grid{}.maxWork,
+             py::arg("harmonic") = "quantum",
              "Counts the vibrational states of a molecule exactly on cells j * cell,\n"
              "j = 0 ... floor(top / cell) (cm-1); a Molecule's counts are multiplied by\n"
              "its ground electronic degeneracy.\n\n"
              "top: in cm-1, or a str with its unit after the number: '50 kJ/mol',\n"
              "'12 kcal/mol', '1.5 eV' (converted exactly, so the top cell is exact).\n"
-             "oscillators: Harmonic, Morse and Levels; a plain number stands for\n"
+             "oscillators: Harmonic, Morse, Levels and the rotors; a plain number stands for\n"
              "Harmonic(number). rounding: how a level goes to a cell, 'nearest' (ties\n"
              "away from zero), 'down' or 'up'. The bracket (sum_low, sum_high) counts\n"
-             "the levels rounded up and down where they do not all lie on cells.\n\n"
+             "the levels rounded up and down where they do not all lie on cells.\n"
+             "harmonic: 'quantum', a harmonic quantum rounded once and its levels its\n"
+             "multiples, or 'levels', each level rounded on its own.\n\n"
              "max_work: the most cell updates the count may take (a pass over the\n"
              "cells is one a cell); a count estimated past it is refused before it\n"
              "starts.\n\n"

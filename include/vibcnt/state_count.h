@@ -100,6 +100,14 @@ using Oscillator = std::variant<Harmonic, Morse, Levels, Rotor, LinearRotor, Sym
 // one below, the one above.
 enum class Rounding { nearest, down, up };
 
+// How a harmonic oscillator's levels go to cells: its quantum rounded once
+// and its levels the quantum's multiples (today's rule, the default), or
+// each level v * wavenumber rounded on its own, the other convention in
+// use. Under `levels` no quantum is refused for rounding to cell 0 (the
+// ladder is generated to the top, so G high stays finite), and d identical
+// oscillators are d ladders.
+enum class HarmonicRule { quantum, levels };
+
 // The units an energy of the grid's top may be given in. With h, c, N_A and
 // e exact in SI, each is an exact rational number of cm-1:
 //   1 kJ/mol = 10^28 / (602214076 * 662607015 * 299792458) cm-1 (83.5934722...)
@@ -127,6 +135,7 @@ struct Grid {
   // with the unit's rational, so the rounding to cells stays exact.
   EnergyUnit topUnit = EnergyUnit::wavenumber;
   Rounding rounding = Rounding::nearest;
+  HarmonicRule harmonic = HarmonicRule::quantum;
   std::uint64_t memoryLimit = 0;  // bytes the count may take; 0: the machine's physical memory
   // The most cell updates the count may make, as estimated before it
   // starts: each pass over the cells is one update a cell, for every count

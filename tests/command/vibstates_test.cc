@@ -258,6 +258,34 @@ TEST(Vibstates, RotorsAreCountedAndDividedByTheirSymmetryNumbers) {
   }
 }
 
+// --harmonic levels rounds each level of 1.5 cm-1 on its own: 2, 3, 5, 6, 8
+// on cells of 1 (the quantum rule gives 2, 4, 6, 8); 0.4 cm-1, which the
+// quantum rule refuses, is counted.
+TEST(Vibstates, HarmonicLevelsRoundsEachLevelOnItsOwn) {
+  TemporaryDirectory folder;
+  const auto statesColumn = [](const std::string& table) {
+    std::string states;
+    for (std::size_t at = table.find('\n'); at + 1 < table.size(); at = table.find('\n', at + 1)) {
+      std::size_t field = at + 1;
+      for (int k = 0; k < 3; ++k) field = table.find(',', field) + 1;
+      states += table.substr(field, table.find(',', field) - field);
+    }
+    return states;
+  };
+  const ProgramRun levels = runVibstates(folder, "1.5\n", {"--top", "8", "--harmonic", "levels", "mol.txt"});
+  EXPECT_EQ(levels.exitStatus, 0);
+  EXPECT_EQ(statesColumn(levels.console), "101101101");
+  const ProgramRun quantum = runVibstates(folder, "1.5\n", {"--top", "8", "--harmonic", "quantum", "mol.txt"});
+  EXPECT_EQ(statesColumn(quantum.console), "101010101");
+  const ProgramRun small = runVibstates(folder, "0.4\n", {"--top", "2", "--harmonic=levels", "mol.txt"});
+  EXPECT_EQ(small.exitStatus, 0);
+  EXPECT_EQ(small.errors, "");
+  const ProgramRun bad = runVibstates(folder, "1.5\n", {"--top", "8", "--harmonic", "each", "mol.txt"});
+  EXPECT_EQ(bad.exitStatus, 2);
+  EXPECT_EQ(bad.errors.substr(0, bad.errors.find('\n')),
+            "vibstates: option '--harmonic' takes quantum or levels, not 'each'");
+}
+
 TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
   TemporaryDirectory folder;
   // 40 oscillators of 1 cm-1: cell n holds C(n + 39, 39) states and the sum

@@ -338,7 +338,7 @@ def test_two_threads_at_once_give_the_same_count():
 
 def test_help_shows_the_docstrings():
     text = pydoc.render_doc(vibcnt, renderer=pydoc.plaintext)
-    for expected in ("count_states(oscillators: object, *, top: object, cell: object = 1.0, rounding: str = 'nearest', max_work: object = 1000000000000)",
+    for expected in ("count_states(oscillators: object, *, top: object, cell: object = 1.0, rounding: str = 'nearest', max_work: object = 1000000000000, harmonic: str = 'quantum')",
                      "class Harmonic",
                      "class Morse", "class Levels", "exact_sum", "sum_high", "density_window", "rrkm(reactant",
                      "class RateConstants", "thermo(oscillators", "class Thermochemistry", "heat_capacity"):
@@ -452,3 +452,21 @@ def test_rotors_count_their_states_and_sigma_divides_them_exactly(tmp_path):
     read = vibcnt.read_molecule(molecule)
     assert [type(o).__name__ for o in read.oscillators] == ["Rotor", "LinearRotor", "SymmetricTop"]
     assert vibcnt.count_states(read, top=top).exact_sum(top) == count.exact_sum(top)
+
+
+def test_harmonic_levels_rounds_each_level_on_its_own_as_vibstates_does(tmp_path):
+    # 0.7 cm-1 on cells of 1: its levels 0.7, 1.4, 2.1 ... rounded one by one
+    # to 1, 1, 2, 3, 4, 4, ... (each a state of its own).
+    count = vibcnt.count_states([0.7], top=10, harmonic="levels")
+    cells = [math.floor(0.7 * v + 0.5 + 1e-9) for v in range(0, 15)]
+    assert [count.exact_states(j) for j in range(11)] == [cells.count(j) for j in range(11)]
+    with pytest.raises(ValueError, match="rounds to cell 0"):
+        vibcnt.count_states([0.4], top=10)
+    assert vibcnt.count_states([0.4], top=10, harmonic="levels").exact_sum(10) == sum(
+        1 for v in range(100) if math.floor(0.4 * v + 0.5) <= 10)
+    (tmp_path / "m.txt").write_text("0.7\n")
+    table = subprocess.run([VIBSTATES, "--top", "10", "--harmonic", "levels", "m.txt"], cwd=tmp_path,
+                           capture_output=True, text=True, check=True).stdout.splitlines()[1:]
+    assert [int(row.split(",")[3]) for row in table] == [count.exact_states(j) for j in range(11)]
+    with pytest.raises(ValueError, match="harmonic must be 'quantum' or 'levels'"):
+        vibcnt.count_states([1000], top=10, harmonic="each")

@@ -99,4 +99,29 @@ std::vector<Units> enumeratedTrueEnergies(const std::vector<Oscillator>& molecul
   return energies;
 }
 
+std::vector<Count> enumeratedCells(const std::vector<std::vector<Units>>& rotors, Units wavenumber, Units cell,
+                                   std::size_t cells, Rounding rounding) {
+  std::vector<std::vector<Units>> cellsOfStates;
+  for (const std::vector<Units>& states : rotors) {
+    std::vector<Units>& placed = cellsOfStates.emplace_back();
+    for (const Units energy : states) placed.push_back(roundToCell(energy, cell, rounding));
+  }
+  if (wavenumber > 0) {
+    std::vector<Units>& placed = cellsOfStates.emplace_back();
+    const Units quantum = roundToCell(wavenumber, cell, rounding);
+    for (Units v = 0; v * quantum < static_cast<Units>(cells); ++v) placed.push_back(v * quantum);
+  }
+  std::vector<Count> total(cells, 0);
+  total[0] = 1;
+  for (const std::vector<Units>& placed : cellsOfStates) {
+    std::vector<Count> next(cells, 0);
+    for (const Units at : placed) {
+      for (std::size_t j = 0; j + static_cast<std::size_t>(at) < cells; ++j)
+        next[j + static_cast<std::size_t>(at)] += total[j];
+    }
+    total = next;
+  }
+  return total;
+}
+
 }  // namespace vibcnt

@@ -44,4 +44,12 @@ std::vector<std::uint64_t> enumeratedTrueSums(const std::vector<Oscillator>& mol
 // The true energy of every state at or below `topEnergy` units.
 std::vector<Units> enumeratedTrueEnergies(const std::vector<Oscillator>& molecule, const Grid& grid, Units topEnergy);
 
+// The states of each cell from oscillators given state by state: each of
+// `rotors` a list of its states' exact energies (units), every state once,
+// rounded to cells one by one; and a harmonic oscillator of `wavenumber`
+// units (none: 0), its quantum rounded once and its levels the quantum's
+// multiples. The oscillators combine by every choice of one state each.
+std::vector<Count> enumeratedCells(const std::vector<std::vector<Units>>& rotors, Units wavenumber, Units cell,
+                                   std::size_t cells, Rounding rounding);
+
 }  // namespace vibcnt
