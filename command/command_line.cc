@@ -32,6 +32,8 @@ const char* const vibstatesUsage =
     "  --imaginary RULE  refuse (the default) or drop: an imaginary mode of an output\n"
     "  --window CM1      add the density over a window of CM1, an odd number of cells:\n"
     "                    rho(E) (1/cm-1) and its bracket, rho low and rho high\n"
+    "  --levels          write each oscillator's levels up to the top instead:\n"
+    "                    oscillator,E (cm-1),degeneracy\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -140,6 +142,10 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     }
     if (argument == "--version") {
       line.version = true;
+      continue;
+    }
+    if (argument == "--levels" && command == Command::vibstates) {
+      line.levels = true;
       continue;
     }
     // The option and its value, given in one argument or in two.

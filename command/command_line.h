@@ -40,6 +40,7 @@ struct CommandLine {
   bool version = false;
   bool dropImaginary = false;  // --imaginary drop
   bool calories = false;       // --units cal
+  bool levels = false;         // vibstates --levels: the levels, not the count
 };
 
 // Reads the arguments after the program's name: options in any order

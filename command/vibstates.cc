@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/command_line.h"
@@ -23,6 +24,37 @@ namespace vibcnt::command {
 namespace {
 
 constexpr std::string_view name = "vibstates";
+
+// --levels: each oscillator's levels from its ground level up to the top,
+// numbered from 1 in file order.
+int writeLevels(const CommandLine& line, const Molecule& molecule, const std::string& inputName, const Grid& grid) {
+  std::vector<OscillatorLevels> levels;
+  for (std::size_t k = 0; k < molecule.oscillators.size(); ++k) {
+    try {
+      levels.push_back(levelsOf(molecule.oscillators[k], grid.top, grid.topUnit));
+    } catch (const Error& refusal) {
+      report(name, inputName + ":" + std::to_string(molecule.lines[k]) + ": " + refusal.reason());
+      return refused;
+    }
+  }
+  // The rows of every oscillator in turn, indexed as one run.
+  std::vector<std::pair<std::size_t, std::size_t>> rows;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    for (std::size_t i = 0; i < levels[k].energies.size(); ++i) rows.emplace_back(k, i);
+  }
+  return writeRows(
+      name, line, "oscillator,E (cm-1),degeneracy\n", rows.size(), 1, [&](std::string& out, std::size_t row) {
+        const auto [k, i] = rows[row];
+        out += std::to_string(k + 1);
+        out += ',';
+        out += toString(levels[k].energies[i]);
+        out += ',';
+        if (!appendExactQuotient(out, levels[k].states[i], levels[k].divisor)) {
+          appendShortest(out, static_cast<double>(levels[k].states[i]) / static_cast<double>(levels[k].divisor));
+        }
+        out += '\n';
+      });
+}
 
 // The run, from the command line to the table's end.
 int runCommand(int argc, char** argv) {
@@ -55,6 +87,7 @@ int runCommand(int argc, char** argv) {
   const std::string inputName = line.input == "-" ? "<stdin>" : line.input;
   Molecule molecule;
   if (const auto status = readInput(name, line, line.input, inputName, line.dropImaginary, molecule)) return *status;
+  if (line.levels) return writeLevels(line, molecule, inputName, grid);
   std::optional<StateCount> count;
   if (const auto status = countInput(name, molecule, inputName, grid, false, count)) return *status;
   std::size_t stepCells = 0;

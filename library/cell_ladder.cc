@@ -1,17 +1,33 @@
 #include "library/cell_ladder.h"
 
+#include "library/energy_units.h"
+
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace vibcnt::detail {
-namespace {
 
 using Units = Decimal::Units;
+
+// The most levels one rotor may have below the top: a constant so small
+// that it has more is a rotor to count as a classical one.
+constexpr std::size_t mostRotorLevels = std::size_t{1} << 24;
+
+// a * b + c, exact, or none past the units held.
+std::optional<Units> productPlus(Units a, Units b, Units c = 0) {
+  Units product = 0;
+  if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &product)) return std::nullopt;
+  return product;
+}
+
+namespace {
 
 const char* roundingName(Rounding rounding) {
   switch (rounding) {
@@ -93,17 +109,6 @@ void checkValues(const SymmetricTop& top, std::optional<std::size_t> index) {
   checkPositive(top.a, "A", index);
   checkPositive(top.b, "B", index);
   checkSymmetryNumber(top.sigma, index);
-}
-
-// The most levels one rotor may have below the top: a constant so small
-// that it has more is a rotor to count as a classical one.
-constexpr std::size_t mostRotorLevels = std::size_t{1} << 24;
-
-// a * b + c, exact, or none past the units held.
-std::optional<Units> productPlus(Units a, Units b, Units c = 0) {
-  Units product = 0;
-  if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &product)) return std::nullopt;
-  return product;
 }
 
 // What placing one oscillator on the cells keeps track of.
@@ -344,6 +349,96 @@ MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell,
 }  // namespace vibcnt::detail
 
 namespace vibcnt {
+
+OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit topUnit) {
+  checkOscillator(oscillator);
+  using detail::Units;
+  if (top.units() < 0) return {{Decimal(0)}, {1}, 1};
+  // The top in units of 10^-18 cm-1, floored.
+  const Count topUnits = detail::cellPositionOf(top, topUnit, Decimal::fromUnits(1)).below;
+  const Units highest = topUnits > static_cast<Count>(std::numeric_limits<Units>::max())
+                            ? std::numeric_limits<Units>::max()
+                            : static_cast<Units>(topUnits);
+  // The levels of one copy, with their states, ascending and each energy once.
+  std::vector<std::pair<Units, Count>> one{{0, 1}};
+  Count copies = 1;
+  Count divisor = 1;
+  const auto addLevel = [&](Units energy, Count states) {
+    if (one.back().first == energy) {
+      one.back().second += states;
+      return;
+    }
+    if (one.size() > detail::mostRotorLevels) {
+      throw Error(std::nullopt,
+                  "the oscillator has more than " + std::to_string(detail::mostRotorLevels) + " levels below the top");
+    }
+    one.emplace_back(energy, states);
+  };
+  if (const auto* harmonic = std::get_if<Harmonic>(&oscillator)) {
+    const auto d = static_cast<Count>(harmonic->degeneracy.units() / Decimal::unitsPerOne);
+    // C(n + d - 1, d - 1) from C(n + d - 2, d - 1) as w (n + d - 1) / n.
+    Count ways = 1;
+    for (Units n = 1;; ++n) {
+      const std::optional<Units> energy = detail::productPlus(harmonic->wavenumber.units(), n);
+      if (!energy || *energy > highest) break;
+      const auto m = static_cast<Count>(n) + d - 1;
+      if (ways > ~Count{0} / m) throw Error(std::nullopt, "a level holds 2^128 or more states");
+      ways = ways * m / static_cast<Count>(n);
+      addLevel(*energy, ways);
+    }
+  } else if (const auto* morse = std::get_if<Morse>(&oscillator)) {
+    copies = static_cast<Count>(morse->degeneracy.units() / Decimal::unitsPerOne);
+    const Units we = morse->we.units();
+    const Units wexe = morse->wexe.units();
+    for (Units v = 1; wexe <= 0 || wexe * (2 * v + 1) <= we; ++v) {
+      const std::optional<Units> rise = detail::productPlus(we, v);
+      const std::optional<Units> fall = detail::productPlus(wexe, v * (v + 1));
+      if (!rise || !fall || *rise - *fall > highest) break;
+      addLevel(*rise - *fall, 1);
+    }
+  } else if (const auto* given = std::get_if<Levels>(&oscillator)) {
+    for (const Decimal energy : given->energies) {
+      if (energy.units() <= highest) addLevel(energy.units(), 1);
+    }
+  } else {
+    for (const detail::RotorLevel& level : detail::rotorLevels(oscillator, highest))
+      addLevel(level.energy, level.states);
+    divisor = std::visit(
+        [](const auto& rotor) -> Count {
+          if constexpr (requires { rotor.sigma; }) {
+            return static_cast<Count>(rotor.sigma.units() / Decimal::unitsPerOne);
+          } else {
+            return 1;
+          }
+        },
+        oscillator);
+  }
+  // d copies: every sum of one level of each, exact, merged by energy.
+  std::map<Units, Count> levels(one.begin(), one.end());
+  for (Count copy = 1; copy < copies; ++copy) {
+    std::map<Units, Count> next;
+    for (const auto& [energy, states] : levels) {
+      for (const auto& [added, more] : one) {
+        if (energy + added > highest) break;
+        Count& held = next[energy + added];
+        const Count product = states * more;  // small: the ladder's levels are each one state
+        held = held > ~Count{0} - product ? ~Count{0} : held + product;
+      }
+      if (next.size() > detail::mostRotorLevels) {
+        throw Error(std::nullopt, "the oscillator has more than " + std::to_string(detail::mostRotorLevels) +
+                                      " levels below the top");
+      }
+    }
+    levels = std::move(next);
+  }
+  OscillatorLevels result;
+  result.divisor = divisor;
+  for (const auto& [energy, states] : levels) {
+    result.energies.push_back(Decimal::fromUnits(energy));
+    result.states.push_back(states);
+  }
+  return result;
+}
 
 void checkOscillator(const Oscillator& oscillator) {
   std::visit([](const auto& values) { detail::checkValues(values, std::nullopt); }, oscillator);

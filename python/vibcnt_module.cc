@@ -445,6 +445,33 @@ PythonMolecule fromCclib(const py::object& data, const py::object& scale, const 
   return made;
 }
 
+// An oscillator's levels up to `top` as two read-only arrays: energies
+// (cm-1) and degeneracies, the states each stands for over sigma.
+template <class Kind>
+py::tuple levelArrays(const Kind& oscillator, const py::object& top) {
+  EnergyUnit unit = EnergyUnit::wavenumber;
+  const Decimal highest = energyOf(top, "top", unit);
+  OscillatorLevels levels;
+  try {
+    levels = levelsOf(oscillator, highest, unit);
+  } catch (const Error& refusal) {
+    throw py::value_error(refusal.what());
+  }
+  std::vector<double> energies;
+  std::vector<double> degeneracies;
+  for (std::size_t k = 0; k < levels.energies.size(); ++k) {
+    energies.push_back(toDouble(levels.energies[k]));
+    degeneracies.push_back(static_cast<double>(levels.states[k]) / static_cast<double>(levels.divisor));
+  }
+  return py::make_tuple(readOnlyArray(energies), readOnlyArray(degeneracies));
+}
+
+constexpr const char* levelsDoc =
+    "The levels from the ground level (0) up to top (cm-1, or a str with its\n"
+    "unit) as the count takes them: (energies, degeneracies), read-only float64\n"
+    "arrays; a degeneracy is the states the level stands for over the symmetry\n"
+    "number, and a degeneracy d of an oscillator is d identical ones.";
+
 }  // namespace
 }  // namespace vibcnt::python
 
@@ -478,6 +505,7 @@ PYBIND11_MODULE(vibcnt, module) {
            py::arg("wavenumber"), py::arg("degeneracy") = 1)
       .def_property_readonly("wavenumber", [](const Harmonic& h) { return numberOf(h.wavenumber); })
       .def_property_readonly("degeneracy", [](const Harmonic& h) { return numberOf(h.degeneracy); })
+      .def("levels", &levelArrays<Harmonic>, py::arg("top"), levelsDoc)
       .def("__repr__", [](const Harmonic& h) {
         std::string text = "Harmonic(";
         text.append(toString(h.wavenumber)).append(", degeneracy=").append(toString(h.degeneracy)).append(")");
@@ -498,6 +526,7 @@ PYBIND11_MODULE(vibcnt, module) {
       .def_property_readonly("we", [](const Morse& m) { return numberOf(m.we); })
       .def_property_readonly("wexe", [](const Morse& m) { return numberOf(m.wexe); })
       .def_property_readonly("degeneracy", [](const Morse& m) { return numberOf(m.degeneracy); })
+      .def("levels", &levelArrays<Morse>, py::arg("top"), levelsDoc)
       .def("__repr__", [](const Morse& m) {
         std::string text = "Morse(";
         text.append(toString(m.we)).append(", ").append(toString(m.wexe));
@@ -525,6 +554,7 @@ PYBIND11_MODULE(vibcnt, module) {
                                for (const Decimal energy : l.energies) energies.append(numberOf(energy));
                                return py::tuple(energies);
                              })
+      .def("levels", &levelArrays<Levels>, py::arg("top"), levelsDoc)
       .def("__repr__", [](const Levels& l) {
         std::string text = "Levels([";
         for (std::size_t i = 0; i < l.energies.size(); ++i)
@@ -543,6 +573,7 @@ PYBIND11_MODULE(vibcnt, module) {
            py::arg("b"), py::kw_only(), py::arg("sigma") = 1)
       .def_property_readonly("b", [](const Rotor& r) { return numberOf(r.b); })
       .def_property_readonly("sigma", [](const Rotor& r) { return numberOf(r.sigma); })
+      .def("levels", &levelArrays<Rotor>, py::arg("top"), levelsDoc)
       .def("__repr__", [](const Rotor& r) { return "Rotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + ")"; });
 
   py::class_<LinearRotor>(module, "LinearRotor",
@@ -554,6 +585,7 @@ PYBIND11_MODULE(vibcnt, module) {
            py::arg("b"), py::kw_only(), py::arg("sigma") = 1)
       .def_property_readonly("b", [](const LinearRotor& r) { return numberOf(r.b); })
       .def_property_readonly("sigma", [](const LinearRotor& r) { return numberOf(r.sigma); })
+      .def("levels", &levelArrays<LinearRotor>, py::arg("top"), levelsDoc)
       .def("__repr__",
            [](const LinearRotor& r) { return "LinearRotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + ")"; });
 
@@ -568,6 +600,7 @@ PYBIND11_MODULE(vibcnt, module) {
       .def_property_readonly("a", [](const SymmetricTop& t) { return numberOf(t.a); })
       .def_property_readonly("b", [](const SymmetricTop& t) { return numberOf(t.b); })
       .def_property_readonly("sigma", [](const SymmetricTop& t) { return numberOf(t.sigma); })
+      .def("levels", &levelArrays<SymmetricTop>, py::arg("top"), levelsDoc)
       .def("__repr__", [](const SymmetricTop& t) {
         return "SymmetricTop(" + toString(t.a) + ", " + toString(t.b) + ", sigma=" + toString(t.sigma) + ")";
       });

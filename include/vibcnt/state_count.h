@@ -299,6 +299,24 @@ VIBCNT_API StateCount countStates(const Molecule& molecule, const Grid& grid);
 //   Morse{1000, 400} -> "the wexe 400 is above we / 3: the ladder has no level above 0"
 VIBCNT_API void checkOscillator(const Oscillator& oscillator);
 
+// One oscillator's levels from its ground level (E = 0) up to `top` (in
+// topUnit, converted exactly),
+// as the count takes them: each level's own energy, exact, and the states
+// it stands for before the division by `divisor`, the oscillator's
+// symmetry number (1 but for a rotor). A degeneracy d is d identical
+// oscillators: a harmonic one's n-th level n * wavenumber holds
+// C(n + d - 1, d - 1) states, and d Morse ladders' sums are their levels.
+// Throws Error for an oscillator checkOscillator refuses, or for more than
+// 2^24 levels below the top.
+//   Harmonic{1000, 2}, top 2500 -> (0, 1), (1000, 2), (2000, 3)
+struct OscillatorLevels {
+  std::vector<Decimal> energies;
+  std::vector<Count> states;
+  Count divisor = 1;
+};
+VIBCNT_API OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top,
+                                     EnergyUnit topUnit = EnergyUnit::wavenumber);
+
 // All the decimal digits of a count.  0 -> "0"   2^64 -> "18446744073709551616"
 VIBCNT_API std::string toString(Count count);
 

@@ -286,6 +286,21 @@ TEST(Vibstates, HarmonicLevelsRoundsEachLevelOnItsOwn) {
             "vibstates: option '--harmonic' takes quantum or levels, not 'each'");
 }
 
+// --levels writes each oscillator's levels from its ground level up to
+// the top: a doubly degenerate harmonic one's n-th holds n + 1 states; a
+// rotor's are over its symmetry number.
+TEST(Vibstates, LevelsListsEachOscillatorsLevels) {
+  TemporaryDirectory folder;
+  const ProgramRun run = runVibstates(folder, "harmonic 1000 degeneracy=2\nlevels 300 300\nlinear B=2 sigma=2\n",
+                                      {"--levels", "--top", "2000", "--step", "1000", "mol.txt"});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  const std::string rotor = run.console.substr(run.console.find("\n3,"));
+  EXPECT_EQ(run.console.substr(0, run.console.find("\n3,") + 1),
+            "oscillator,E (cm-1),degeneracy\n1,0,1\n1,1000,2\n1,2000,3\n2,0,1\n2,300,2\n");
+  EXPECT_EQ(rotor.substr(0, 26), "\n3,0,0.5\n3,4,1.5\n3,12,2.5\n");
+}
+
 TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
   TemporaryDirectory folder;
   // 40 oscillators of 1 cm-1: cell n holds C(n + 39, 39) states and the sum

@@ -3,6 +3,7 @@
 // symmetric top, each state's energy exact from the constants.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,40 @@ TEST(Rotors, AreRefusedWithTheirReasons) {
   Grid grid;
   grid.top = Decimal(30000);
   EXPECT_THROW(countStates(std::vector<Oscillator>{SymmetricTop{Decimal("0.001"), Decimal("0.0001")}}, grid), Error);
+}
+
+// Each oscillator's levels as the count takes them, against the states
+// walked one by one: merged by energy, the states of each, sigma apart.
+TEST(OscillatorLevels, AreTheStatesMergedByEnergy) {
+  const Units top = Decimal(30).units();
+  const auto merged = [](const std::vector<Units>& states) {
+    std::map<Units, Count> levels;
+    for (const Units energy : states) ++levels[energy];
+    return levels;
+  };
+  const auto listed = [](const OscillatorLevels& levels) {
+    std::map<Units, Count> out;
+    for (std::size_t k = 0; k < levels.energies.size(); ++k) out[levels.energies[k].units()] = levels.states[k];
+    return out;
+  };
+  const OscillatorLevels spherical = levelsOf(SymmetricTop{Decimal("2.2"), Decimal("2.2"), Decimal(12)}, Decimal(30));
+  EXPECT_EQ(listed(spherical), merged(topStates(Decimal("2.2").units(), Decimal("2.2").units(), top)));
+  EXPECT_EQ(spherical.divisor, 12U);
+  EXPECT_EQ(listed(levelsOf(LinearRotor{Decimal("1.93")}, Decimal(30))),
+            merged(linearRotorStates(Decimal("1.93").units(), top)));
+  // Two Morse oscillators: every pair of levels; three harmonic ones: C(n + 2, 2).
+  std::vector<Units> morse{0};
+  for (Units v = 1; v <= 4; ++v) morse.push_back(Decimal(10).units() * v - Decimal(1).units() * v * (v + 1));
+  std::vector<Units> pairs;
+  for (const Units a : morse) {
+    for (const Units b : morse) {
+      if (a + b <= top) pairs.push_back(a + b);
+    }
+  }
+  EXPECT_EQ(listed(levelsOf(Morse{Decimal(10), Decimal(1), Decimal(2)}, Decimal(30))), merged(pairs));
+  const OscillatorLevels harmonic = levelsOf(Harmonic{Decimal(7), Decimal(3)}, Decimal(30));
+  ASSERT_EQ(harmonic.states.size(), 5U);
+  for (std::size_t n = 0; n < 5; ++n) EXPECT_EQ(harmonic.states[n], Count((n + 1) * (n + 2) / 2)) << n;
 }
 
 }  // namespace

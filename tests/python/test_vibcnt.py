@@ -470,3 +470,12 @@ def test_harmonic_levels_rounds_each_level_on_its_own_as_vibstates_does(tmp_path
     assert [int(row.split(",")[3]) for row in table] == [count.exact_states(j) for j in range(11)]
     with pytest.raises(ValueError, match="harmonic must be 'quantum' or 'levels'"):
         vibcnt.count_states([1000], top=10, harmonic="each")
+
+
+def test_levels_of_each_oscillator_as_the_count_takes_them():
+    energies, degeneracies = vibcnt.Harmonic(1000, degeneracy=2).levels(2500)
+    assert energies.tolist() == [0, 1000, 2000] and degeneracies.tolist() == [1, 2, 3]
+    energies, degeneracies = vibcnt.LinearRotor(2, sigma=2).levels("0.2 kJ/mol")  # 16.7 cm-1
+    assert energies.tolist() == [0, 4, 12] and degeneracies.tolist() == [0.5, 1.5, 2.5]
+    assert not energies.flags.writeable
+    assert vibcnt.Morse(1000, 100).levels(5000)[0].tolist() == [0, 800, 1400, 1800, 2000]
