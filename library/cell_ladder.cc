@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -258,7 +259,35 @@ class Placer {
 
 }  // namespace
 
+namespace {
+
+// About how many levels a rotor has up to `highest`, from its constants:
+// m or J to sqrt(highest / B), and a top's K to sqrt(highest / |A - B|),
+// no further than J.
+double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
+  const auto reach = [&](Units constant) {
+    return std::sqrt(static_cast<double>(highest) / static_cast<double>(constant)) + 1;
+  };
+  if (const auto* free = std::get_if<Rotor>(&rotor)) return reach(free->b.units());
+  if (const auto* linear = std::get_if<LinearRotor>(&rotor)) return reach(linear->b.units());
+  if (const auto* top = std::get_if<SymmetricTop>(&rotor)) {
+    // An oblate top's lowest level of J is A J^2 + B J: J to sqrt(highest / min(A, B)).
+    const double j = reach(std::min(top->a.units(), top->b.units()));
+    const Units difference =
+        top->a.units() > top->b.units() ? top->a.units() - top->b.units() : top->b.units() - top->a.units();
+    return j * (difference == 0 ? j : std::min(j, reach(difference)));
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
+  // Refused before anything is made where it would be far too many.
+  if (rotorLevelEstimate(rotor, highest) > 4.0 * static_cast<double>(mostRotorLevels)) {
+    throw Error(std::nullopt, "the rotor has more than " + std::to_string(mostRotorLevels) +
+                                  " levels below the top: its constants are those of a classical rotor");
+  }
   std::vector<RotorLevel> levels;
   const auto add = [&](Units energy, Count states) {
     if (levels.size() == mostRotorLevels) {
