@@ -318,10 +318,13 @@ std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
       const std::optional<Units> base = productPlus(b, j * (j + 1));
       const std::optional<Units> lowest = base ? productPlus(std::min<Units>(aLessB, 0), j * j, *base) : std::nullopt;
       if (!lowest || *lowest > highest) break;
-      for (Units k = j == 0 ? 1 : 0; k <= j; ++k) {
+      // K from where the energy is lowest, so that the first past the top
+      // ends J: up from 0 for a prolate top, down from J for an oblate one.
+      for (Units step = 0; step <= j; ++step) {
+        const Units k = aLessB >= 0 ? step : j - step;
         const std::optional<Units> energy = productPlus(aLessB, k * k, *base);
-        if (!energy || *energy > highest || *energy <= 0) continue;
-        add(*energy, static_cast<Count>((2 * j + 1) * (k == 0 ? 1 : 2)));
+        if (!energy || *energy > highest) break;
+        if (*energy > 0) add(*energy, static_cast<Count>((2 * j + 1) * (k == 0 ? 1 : 2)));
       }
     }
     std::stable_sort(levels.begin(), levels.end(),
