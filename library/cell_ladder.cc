@@ -96,19 +96,33 @@ void checkSymmetryNumber(Decimal sigma, std::optional<std::size_t> index) {
   }
 }
 
+// A constant, or the moment of inertia in its place: one of them, > 0.
+void checkConstant(Decimal constant, const std::optional<Decimal>& inertia, const char* name, const char* inertiaName,
+                   std::optional<std::size_t> index) {
+  if (!inertia) {
+    checkPositive(constant, name, index);
+    return;
+  }
+  if (constant.units() != 0) throw Error(index, std::string("give ") + name + " or " + inertiaName + ", not both");
+  checkPositive(*inertia, inertiaName, index);
+}
+
 void checkValues(const Rotor& rotor, std::optional<std::size_t> index) {
-  checkPositive(rotor.b, "B", index);
+  checkConstant(rotor.b, rotor.inertia, "B", "I", index);
   checkSymmetryNumber(rotor.sigma, index);
 }
 
 void checkValues(const LinearRotor& rotor, std::optional<std::size_t> index) {
-  checkPositive(rotor.b, "B", index);
+  checkConstant(rotor.b, rotor.inertia, "B", "I", index);
   checkSymmetryNumber(rotor.sigma, index);
 }
 
 void checkValues(const SymmetricTop& top, std::optional<std::size_t> index) {
-  checkPositive(top.a, "A", index);
-  checkPositive(top.b, "B", index);
+  if (top.inertiaA.has_value() != top.inertiaB.has_value()) {
+    throw Error(index, "a top given by its moments of inertia takes both, IA and IB");
+  }
+  checkConstant(top.a, top.inertiaA, "A", "IA", index);
+  checkConstant(top.b, top.inertiaB, "B", "IB", index);
   checkSymmetryNumber(top.sigma, index);
 }
 
@@ -123,6 +137,35 @@ class Placer {
         unboundedIsError_(unboundedIsError),
         harmonic_(harmonic),
         molecule_(molecule) {}
+
+  // The cell of a level known within +- bound: to the nearest as it is,
+  // and rounded down from its lowest, up from its highest, so that the
+  // bracket keeps the true level on its side.
+  Units placeWithin(Units units, Units bound) {
+    if (bound == 0) return place(units);
+    molecule_.offCells = true;
+    switch (rounding_) {
+      case Rounding::nearest: return cellOf(units, cell_.units(), Rounding::nearest);
+      case Rounding::down: return cellOf(std::max<Units>(units - bound, 0), cell_.units(), Rounding::down);
+      case Rounding::up: return cellOf(units + bound, cell_.units(), Rounding::up);
+    }
+    return 0;
+  }
+
+  static void sortLevels(CellLadder& ladder) {
+    std::vector<std::size_t> order(ladder.levels.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return ladder.levels[x] < ladder.levels[y]; });
+    std::vector<std::int64_t> levels;
+    std::vector<Count> weights;
+    for (const std::size_t k : order) {
+      levels.push_back(ladder.levels[k]);
+      weights.push_back(ladder.weights[k]);
+    }
+    ladder.levels = std::move(levels);
+    ladder.weights = std::move(weights);
+  }
 
   // The cell of a level, and whether the level fell between cells.
   Units place(Units units) {
@@ -240,11 +283,13 @@ class Placer {
     }
     CellLadder ladder;
     for (const RotorLevel& level : levels) {
-      const Units at = place(level.energy);
-      if (at > topCell_) break;
+      const Units at = placeWithin(level.energy, level.bound);
+      if (at > topCell_) continue;
       ladder.levels.push_back(static_cast<std::int64_t>(at));
       ladder.weights.push_back(level.states);
     }
+    // Rounded from the ends of their bounds, neighbours may change places.
+    if (!levels.empty() && levels.front().bound != 0) sortLevels(ladder);
     ladder.addsNothing = ladder.levels.empty();
     return ladder;
   }
@@ -261,20 +306,85 @@ class Placer {
 
 namespace {
 
+// h / (8 pi^2 c) over 1 amu A^2, in cm-1: B = this / I, from the defined
+// h and c and CODATA 2018's atomic mass constant.
+constexpr long double inertiaConstant = 16.857629191640175834L;
+
+// A constant in units of 10^-18 cm-1, as given or from its moment of inertia.
+long double constantUnits(Decimal constant, const std::optional<Decimal>& inertia) {
+  if (!inertia) return static_cast<long double>(constant.units());
+  const long double one = Decimal::unitsPerOne;
+  return inertiaConstant / (static_cast<long double>(inertia->units()) / one) * one;
+}
+
+// Whether a rotor's constants come from moments of inertia.
+bool fromInertia(const Oscillator& rotor) {
+  if (const auto* free = std::get_if<Rotor>(&rotor)) return free->inertia.has_value();
+  if (const auto* linear = std::get_if<LinearRotor>(&rotor)) return linear->inertia.has_value();
+  if (const auto* top = std::get_if<SymmetricTop>(&rotor)) return top->inertiaA.has_value();
+  return false;
+}
+
+// The levels of a rotor given by its moments of inertia, in long double:
+// each within 2^-50 of itself and two units of 10^-18 cm-1 (its own
+// rounding, a few of long double's 2^-64, and the truncation to units).
+std::vector<RotorLevel> floatingRotorLevels(const Oscillator& rotor, Units highest) {
+  std::vector<RotorLevel> levels;
+  const auto level = [&](long double units, Count states) {
+    if (!(units <= static_cast<long double>(highest))) return false;
+    if (levels.size() == mostRotorLevels) {
+      throw Error(std::nullopt, "the rotor has more than " + std::to_string(mostRotorLevels) +
+                                    " levels below the top: its constants are those of a classical rotor");
+    }
+    levels.push_back({static_cast<Units>(units), states, static_cast<Units>(units * 0x1p-50L) + 2});
+    return true;
+  };
+  // Whole quantum numbers, counted in integers and multiplied in long double.
+  const auto whole = [](std::int64_t n) { return static_cast<long double>(n); };
+  if (const auto* free = std::get_if<Rotor>(&rotor)) {
+    const long double b = constantUnits(free->b, free->inertia);
+    for (std::int64_t m = 1; level(b * whole(m * m), 2); ++m) {
+    }
+  } else if (const auto* linear = std::get_if<LinearRotor>(&rotor)) {
+    const long double b = constantUnits(linear->b, linear->inertia);
+    for (std::int64_t j = 1; level(b * whole(j * (j + 1)), 2 * static_cast<Count>(j) + 1); ++j) {
+    }
+  } else if (const auto* top = std::get_if<SymmetricTop>(&rotor)) {
+    const long double a = constantUnits(top->a, top->inertiaA);
+    const long double b = constantUnits(top->b, top->inertiaB);
+    for (std::int64_t j = 1;; ++j) {
+      const long double lowest = b * whole(j * (j + 1)) + std::min<long double>(a - b, 0) * whole(j * j);
+      if (!(lowest <= static_cast<long double>(highest))) break;
+      // As for the exact top: K from the lowest level of J on.
+      for (std::int64_t step = 0; step <= j; ++step) {
+        const std::int64_t k = a >= b ? step : j - step;
+        if (!level(b * whole(j * (j + 1)) + (a - b) * whole(k * k),
+                   (2 * static_cast<Count>(j) + 1) * (k == 0 ? 1U : 2U))) {
+          break;
+        }
+      }
+    }
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const RotorLevel& x, const RotorLevel& y) { return x.energy < y.energy; });
+  }
+  return levels;
+}
+
 // About how many levels a rotor has up to `highest`, from its constants:
 // m or J to sqrt(highest / B), and a top's K to sqrt(highest / |A - B|),
 // no further than J.
 double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
-  const auto reach = [&](Units constant) {
-    return std::sqrt(static_cast<double>(highest) / static_cast<double>(constant)) + 1;
+  const auto reach = [&](long double constant) {
+    return static_cast<double>(std::sqrt(static_cast<long double>(highest) / constant)) + 1;
   };
-  if (const auto* free = std::get_if<Rotor>(&rotor)) return reach(free->b.units());
-  if (const auto* linear = std::get_if<LinearRotor>(&rotor)) return reach(linear->b.units());
+  if (const auto* free = std::get_if<Rotor>(&rotor)) return reach(constantUnits(free->b, free->inertia));
+  if (const auto* linear = std::get_if<LinearRotor>(&rotor)) return reach(constantUnits(linear->b, linear->inertia));
   if (const auto* top = std::get_if<SymmetricTop>(&rotor)) {
     // An oblate top's lowest level of J is A J^2 + B J: J to sqrt(highest / min(A, B)).
-    const double j = reach(std::min(top->a.units(), top->b.units()));
-    const Units difference =
-        top->a.units() > top->b.units() ? top->a.units() - top->b.units() : top->b.units() - top->a.units();
+    const long double a = constantUnits(top->a, top->inertiaA);
+    const long double b = constantUnits(top->b, top->inertiaB);
+    const double j = reach(std::min(a, b));
+    const long double difference = a > b ? a - b : b - a;
     return j * (difference == 0 ? j : std::min(j, reach(difference)));
   }
   return 0;
@@ -296,6 +406,7 @@ std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
     }
     levels.push_back({energy, states});
   };
+  if (fromInertia(rotor)) return floatingRotorLevels(rotor, highest);
   if (const auto* free = std::get_if<Rotor>(&rotor)) {
     // B m^2, twice each.
     for (Units m = 1;; ++m) {

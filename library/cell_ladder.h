@@ -46,6 +46,7 @@ struct MoleculeOnCells {
 struct RotorLevel {
   Decimal::Units energy;
   Count states;
+  Decimal::Units bound = 0;  // the true level lies within energy +- bound
 };
 std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Decimal::Units highest);
 

@@ -90,27 +90,38 @@ Oscillator morseOf(const std::vector<std::string_view>& words, std::size_t line)
   return morse;
 }
 
-// A rotor's line: its constants and symmetry number by name, in cm-1.
-//   rotor B=CM1 [sigma=N]   linear B=CM1 [sigma=N]   top A=CM1 B=CM1 [sigma=N]
+// A rotor's line: its constants (cm-1) or moments of inertia (amu A^2) and
+// its symmetry number, by name.
+//   rotor B=CM1 | I=AMUA2 [sigma=N]   linear B=CM1 | I=AMUA2 [sigma=N]
+//   top A=CM1 B=CM1 | IA=AMUA2 IB=AMUA2 [sigma=N]
 Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_view>& words, std::size_t line) {
   const bool top = keyword == "top";
-  const KeywordLine parsed = top ? keywordLineOf(words, keyword, {"a", "b", "sigma"}, line)
-                                 : keywordLineOf(words, keyword, {"b", "sigma"}, line);
-  const std::string form = top ? "'top A=CM1 B=CM1 [sigma=N]'" : "'" + keyword + " B=CM1 [sigma=N]'";
-  const std::optional<std::string_view> a = parsed.take("a");
-  const std::optional<std::string_view> b = parsed.take("b");
-  if (!parsed.numbers.empty() || !b || (top && !a)) {
-    throw MoleculeReadError(line, "a " +
-                                      std::string(top                   ? "symmetric top"
-                                                  : keyword == "linear" ? "linear rotor"
-                                                                        : "rotor") +
-                                      " is " + form + ", its constants by name");
+  const KeywordLine parsed = top ? keywordLineOf(words, keyword, {"a", "b", "ia", "ib", "sigma"}, line)
+                                 : keywordLineOf(words, keyword, {"b", "i", "sigma"}, line);
+  const std::string form =
+      top ? "'top A=CM1 B=CM1' or 'top IA=AMUA2 IB=AMUA2'" : "'" + keyword + " B=CM1' or '" + keyword + " I=AMUA2'";
+  const std::string kind = top ? "symmetric top" : keyword == "linear" ? "linear rotor" : "rotor";
+  const auto value = [&](const char* name, const char* what) -> std::optional<Decimal> {
+    const std::optional<std::string_view> text = parsed.take(name);
+    if (!text) return std::nullopt;
+    return numberOf(*text, what, line);
+  };
+  const std::optional<Decimal> a = value("a", "A");
+  const std::optional<Decimal> b = value("b", "B");
+  const std::optional<Decimal> inertia = value(top ? "ib" : "i", top ? "IB" : "I");
+  const std::optional<Decimal> inertiaA = value("ia", "IA");
+  const bool byConstants = b.has_value() || a.has_value();
+  const bool byInertia = inertia.has_value() || inertiaA.has_value();
+  if (byConstants && byInertia)
+    throw MoleculeReadError(line, "a " + kind + " is given by its constants or its moments of inertia, not both");
+  const bool whole = top ? (a && b) || (inertiaA && inertia) : b.has_value() || inertia.has_value();
+  if (!parsed.numbers.empty() || !whole) {
+    throw MoleculeReadError(line, "a " + kind + " is " + form + ", then [sigma=N], its values by name");
   }
-  const Decimal sigma = parsed.take("sigma") ? numberOf(*parsed.take("sigma"), "symmetry number", line) : Decimal(1);
-  const Decimal bValue = numberOf(*b, "B", line);
-  if (top) return SymmetricTop{numberOf(*a, "A", line), bValue, sigma};
-  if (keyword == "linear") return LinearRotor{bValue, sigma};
-  return Rotor{bValue, sigma};
+  const Decimal sigma = value("sigma", "symmetry number").value_or(Decimal(1));
+  if (top) return SymmetricTop{a.value_or(Decimal(0)), b.value_or(Decimal(0)), sigma, inertiaA, inertia};
+  if (keyword == "linear") return LinearRotor{b.value_or(Decimal(0)), sigma, inertia};
+  return Rotor{b.value_or(Decimal(0)), sigma, inertia};
 }
 
 Oscillator levelsOf(const std::vector<std::string_view>& words, std::size_t line) {

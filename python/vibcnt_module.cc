@@ -445,6 +445,20 @@ PythonMolecule fromCclib(const py::object& data, const py::object& scale, const 
   return made;
 }
 
+// A rotor's constant as given, 0 where a moment of inertia stands for it.
+Decimal constantOf(const py::object& value, const char* what) {
+  return value.is_none() ? Decimal(0) : decimalOf(value, what);
+}
+std::optional<Decimal> inertiaOf(const py::handle& value, const char* what) {
+  if (value.is_none()) return std::nullopt;
+  return decimalOf(value, what);
+}
+// The constant, or 16.857629191640176 / I where the inertia gives it.
+py::object constantValue(Decimal constant, const std::optional<Decimal>& inertia) {
+  if (!inertia) return numberOf(constant);
+  return py::float_(16.857629191640176 / toDouble(*inertia));
+}
+
 // An oscillator's levels up to `top` as two read-only arrays: energies
 // (cm-1) and degeneracies, the states each stands for over sigma.
 template <class Kind>
@@ -566,12 +580,14 @@ PYBIND11_MODULE(vibcnt, module) {
                     "A free rotor of one dimension (an internal free rotor, the K-rotor),\n"
                     "counted as a quantum rotor: levels B m^2, m = 0, +-1, +-2, ... (cm-1), 0 once\n"
                     "and each B m^2 twice, every level to the top; its states divided by its\n"
-                    "symmetry number sigma.")
-      .def(py::init([](const py::object& b, const py::object& sigma) {
-             return checked(Rotor{decimalOf(b, "B"), decimalOf(sigma, "symmetry number")});
+                    "symmetry number sigma. Given by its moment of inertia (amu A^2) instead, B is\n"
+                    "16.857629191640176... / inertia cm-1, its levels in floating point within a\n"
+                    "stated bound, which the bracket keeps.")
+      .def(py::init([](const py::object& b, const py::object& inertia, const py::object& sigma) {
+             return checked(Rotor{constantOf(b, "B"), decimalOf(sigma, "symmetry number"), inertiaOf(inertia, "I")});
            }),
-           py::arg("b"), py::kw_only(), py::arg("sigma") = 1)
-      .def_property_readonly("b", [](const Rotor& r) { return numberOf(r.b); })
+           py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("sigma") = 1)
+      .def_property_readonly("b", [](const Rotor& r) { return constantValue(r.b, r.inertia); })
       .def_property_readonly("sigma", [](const Rotor& r) { return numberOf(r.sigma); })
       .def("levels", &levelArrays<Rotor>, py::arg("top"), levelsDoc)
       .def("__repr__", [](const Rotor& r) { return "Rotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + ")"; });
@@ -579,11 +595,12 @@ PYBIND11_MODULE(vibcnt, module) {
   py::class_<LinearRotor>(module, "LinearRotor",
                           "A linear rotor, two dimensions: levels B J (J + 1) (cm-1), each of 2J + 1\n"
                           "states, every level to the top; its states divided by sigma.")
-      .def(py::init([](const py::object& b, const py::object& sigma) {
-             return checked(LinearRotor{decimalOf(b, "B"), decimalOf(sigma, "symmetry number")});
+      .def(py::init([](const py::object& b, const py::object& inertia, const py::object& sigma) {
+             return checked(
+                 LinearRotor{constantOf(b, "B"), decimalOf(sigma, "symmetry number"), inertiaOf(inertia, "I")});
            }),
-           py::arg("b"), py::kw_only(), py::arg("sigma") = 1)
-      .def_property_readonly("b", [](const LinearRotor& r) { return numberOf(r.b); })
+           py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("sigma") = 1)
+      .def_property_readonly("b", [](const LinearRotor& r) { return constantValue(r.b, r.inertia); })
       .def_property_readonly("sigma", [](const LinearRotor& r) { return numberOf(r.sigma); })
       .def("levels", &levelArrays<LinearRotor>, py::arg("top"), levelsDoc)
       .def("__repr__",
@@ -593,12 +610,22 @@ PYBIND11_MODULE(vibcnt, module) {
                            "A symmetric top: levels B J (J + 1) + (A - B) K^2 (cm-1), J = 0, 1, ...,\n"
                            "K = -J ... J, each (J, K) of 2J + 1 states; A the unique axis' constant (A > B\n"
                            "prolate, A < B oblate, A = B spherical); its states divided by sigma.")
-      .def(py::init([](const py::object& a, const py::object& b, const py::object& sigma) {
-             return checked(SymmetricTop{decimalOf(a, "A"), decimalOf(b, "B"), decimalOf(sigma, "symmetry number")});
+      .def(py::init([](const py::object& a, const py::object& b, const py::object& inertia, const py::object& sigma) {
+             std::optional<Decimal> inertiaA;
+             std::optional<Decimal> inertiaB;
+             if (!inertia.is_none()) {
+               const py::tuple pair = py::tuple(inertia);
+               if (pair.size() != 2) throw py::value_error("inertia must be a pair (IA, IB)");
+               inertiaA = inertiaOf(pair[0], "IA");
+               inertiaB = inertiaOf(pair[1], "IB");
+             }
+             return checked(SymmetricTop{constantOf(a, "A"), constantOf(b, "B"), decimalOf(sigma, "symmetry number"),
+                                         inertiaA, inertiaB});
            }),
-           py::arg("a"), py::arg("b"), py::kw_only(), py::arg("sigma") = 1)
-      .def_property_readonly("a", [](const SymmetricTop& t) { return numberOf(t.a); })
-      .def_property_readonly("b", [](const SymmetricTop& t) { return numberOf(t.b); })
+           py::arg("a") = py::none(), py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(),
+           py::arg("sigma") = 1)
+      .def_property_readonly("a", [](const SymmetricTop& t) { return constantValue(t.a, t.inertiaA); })
+      .def_property_readonly("b", [](const SymmetricTop& t) { return constantValue(t.b, t.inertiaB); })
       .def_property_readonly("sigma", [](const SymmetricTop& t) { return numberOf(t.sigma); })
       .def("levels", &levelArrays<SymmetricTop>, py::arg("top"), levelsDoc)
       .def("__repr__", [](const SymmetricTop& t) {

@@ -70,17 +70,27 @@ struct Levels {
 // number >= 1; the count as a whole is divided by the product of them, see
 // StateCount::symmetryDivisor).
 //
+// A rotor may be given by its moment of inertia I (amu A^2) in place of its
+// constant: B = h / (8 pi^2 c I) = 16.857629191640176... / I cm-1, from the
+// defined SI constants and the atomic mass constant of CODATA 2018. Its
+// levels are then computed in floating point, each with a bound on its
+// error (2^-50 of the level, and 10^-18 cm-1), and rounded to cells knowing
+// it: a level within its bound of a cell boundary goes, for G low and for
+// G high, to the side that keeps the bracket.
+//
 // A free rotor of one dimension (an internal free rotor, the K-rotor):
 // levels B m^2, m = 0, +-1, +-2, ...: 0 once and each B m^2 twice.
 struct Rotor {
-  Decimal b;  // cm-1, > 0
+  Decimal b;  // cm-1, > 0; 0 where given by inertia
   Decimal sigma{1};
+  std::optional<Decimal> inertia{};  // amu A^2, > 0
 };
 
 // A linear rotor, two dimensions: levels B J (J + 1), each of 2J + 1 states.
 struct LinearRotor {
-  Decimal b;  // cm-1, > 0
+  Decimal b;  // cm-1, > 0; 0 where given by inertia
   Decimal sigma{1};
+  std::optional<Decimal> inertia{};  // amu A^2, > 0
 };
 
 // A symmetric top: E = B J (J + 1) + (A - B) K^2 for J = 0, 1, ... and
@@ -89,9 +99,11 @@ struct LinearRotor {
 // unique axis: A > B prolate, A < B oblate, A = B the spherical top, of
 // (2J + 1)^2 states at each J.
 struct SymmetricTop {
-  Decimal a;  // cm-1, > 0
-  Decimal b;  // cm-1, > 0
+  Decimal a;  // cm-1, > 0; 0 where given by inertia
+  Decimal b;  // cm-1, > 0; 0 where given by inertia
   Decimal sigma{1};
+  std::optional<Decimal> inertiaA{};  // amu A^2 of the unique axis, with inertiaB
+  std::optional<Decimal> inertiaB{};
 };
 
 using Oscillator = std::variant<Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop>;

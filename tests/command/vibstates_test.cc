@@ -244,8 +244,14 @@ TEST(Vibstates, RotorsAreCountedAndDividedByTheirSymmetryNumbers) {
     const char* line;
     const char* error;
   } refused[] = {
-      {"top B=1\n", "vibstates: mol.txt:1: a symmetric top is 'top A=CM1 B=CM1 [sigma=N]', its constants by name\n"},
-      {"rotor 0.5\n", "vibstates: mol.txt:1: a rotor is 'rotor B=CM1 [sigma=N]', its constants by name\n"},
+      {"top B=1\n",
+       "vibstates: mol.txt:1: a symmetric top is 'top A=CM1 B=CM1' or 'top IA=AMUA2 IB=AMUA2', then [sigma=N], its "
+       "values by name\n"},
+      {"rotor 0.5\n",
+       "vibstates: mol.txt:1: a rotor is 'rotor B=CM1' or 'rotor I=AMUA2', then [sigma=N], its values by name\n"},
+      {"linear B=1 I=2\n",
+       "vibstates: mol.txt:1: a linear rotor is given by its constants or its moments of inertia, not both\n"},
+      {"rotor I=0\n", "vibstates: mol.txt:1: the I 0 is not > 0\n"},
       {"linear B=1 sigma=1.5\n",
        "vibstates: mol.txt:1: the symmetry number 1.5 is not a whole number from 1 to 2147483647\n"},
       {"top A=1 B=0\n", "vibstates: mol.txt:1: the B 0 is not > 0\n"},

@@ -175,5 +175,57 @@ TEST(OscillatorLevels, AreTheStatesMergedByEnergy) {
   for (std::size_t n = 0; n < 5; ++n) EXPECT_EQ(harmonic.states[n], Count((n + 1) * (n + 2) / 2)) << n;
 }
 
+// Rotors given by moments of inertia: B = h / (8 pi^2 c I) in cm-1, the
+// levels floating, the bracket still holding the true sums: the states
+// with true energies at or below each cell's, from the constants computed
+// here in long double, lie between G low and G high.
+TEST(Rotors, FromInertiaKeepTheBracket) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const long double constant =
+      6.62607015e-34L / (8 * pi * pi * 2.99792458e10L * 1.66053906660e-27L * 1e-20L);  // cm-1 amu A^2
+  EXPECT_NEAR(static_cast<double>(constant), 16.857629191640176, 1e-14);
+  const Oscillator cases[] = {
+      Rotor{Decimal(0), Decimal(1), Decimal("0.5")},
+      LinearRotor{Decimal(0), Decimal(2), Decimal("8.43")},
+      SymmetricTop{Decimal(0), Decimal(0), Decimal(1), Decimal("3.2"), Decimal("1.7")},
+  };
+  Grid grid;
+  grid.top = Decimal(200);
+  for (const Oscillator& rotor : cases) {
+    // The true states, one by one.
+    std::vector<long double> states;
+    if (std::holds_alternative<Rotor>(rotor)) {
+      const long double b = constant / 0.5L;
+      for (int m = -30; m <= 30; ++m) states.push_back(b * m * m);
+    } else if (std::holds_alternative<LinearRotor>(rotor)) {
+      const long double b = constant / 8.43L;
+      for (int j = 0; j < 40; ++j) {
+        for (int m = -j; m <= j; ++m) states.push_back(b * j * (j + 1));
+      }
+    } else {
+      const long double a = constant / 3.2L;
+      const long double b = constant / 1.7L;
+      for (int j = 0; j < 40; ++j) {
+        for (int k = -j; k <= j; ++k) {
+          for (int m = -j; m <= j; ++m) states.push_back(b * j * (j + 1) + (a - b) * k * k);
+        }
+      }
+    }
+    const StateCount count = countStates(std::vector<Oscillator>{rotor}, grid);
+    ASSERT_FALSE(count.levelsOnCells());
+    for (std::size_t j = 0; j < count.cells(); ++j) {
+      Count truly = 0;
+      for (const long double energy : states) truly += energy <= static_cast<long double>(j) ? 1 : 0;
+      EXPECT_LE(*count.exact(Column::sumLow, j), truly) << j;
+      EXPECT_GE(*count.exact(Column::sumHigh, j), truly) << j;
+    }
+  }
+  // The first level of I = 10 amu A^2 is B = 1.6857629191640176 cm-1.
+  const OscillatorLevels levels = levelsOf(Rotor{Decimal(0), Decimal(1), Decimal(10)}, Decimal(2));
+  ASSERT_EQ(levels.energies.size(), 2U);
+  EXPECT_NEAR(toDouble(levels.energies[1]), 1.6857629191640176, 1e-15);
+  EXPECT_EQ(levels.states[1], 2U);
+}
+
 }  // namespace
 }  // namespace vibcnt

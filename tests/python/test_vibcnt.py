@@ -479,3 +479,17 @@ def test_levels_of_each_oscillator_as_the_count_takes_them():
     assert energies.tolist() == [0, 4, 12] and degeneracies.tolist() == [0.5, 1.5, 2.5]
     assert not energies.flags.writeable
     assert vibcnt.Morse(1000, 100).levels(5000)[0].tolist() == [0, 800, 1400, 1800, 2000]
+
+
+def test_rotors_given_by_moments_of_inertia():
+    # B = 16.857629191640176 / I cm-1; the levels floating, the bracket kept.
+    rotor = vibcnt.Rotor(inertia=10)
+    assert rotor.b == pytest.approx(1.6857629191640176, rel=1e-15)
+    assert rotor.levels(2)[0][1] == pytest.approx(1.6857629191640176, rel=1e-15)
+    top = vibcnt.SymmetricTop(inertia=(3.2, 1.7), sigma=2)
+    count = vibcnt.count_states([top], top=200)
+    assert (count.sum_low <= count.sum).all() and (count.sum <= count.sum_high).all()
+    with pytest.raises(ValueError, match="give B or I, not both"):
+        vibcnt.Rotor(1, inertia=2)
+    with pytest.raises(ValueError, match="inertia must be a pair"):
+        vibcnt.SymmetricTop(inertia=(1, 2, 3))
