@@ -32,6 +32,13 @@ int writeLevels(const CommandLine& line, const Molecule& molecule, const std::st
   for (std::size_t k = 0; k < molecule.oscillators.size(); ++k) {
     try {
       levels.push_back(levelsOf(molecule.oscillators[k], grid.top, grid.topUnit));
+      if (const auto* hindered = std::get_if<HinderedRotor>(&molecule.oscillators[k])) {
+        std::string said = inputName;
+        said.append(":").append(std::to_string(molecule.lines[k])).append(": zero-point energy ");
+        appendShortest(said, zeroPointEnergy(*hindered));
+        said.append(" cm-1 above the potential's minimum");
+        report(name, said);
+      }
     } catch (const Error& refusal) {
       report(name, inputName + ":" + std::to_string(molecule.lines[k]) + ": " + refusal.reason());
       return refused;

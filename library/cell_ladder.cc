@@ -1,6 +1,7 @@
 #include "library/cell_ladder.h"
 
 #include "library/energy_units.h"
+#include "library/hindered_rotor.h"
 
 #include <algorithm>
 #include <cassert>
@@ -115,6 +116,25 @@ void checkValues(const Rotor& rotor, std::optional<std::size_t> index) {
 void checkValues(const LinearRotor& rotor, std::optional<std::size_t> index) {
   checkConstant(rotor.b, rotor.inertia, "B", "I", index);
   checkSymmetryNumber(rotor.sigma, index);
+}
+
+void checkValues(const HinderedRotor& rotor, std::optional<std::size_t> index) {
+  checkConstant(rotor.b, rotor.inertia, "B", "I", index);
+  checkSymmetryNumber(rotor.sigma, index);
+  if (rotor.barrier.has_value() == !rotor.cosines.empty()) {
+    throw Error(index, "a hindered rotor's potential is a barrier V0 and its fold, or a Fourier series, one of them");
+  }
+  if (!rotor.sines.empty() && rotor.cosines.empty()) throw Error(index, "sines come with the cosines");
+  if (rotor.barrier) {
+    if (rotor.barrier->units() < 0) throw Error(index, "the barrier V0 " + toString(*rotor.barrier) + " is below 0");
+    const Units fold = rotor.fold.units();
+    if (fold < Decimal::unitsPerOne || fold % Decimal::unitsPerOne != 0 || fold / Decimal::unitsPerOne > 1000) {
+      throw Error(index, "the fold " + toString(rotor.fold) + " is not a whole number from 1 to 1000");
+    }
+  }
+  if (rotor.cosines.size() > 1001 || rotor.sines.size() > 1000) {
+    throw Error(index, "a Fourier series of more than 1000 terms");
+  }
 }
 
 void checkValues(const SymmetricTop& top, std::optional<std::size_t> index) {
@@ -237,6 +257,7 @@ class Placer {
   CellLadder operator()(std::size_t index, const Rotor& rotor) { return rotorLadder(index, rotor); }
   CellLadder operator()(std::size_t index, const LinearRotor& rotor) { return rotorLadder(index, rotor); }
   CellLadder operator()(std::size_t index, const SymmetricTop& top) { return rotorLadder(index, top); }
+  CellLadder operator()(std::size_t index, const HinderedRotor& rotor) { return rotorLadder(index, rotor); }
 
   CellLadder operator()(std::size_t /*index*/, const Levels& oscillator) {
     CellLadder ladder;
@@ -319,6 +340,7 @@ long double constantUnits(Decimal constant, const std::optional<Decimal>& inerti
 
 // Whether a rotor's constants come from moments of inertia.
 bool fromInertia(const Oscillator& rotor) {
+  if (std::holds_alternative<HinderedRotor>(rotor)) return false;
   if (const auto* free = std::get_if<Rotor>(&rotor)) return free->inertia.has_value();
   if (const auto* linear = std::get_if<LinearRotor>(&rotor)) return linear->inertia.has_value();
   if (const auto* top = std::get_if<SymmetricTop>(&rotor)) return top->inertiaA.has_value();
@@ -379,6 +401,8 @@ double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
   };
   if (const auto* free = std::get_if<Rotor>(&rotor)) return reach(constantUnits(free->b, free->inertia));
   if (const auto* linear = std::get_if<LinearRotor>(&rotor)) return reach(constantUnits(linear->b, linear->inertia));
+  if (const auto* hindered = std::get_if<HinderedRotor>(&rotor))
+    return reach(constantUnits(hindered->b, hindered->inertia));
   if (const auto* top = std::get_if<SymmetricTop>(&rotor)) {
     // An oblate top's lowest level of J is A J^2 + B J: J to sqrt(highest / min(A, B)).
     const long double a = constantUnits(top->a, top->inertiaA);
@@ -406,6 +430,18 @@ std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
     }
     levels.push_back({energy, states});
   };
+  if (const auto* hindered = std::get_if<HinderedRotor>(&rotor)) {
+    const HinderedLevels solved =
+        solveHinderedRotor(*hindered, static_cast<double>(highest) / static_cast<double>(Decimal::unitsPerOne));
+    std::vector<RotorLevel> solvedLevels;
+    const double one = static_cast<double>(Decimal::unitsPerOne);
+    const auto bound = static_cast<Units>(solved.bound * one) + 2;
+    for (std::size_t k = 1; k < solved.levels.size(); ++k) {
+      const auto units = static_cast<Units>(solved.levels[k] * one);
+      solvedLevels.push_back({units, 1, bound});
+    }
+    return solvedLevels;
+  }
   if (fromInertia(rotor)) return floatingRotorLevels(rotor, highest);
   if (const auto* free = std::get_if<Rotor>(&rotor)) {
     // B m^2, twice each.
@@ -581,6 +617,11 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
     result.states.push_back(states);
   }
   return result;
+}
+
+double zeroPointEnergy(const HinderedRotor& rotor) {
+  checkOscillator(rotor);
+  return detail::solveHinderedRotor(rotor, 0).zeroPoint;
 }
 
 void checkOscillator(const Oscillator& oscillator) {

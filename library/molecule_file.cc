@@ -124,6 +124,54 @@ Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_vie
   return Rotor{b.value_or(Decimal(0)), sigma, inertia};
 }
 
+// A list of numbers after a name, separated by commas: "1.5,0,-2".
+std::vector<Decimal> numbersOf(std::string_view text, const char* what, std::size_t line) {
+  std::vector<Decimal> numbers;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    numbers.push_back(numberOf(text.substr(start, comma - start), what, line));
+    start = comma + 1;
+  }
+  return numbers;
+}
+
+// A hindered rotor's line: its constant or moment of inertia, and its
+// potential, a barrier and its fold or a Fourier series, by name.
+//   hindered B=CM1 | I=AMUA2  V0=CM1 fold=N | cos=A0,A1,... [sin=B1,...]  [sigma=N]
+Oscillator hinderedOf(const std::vector<std::string_view>& words, std::size_t line) {
+  const KeywordLine parsed = keywordLineOf(words, "hindered", {"b", "i", "v0", "fold", "cos", "sin", "sigma"}, line);
+  const auto value = [&](const char* name, const char* what) -> std::optional<Decimal> {
+    const std::optional<std::string_view> text = parsed.take(name);
+    if (!text) return std::nullopt;
+    return numberOf(*text, what, line);
+  };
+  const std::optional<Decimal> b = value("b", "B");
+  const std::optional<Decimal> inertia = value("i", "I");
+  if (b && inertia) throw MoleculeReadError(line, "a hindered rotor is given by B or I, not both");
+  const std::optional<Decimal> barrier = value("v0", "V0");
+  const std::optional<Decimal> fold = value("fold", "fold");
+  const std::optional<std::string_view> cosines = parsed.take("cos");
+  const std::optional<std::string_view> sines = parsed.take("sin");
+  if (barrier && cosines)
+    throw MoleculeReadError(line, "a hindered rotor's potential is V0 and fold, or cos=, not both");
+  const bool potential = (barrier && fold) || cosines;
+  if (!parsed.numbers.empty() || (!b && !inertia) || !potential || (barrier.has_value() != fold.has_value()) ||
+      (sines && !cosines)) {
+    throw MoleculeReadError(line,
+                            "a hindered rotor is 'hindered B=CM1 V0=CM1 fold=N' or 'hindered B=CM1 "
+                            "cos=A0,A1,... [sin=B1,...]', B or I=AMUA2, then [sigma=N]");
+  }
+  HinderedRotor rotor;
+  rotor.b = b.value_or(Decimal(0));
+  rotor.inertia = inertia;
+  rotor.sigma = value("sigma", "symmetry number").value_or(Decimal(1));
+  rotor.barrier = barrier;
+  if (fold) rotor.fold = *fold;
+  if (cosines) rotor.cosines = numbersOf(*cosines, "cosine coefficient", line);
+  if (sines) rotor.sines = numbersOf(*sines, "sine coefficient", line);
+  return rotor;
+}
+
 Oscillator levelsOf(const std::vector<std::string_view>& words, std::size_t line) {
   const KeywordLine parsed = keywordLineOf(words, "levels", {}, line);
   if (parsed.numbers.empty()) {
@@ -259,10 +307,12 @@ void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::str
     oscillator = levelsOf(words, line);
   } else if (keyword == "rotor" || keyword == "linear" || keyword == "top") {
     oscillator = rotorOf(keyword, words, line);
+  } else if (keyword == "hindered") {
+    oscillator = hinderedOf(words, line);
   } else {
     throw MoleculeReadError(line, "'" + quotedText(words.front()) +
                                       "' is neither a wavenumber nor a kind of line (harmonic, morse, levels, rotor, "
-                                      "linear, top, mass, electronic)");
+                                      "linear, top, hindered, mass, electronic)");
   }
   checkAtItsLine(oscillator, line);
   molecule.oscillators.push_back(std::move(oscillator));

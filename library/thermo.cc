@@ -1,5 +1,6 @@
 #include "vibcnt/thermo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -59,10 +60,29 @@ LevelSums sumLevels(double kT, Level&& level) {
 // A quantum rotor's levels with their states, to 60 kT, past which a
 // term is below e^-60 of the ground level's however many states it has:
 // q, the mean and the variance as sumLevels takes them, then q over sigma.
-LevelSums rotorSums(const Oscillator& rotor, double kT) {
+// A quantum rotor's levels up to 60 kT (cm-1), past which a term is below
+// e^-60 of the ground level's however many states it has.
+std::vector<detail::RotorLevel> rotorLevelsFor(const Oscillator& rotor, double kT) {
   const double reach = 60 * kT * static_cast<double>(Decimal::unitsPerOne);
   const auto highest = reach < 1e38 ? static_cast<Decimal::Units>(reach) : std::numeric_limits<Decimal::Units>::max();
-  const std::vector<detail::RotorLevel> levels = detail::rotorLevels(rotor, highest);
+  return detail::rotorLevels(rotor, highest);
+}
+
+double sigmaOf(const Oscillator& rotor) {
+  return std::visit(
+      [](const auto& kind) -> double {
+        if constexpr (requires { kind.sigma; }) {
+          return toDouble(kind.sigma);
+        } else {
+          return 1;
+        }
+      },
+      rotor);
+}
+
+// q, the mean and the variance of a rotor's levels, as sumLevels takes
+// them, then q over sigma.
+LevelSums sumsOfRotorLevels(const std::vector<detail::RotorLevel>& levels, double sigma, double kT) {
   double q = 1;
   double weighted = 0;
   for (const detail::RotorLevel& level : levels) {
@@ -77,16 +97,16 @@ LevelSums rotorSums(const Oscillator& rotor, double kT) {
     const double e = static_cast<double>(level.energy) / static_cast<double>(Decimal::unitsPerOne);
     spread += static_cast<double>(level.states) * std::exp(-e / kT) * (e - mean) * (e - mean);
   }
-  const double sigma = std::visit(
-      [](const auto& kind) -> double {
-        if constexpr (requires { kind.sigma; }) {
-          return toDouble(kind.sigma);
-        } else {
-          return 1;
-        }
-      },
-      rotor);
   return {std::log(q) - std::log(sigma), mean, spread / q};
+}
+
+LevelSums rotorSums(const Oscillator& rotor, double kT) {
+  return sumsOfRotorLevels(rotorLevelsFor(rotor, kT), sigmaOf(rotor), kT);
+}
+
+bool isRotor(const Oscillator& oscillator) {
+  return !std::holds_alternative<Harmonic>(oscillator) && !std::holds_alternative<Morse>(oscillator) &&
+         !std::holds_alternative<Levels>(oscillator);
 }
 
 LevelSums copies(LevelSums one, double count) {
@@ -160,14 +180,32 @@ Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const 
   }
   checkPositive(options.pressure, "pressure", "pressure");
   Thermochemistry table;
+  // A rotor's levels are made once, to 60 kT of the highest temperature
+  // (a hindered rotor's solved), and summed at each.
+  double hottest = 0;
+  for (const double temperature : temperatures) {
+    checkPositive(temperature, "temperature", "temperature");
+    hottest = std::max(hottest, temperature);
+  }
+  std::vector<std::vector<detail::RotorLevel>> rotorLevels(oscillators.size());
+  for (std::size_t k = 0; k < oscillators.size(); ++k) {
+    if (isRotor(oscillators[k])) {
+      try {
+        rotorLevels[k] = rotorLevelsFor(oscillators[k], wavenumbersPerKelvin * hottest);
+      } catch (const Error& refusal) {
+        throw Error(k, refusal.reason());
+      }
+    }
+  }
   for (const double temperature : temperatures) {
     checkPositive(temperature, "temperature", "temperature");
     const double kT = wavenumbersPerKelvin * temperature;
     double logQ = std::log(static_cast<double>(options.electronic));
     double mean = 0;
     double variance = 0;
-    for (const Oscillator& oscillator : oscillators) {
-      const LevelSums sums = levelSums(oscillator, kT);
+    for (std::size_t k = 0; k < oscillators.size(); ++k) {
+      const LevelSums sums = isRotor(oscillators[k]) ? sumsOfRotorLevels(rotorLevels[k], sigmaOf(oscillators[k]), kT)
+                                                     : levelSums(oscillators[k], kT);
       logQ += sums.logQ;
       mean += sums.meanEnergy;
       variance += sums.variance;

@@ -160,6 +160,7 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
   if (py::isinstance<Rotor>(item)) return item.cast<Rotor>();
   if (py::isinstance<LinearRotor>(item)) return item.cast<LinearRotor>();
   if (py::isinstance<SymmetricTop>(item)) return item.cast<SymmetricTop>();
+  if (py::isinstance<HinderedRotor>(item)) return item.cast<HinderedRotor>();
   if (!py::isinstance<py::str>(item) && !py::isinstance<py::array>(item) &&
       (PyIndex_Check(item.ptr()) != 0 || PyObject_HasAttrString(item.ptr(), "__float__") != 0)) {
     try {
@@ -169,7 +170,8 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
     }
   }
   throw py::type_error("oscillator " + std::to_string(index + 1) +
-                       " must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop or a number, not " +
+                       " must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor or a "
+                       "number, not " +
                        std::string(py::str(py::type::of(item).attr("__name__"))));
 }
 
@@ -630,6 +632,43 @@ PYBIND11_MODULE(vibcnt, module) {
       .def("levels", &levelArrays<SymmetricTop>, py::arg("top"), levelsDoc)
       .def("__repr__", [](const SymmetricTop& t) {
         return "SymmetricTop(" + toString(t.a) + ", " + toString(t.b) + ", sigma=" + toString(t.sigma) + ")";
+      });
+
+  py::class_<HinderedRotor>(module, "HinderedRotor",
+                            "A hindered rotor: H = B (-d^2/dphi^2) + V(phi), the potential V0/2 (1 - cos(fold\n"
+                            "phi)) (barrier=, fold=) or the Fourier series sum a_k cos(k phi) + sum b_k\n"
+                            "sin(k phi) (cos=[a0, a1, ...], sin=[b1, ...]), shifted so that its minimum is\n"
+                            "0; solved in the free rotor's basis until every level below the top is stable\n"
+                            "to 1e-6 cm-1, its levels from its ground level, each a state, over sigma. B\n"
+                            "in cm-1, or inertia= in amu A^2.")
+      .def(
+          py::init([](const py::object& b, const py::object& inertia, const py::object& barrier, const py::object& fold,
+                      const py::object& cosines, const py::object& sines, const py::object& sigma) {
+            HinderedRotor rotor;
+            rotor.b = constantOf(b, "B");
+            rotor.inertia = inertiaOf(inertia, "I");
+            rotor.sigma = decimalOf(sigma, "symmetry number");
+            if (!barrier.is_none()) rotor.barrier = decimalOf(barrier, "barrier");
+            if (!fold.is_none()) rotor.fold = decimalOf(fold, "fold");
+            if (!cosines.is_none()) {
+              for (const py::handle a : py::iterable(cosines))
+                rotor.cosines.push_back(decimalOf(a, "cosine coefficient"));
+            }
+            if (!sines.is_none()) {
+              for (const py::handle s : py::iterable(sines)) rotor.sines.push_back(decimalOf(s, "sine coefficient"));
+            }
+            return checked(rotor);
+          }),
+          py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("barrier") = py::none(),
+          py::arg("fold") = py::none(), py::arg("cos") = py::none(), py::arg("sin") = py::none(), py::arg("sigma") = 1)
+      .def_property_readonly("b", [](const HinderedRotor& r) { return constantValue(r.b, r.inertia); })
+      .def_property_readonly("sigma", [](const HinderedRotor& r) { return numberOf(r.sigma); })
+      .def_property_readonly(
+          "zero_point", [](const HinderedRotor& r) { return zeroPointEnergy(r); },
+          "The ground level's height above the potential's minimum (cm-1).")
+      .def("levels", &levelArrays<HinderedRotor>, py::arg("top"), levelsDoc)
+      .def("__repr__", [](const HinderedRotor& r) {
+        return "HinderedRotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + ")";
       });
 
   py::class_<PythonCount>(module, "StateCount",

@@ -106,7 +106,29 @@ struct SymmetricTop {
   std::optional<Decimal> inertiaB{};
 };
 
-using Oscillator = std::variant<Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop>;
+// A hindered rotor: H = B (-d^2/dphi^2) + V(phi), the potential either
+// V0/2 (1 - cos(fold phi)), a barrier V0 >= 0 of `fold` wells, or the
+// Fourier series sum_k a_k cos(k phi) + sum_k b_k sin(k phi) (the cosines
+// from k = 0, the sines from k = 1), shifted so that its minimum is 0.
+// Solved in the free rotor's basis e^(i m phi), grown until every level
+// below the top is stable to 10^-6 cm-1; its levels measured from its
+// ground level, each a state, within 10^-6 cm-1 and the solver's rounding
+// (the bound the bracket keeps); its states divided by sigma.
+struct HinderedRotor {
+  Decimal b;  // cm-1, > 0; 0 where given by inertia
+  Decimal sigma{1};
+  std::optional<Decimal> inertia{};  // amu A^2, > 0
+  std::optional<Decimal> barrier{};  // V0, cm-1, with fold
+  Decimal fold{0};                   // a whole number >= 1, with the barrier
+  std::vector<Decimal> cosines{};    // a0, a1, ..., cm-1
+  std::vector<Decimal> sines{};      // b1, b2, ..., cm-1
+};
+
+using Oscillator = std::variant<Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor>;
+
+// A hindered rotor's ground level above its potential's minimum, cm-1.
+// Throws Error for a rotor checkOscillator refuses.
+VIBCNT_API double zeroPointEnergy(const HinderedRotor& rotor);
 
 // How a level is moved to a cell: to the nearest (ties away from zero), the
 // one below, the one above.

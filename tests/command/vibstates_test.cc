@@ -389,15 +389,14 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
       {"100\nfoo 3\n",
        {},
        "mol.txt:2: 'foo' is neither a wavenumber nor a kind of line (harmonic, morse, levels, rotor, linear, top, "
-       "mass, "
-       "electronic)",
+       "hindered, mass, electronic)",
        1},
       // Text of the input reaches the terminal as bytes it shows, not as
       // commands it obeys, and at most 64 of them.
       {"\x1b]0;x\x07\x1b[2J1000\n",
        {},
        "mol.txt:1: '\\x1b]0;x\\x07\\x1b[2J1000' is neither a wavenumber nor a kind of line (harmonic, morse, "
-       "levels, rotor, linear, top, mass, electronic)\n",
+       "levels, rotor, linear, top, hindered, mass, electronic)\n",
        1},
       {std::string("10\0"
                    "0 2\n",

@@ -1,6 +1,7 @@
 // Quantum rotors against an enumeration of their states one by one: every
 // m of a free rotor, every (J, M) of a linear one, every (J, K, M) of a
 // symmetric top, each state's energy exact from the constants.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -225,6 +226,48 @@ TEST(Rotors, FromInertiaKeepTheBracket) {
   ASSERT_EQ(levels.energies.size(), 2U);
   EXPECT_NEAR(toDouble(levels.energies[1]), 1.6857629191640176, 1e-15);
   EXPECT_EQ(levels.states[1], 2U);
+}
+
+// A hindered rotor without a barrier is the free rotor, B m^2 twice each;
+// behind a high one its levels are those of the harmonic limit, r nu with
+// nu = fold sqrt(B V0), less B fold^2 (r^2 + r) / 8, and its zero point
+// nu / 2 - B fold^2 / 16 (Mathieu's asymptotic series).
+TEST(HinderedRotors, TendToTheFreeRotorAndTheHarmonicLimit) {
+  HinderedRotor free;
+  free.b = Decimal(2);
+  free.barrier = Decimal(0);
+  free.fold = Decimal(3);
+  const OscillatorLevels freeLevels = levelsOf(free, Decimal(200));
+  // Each pair within 1e-6 of B m^2; where the pair's two come out the same
+  // to 10^-18 cm-1 they are one level of two states.
+  std::vector<double> solved;
+  for (std::size_t k = 0; k < freeLevels.energies.size(); ++k) {
+    for (Count n = 0; n < freeLevels.states[k]; ++n) solved.push_back(toDouble(freeLevels.energies[k]));
+  }
+  std::vector<double> expected{0};
+  for (int m = 1; 2 * m * m <= 200; ++m) {
+    expected.push_back(2.0 * m * m);
+    expected.push_back(2.0 * m * m);
+  }
+  ASSERT_EQ(solved.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(solved[k], expected[k], 1e-6) << k;
+
+  HinderedRotor high;
+  high.b = Decimal(1);
+  high.barrier = Decimal(10000);
+  high.fold = Decimal(2);
+  const double nu = 2 * std::sqrt(10000.0);
+  const OscillatorLevels deep = levelsOf(high, Decimal(1000));
+  // Two wells: each level twice, split by tunnelling far below 1e-6 cm-1.
+  std::vector<double> levels;
+  for (std::size_t k = 0; k < deep.energies.size(); ++k) {
+    for (Count n = 0; n < deep.states[k]; ++n) levels.push_back(toDouble(deep.energies[k]));
+  }
+  ASSERT_GE(levels.size(), 6U);
+  EXPECT_NEAR(levels[1], 0, 1e-6);
+  EXPECT_NEAR(levels[2], nu - 4.0 * 2 / 8, 0.05);
+  EXPECT_NEAR(levels[4], 2 * nu - 4.0 * 6 / 8, 0.05);
+  EXPECT_NEAR(zeroPointEnergy(high), nu / 2 - 4.0 / 16, 0.01);
 }
 
 }  // namespace

@@ -131,10 +131,10 @@ REFUSALS = [
     ([100], {"rounding": "sideways"}, ValueError, "rounding must be 'nearest', 'down' or 'up'"),
     ([100], {"top": "1e-19"}, ValueError, "the top 1e-19 is not held exactly"),
     ([100], {"top": 1e15}, MemoryError, "a grid of 1000000000000001 cells needs 4250000000000004 bytes"),
-    (["100"], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop or a number, not str"),
+    (["100"], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor or a number, not str"),
     ([1000, 2000, float("nan")], {}, ValueError, "oscillator 3: the wavenumber nan is not finite"),
     ([1000], {"top": np.array([3000])}, TypeError, "the top must be a number, not a NumPy array"),
-    ([np.array([1000])], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop or a number, not ndarray"),
+    ([np.array([1000])], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor or a number, not ndarray"),
     ([1000], {"max_work": 0}, ValueError, "max_work must be from 1 to 2**64 - 1"),
     ([1000], {"max_work": 1.5}, TypeError, "max_work must be an int"),
     ([vibcnt.Morse(1, 0)], {"top": 10**6}, ValueError,
@@ -493,3 +493,56 @@ def test_rotors_given_by_moments_of_inertia():
         vibcnt.Rotor(1, inertia=2)
     with pytest.raises(ValueError, match="inertia must be a pair"):
         vibcnt.SymmetricTop(inertia=(1, 2, 3))
+
+
+def finite_difference_levels(b, potential, points):
+    """The test's own solver: -B d2/dphi2 + V on a periodic grid of
+    `points`, second order, dense eigenvalues."""
+    phi = np.arange(points) * 2 * np.pi / points
+    h = 2 * np.pi / points
+    matrix = np.diag(potential(phi) + 2 * b / h**2)
+    off = -b / h**2
+    for k in range(points):
+        matrix[k, (k + 1) % points] += off
+        matrix[k, (k - 1) % points] += off
+    return np.linalg.eigvalsh(matrix)
+
+
+def test_hindered_rotor_matches_a_finite_difference_solver_and_a_larger_basis(tmp_path):
+    # A Fourier potential with a sine: no symmetry to lean on.
+    a, s = [100.0, -60.0, 20.0], [15.0]
+    potential = lambda phi: a[0] + a[1] * np.cos(phi) + a[2] * np.cos(2 * phi) + s[0] * np.sin(phi)
+    rotor = vibcnt.HinderedRotor(3, cos=a, sin=s)
+    energies, degeneracies = rotor.levels(400)
+    levels = np.repeat(energies, degeneracies.astype(int))
+    # Richardson's extrapolation of two grids: error of order h^4.
+    count = 12
+    coarse, fine = (finite_difference_levels(3, potential, n)[:count] for n in (600, 1200))
+    reference = (4 * fine - coarse) / 3
+    assert np.allclose(levels[:count], (reference - reference[0])[:count], atol=2e-3)
+    minimum = potential(np.linspace(0, 2 * np.pi, 200001)).min()
+    assert rotor.zero_point == pytest.approx(reference[0] - minimum, abs=2e-3)
+    # A top twice as high solves in a larger basis: the levels below the
+    # first top stay within 1e-6 cm-1.
+    higher = rotor.levels(800)[0]
+    below = energies[energies <= 400]
+    assert np.abs(higher[:len(below)] - below).max() <= 1e-6
+    # The file's line gives the same rotor; its zero point goes to standard error.
+    (tmp_path / "h.txt").write_text("hindered B=3 cos=100,-60,20 sin=15\n")
+    run = subprocess.run([VIBSTATES, "--levels", "--top", "400", "h.txt"], cwd=tmp_path, capture_output=True,
+                         text=True, check=True)
+    assert run.stderr.startswith("vibstates: h.txt:1: zero-point energy ")
+    assert float(run.stderr.split()[4]) == pytest.approx(rotor.zero_point, abs=1e-9)
+    with pytest.raises(ValueError, match="a barrier V0 and its fold, or a Fourier series"):
+        vibcnt.HinderedRotor(3, barrier=100, fold=3, cos=[1])
+
+
+def test_hindered_rotor_partition_function_is_its_levels_summed():
+    # A methyl-like torsion: V0 = 1000 cm-1, three wells, sigma 3.
+    potential = lambda phi: 500 * (1 - np.cos(3 * phi))
+    levels = finite_difference_levels(5.3, potential, 1500)
+    levels = levels - levels[0]
+    kT = 0.6950348004861274 * 300
+    expected = np.exp(-levels / kT).sum() / 3
+    table = vibcnt.thermo([vibcnt.HinderedRotor(5.3, barrier=1000, fold=3, sigma=3)], [300])
+    assert table.q[0] == pytest.approx(expected, rel=1e-4)

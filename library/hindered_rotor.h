@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "vibcnt/state_count.h"
+
+// The hindered rotor H = B (-d^2/dphi^2) + V(phi), solved in the free
+// rotor's basis e^(i m phi).
+namespace vibcnt::detail {
+
+// What the solver says of one rotor: its levels from its ground level
+// (the first 0), ascending, each a state, all those at or below `highest`
+// cm-1 (and the first above it); the ground level's height above the
+// potential's minimum; and the bound on each level's error, in cm-1.
+struct HinderedLevels {
+  std::vector<double> levels;
+  double zeroPoint = 0;
+  double bound = 0;
+};
+
+// requires a rotor checkOscillator takes
+HinderedLevels solveHinderedRotor(const HinderedRotor& rotor, double highest);
+
+// The eigenvalues of the real symmetric n x n matrix `a` (row by row),
+// ascending, by cyclic Jacobi rotations; `a` is overwritten.
+std::vector<double> symmetricEigenvalues(std::vector<double>& a, std::size_t n);
+
+}  // namespace vibcnt::detail
