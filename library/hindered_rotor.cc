@@ -163,7 +163,13 @@ HinderedLevels solveHinderedRotor(const HinderedRotor& rotor, double highest) {
   const auto [lowest, top] = extremes(potential);
   // Enough free-rotor levels to reach past the top however the potential
   // lifts them, and more as long as the levels below the top still move.
-  auto m = static_cast<std::size_t>(std::sqrt((highest + (top - lowest)) / b)) + potential.order() + 8;
+  const double needed = std::sqrt((highest + (top - lowest)) / b) + static_cast<double>(potential.order()) + 8;
+  // The first solution and the larger one that checks it must both fit.
+  if (!(needed + std::max(8.0, needed / 2) <= static_cast<double>(mostBasis))) {
+    throw Error(std::nullopt, "the hindered rotor's levels below the top need more than " +
+                                  std::to_string(2 * mostBasis + 1) + " basis functions");
+  }
+  auto m = static_cast<std::size_t>(needed);
   std::vector<double> energies = energiesInBasis(b, potential, m);
   for (;;) {
     const std::size_t larger = m + std::max<std::size_t>(8, m / 2);
