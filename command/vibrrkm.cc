@@ -85,7 +85,8 @@ int runCommand(int argc, char** argv) {
     rates.emplace(rrkm(*counts[0], *counts[1], options));
   } catch (const Error& refusal) {
     report(name, "--" + refusal.gridField() + ": " + refusal.reason());
-    return refused;
+    // A width that is no window of the grid is the command line's own fault.
+    return refusal.gridField() == "window" ? misused : refused;
   }
   return writeRows(name, line, rateTableHeader, counts[0]->cells(), stepCells,
                    [&](std::string& out, std::size_t j) { appendRateRecord(out, *counts[0], *rates, j); });

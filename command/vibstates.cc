@@ -104,8 +104,9 @@ int runCommand(int argc, char** argv) {
     try {
       window = densityWindow(*count, *windowWidth);
     } catch (const Error& refusal) {
+      // A width that is no window of the grid: the command line's own fault.
       report(name, "--window: " + refusal.reason());
-      return refused;
+      return misused;
     }
   }
   return writeRows(

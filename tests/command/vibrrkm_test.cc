@@ -110,7 +110,7 @@ TEST(Vibrrkm, RefusesWithStatus) {
        2,
        "vibrrkm: unknown option '--imaginary'\n"},
       {{"--barrier", "10", "--top", "1000", "--window", "4", "r.txt", "ts.txt"},
-       1,
+       2,
        "vibrrkm: --window: the window 4 is not an odd whole number of cells of 1 cm-1\n"},
       {{"--barrier", "10", "--top", "1000", "--paths", "0", "r.txt", "ts.txt"},
        1,

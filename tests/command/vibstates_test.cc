@@ -199,7 +199,7 @@ TEST(Vibstates, WindowAddsTheDensityThatReadsAndItsBracket) {
             "1.3333333333333335\n"
             "4,0.047850626255478805,0.011436574152839102,1,1,3,3,5,,,\n");
   const ProgramRun even = runVibstates(folder, "1.5\n", {"--top", "4", "--cell", "0.5", "--window", "2", "mol.txt"});
-  EXPECT_EQ(even.exitStatus, 1);
+  EXPECT_EQ(even.exitStatus, 2);
   EXPECT_EQ(even.errors, "vibstates: --window: the window 2 is not an odd whole number of cells of 0.5 cm-1\n");
   EXPECT_EQ(even.console, "");
 }
