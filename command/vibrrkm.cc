@@ -1,23 +1,18 @@
 #include "command/vibrrkm.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstddef>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command/command_line.h"
 #include "command/command_report.h"
+#include "command/command_run.h"
 #include "command/molecule_input.h"
 #include "command/rate_table.h"
-#include "platform/descriptor_write.h"
 #include "vibcnt/molecule.h"
 #include "vibcnt/rate.h"
 #include "vibcnt/state_count.h"
-#include "vibcnt/version.h"
 
 namespace vibcnt::command {
 namespace {
@@ -51,17 +46,7 @@ std::optional<int> rateOptionsOf(const CommandLine& line, RateOptions& options) 
 
 int runCommand(int argc, char** argv) {
   CommandLine line;
-  if (const auto refusal = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, Command::vibrrkm)) {
-    report(name, *refusal);
-    report(name, "try 'vibrrkm --help' for more information");
-    return misused;
-  }
-  if (line.help || line.version) {
-    const std::string text = line.help ? vibrrkmUsage : "vibrrkm " VIBCNT_VERSION_STRING "\n";
-    if (const int error = program::writeAll(STDOUT_FILENO, text.data(), text.size()))
-      return reportError(name, "standard output", error);
-    return 0;
-  }
+  if (const auto status = readOrAnswer(name, Command::vibrrkm, vibrrkmUsage, argc, argv, line)) return *status;
   Grid grid;
   Decimal step;
   if (const auto status = gridOf(name, line, grid, step)) return *status;
@@ -94,15 +79,6 @@ int runCommand(int argc, char** argv) {
 
 }  // namespace
 
-int runVibrrkm(int argc, char** argv) {
-  // As vibstates: a write past the file-size limit fails as a write.
-  ::signal(SIGXFSZ, SIG_IGN);
-  try {
-    return runCommand(argc, argv);
-  } catch (const std::bad_alloc&) {
-    report(name, "out of memory");
-    return refused;
-  }
-}
+int runVibrrkm(int argc, char** argv) { return runGuarded(name, runCommand, argc, argv); }
 
 }  // namespace vibcnt::command

@@ -1,10 +1,6 @@
 #include "command/vibstates.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstddef>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,13 +8,12 @@
 
 #include "command/command_line.h"
 #include "command/command_report.h"
+#include "command/command_run.h"
 #include "command/molecule_input.h"
 #include "command/state_table.h"
-#include "platform/descriptor_write.h"
 #include "vibcnt/molecule.h"
 #include "vibcnt/rate.h"
 #include "vibcnt/state_count.h"
-#include "vibcnt/version.h"
 
 namespace vibcnt::command {
 namespace {
@@ -66,17 +61,7 @@ int writeLevels(const CommandLine& line, const Molecule& molecule, const std::st
 // The run, from the command line to the table's end.
 int runCommand(int argc, char** argv) {
   CommandLine line;
-  if (const auto refusal = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), line)) {
-    report(name, *refusal);
-    report(name, "try 'vibstates --help' for more information");
-    return misused;
-  }
-  if (line.help || line.version) {
-    const std::string text = line.help ? vibstatesUsage : "vibstates " VIBCNT_VERSION_STRING "\n";
-    if (const int error = program::writeAll(STDOUT_FILENO, text.data(), text.size()))
-      return reportError(name, "standard output", error);
-    return 0;
-  }
+  if (const auto status = readOrAnswer(name, Command::vibstates, vibstatesUsage, argc, argv, line)) return *status;
 
   Grid grid;
   Decimal step;
@@ -116,19 +101,6 @@ int runCommand(int argc, char** argv) {
 
 }  // namespace
 
-int runVibstates(int argc, char** argv) {
-  // A write past the file-size limit then fails as a write, with EFBIG, and
-  // is reported and cleaned up as any other, where the signal would kill
-  // the process with a half-written temporary file beside the output.
-  ::signal(SIGXFSZ, SIG_IGN);
-  try {
-    return runCommand(argc, argv);
-  } catch (const std::bad_alloc&) {
-    // The count's own allocations are refused with their sizes; this is
-    // what is left, such as a molecule of more oscillators than memory holds.
-    report(name, "out of memory");
-    return refused;
-  }
-}
+int runVibstates(int argc, char** argv) { return runGuarded(name, runCommand, argc, argv); }
 
 }  // namespace vibcnt::command

@@ -1,23 +1,18 @@
 #include "command/vibthermo.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstddef>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command/command_line.h"
 #include "command/command_report.h"
+#include "command/command_run.h"
 #include "command/molecule_input.h"
 #include "command/state_table.h"
 #include "command/temperature_list.h"
-#include "platform/descriptor_write.h"
 #include "vibcnt/molecule.h"
 #include "vibcnt/thermo.h"
-#include "vibcnt/version.h"
 
 namespace vibcnt::command {
 namespace {
@@ -55,17 +50,7 @@ void takeWhatTheOutputPrinted(const Molecule& molecule, const std::string& input
 
 int runCommand(int argc, char** argv) {
   CommandLine line;
-  if (const auto refusal = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, Command::vibthermo)) {
-    report(name, *refusal);
-    report(name, "try 'vibthermo --help' for more information");
-    return misused;
-  }
-  if (line.help || line.version) {
-    const std::string text = line.help ? vibthermoUsage : "vibthermo " VIBCNT_VERSION_STRING "\n";
-    if (const int error = program::writeAll(STDOUT_FILENO, text.data(), text.size()))
-      return reportError(name, "standard output", error);
-    return 0;
-  }
+  if (const auto status = readOrAnswer(name, Command::vibthermo, vibthermoUsage, argc, argv, line)) return *status;
   std::vector<Decimal> temperatures;
   if (const auto refusal = readTemperatures(line.temperatures, temperatures)) {
     report(name, "--temperatures: " + *refusal);
@@ -120,15 +105,6 @@ int runCommand(int argc, char** argv) {
 
 }  // namespace
 
-int runVibthermo(int argc, char** argv) {
-  // As vibstates: a write past the file-size limit fails as a write.
-  ::signal(SIGXFSZ, SIG_IGN);
-  try {
-    return runCommand(argc, argv);
-  } catch (const std::bad_alloc&) {
-    report(name, "out of memory");
-    return refused;
-  }
-}
+int runVibthermo(int argc, char** argv) { return runGuarded(name, runCommand, argc, argv); }
 
 }  // namespace vibcnt::command
