@@ -38,7 +38,7 @@ std::optional<int> gridOf(std::string_view program, const CommandLine& line, Gri
 
 std::optional<int> readInput(std::string_view program, const CommandLine& line, const std::string& path,
                              const std::string& inputName, bool dropImaginary, Molecule& molecule,
-                             std::size_t mostImaginary) {
+                             std::size_t mostImaginary, const char* imaginaryHint) {
   ReadOptions options;
   options.dropImaginary = dropImaginary;
   if (line.scale) {
@@ -60,7 +60,7 @@ std::optional<int> readInput(std::string_view program, const CommandLine& line, 
     std::string said = inputName;
     if (refusal.line() != 0) said.append(":").append(std::to_string(refusal.line()));
     said.append(": ").append(refusal.what());
-    if (refusal.imaginaryMode() && program == "vibstates") said.append(": --imaginary drop leaves it out");
+    if (refusal.imaginaryMode() && imaginaryHint != nullptr) said.append(imaginaryHint);
     report(program, said);
     return refused;
   }

@@ -23,10 +23,12 @@ std::optional<int> gridOf(std::string_view program, const CommandLine& line, Gri
 // The molecule of `path` (standard input for "-"), named `inputName` in
 // messages: a molecule file or a frequency calculation's output, read a
 // line at a time, its notices said. Imaginary modes are left out where
-// `dropImaginary` says so, and more than `mostImaginary` refused.
+// `dropImaginary` says so, and more than `mostImaginary` refused; a
+// refused one is told the way out where `imaginaryHint` gives one.
 std::optional<int> readInput(std::string_view program, const CommandLine& line, const std::string& path,
                              const std::string& inputName, bool dropImaginary, Molecule& molecule,
-                             std::size_t mostImaginary = static_cast<std::size_t>(-1));
+                             std::size_t mostImaginary = static_cast<std::size_t>(-1),
+                             const char* imaginaryHint = nullptr);
 
 // The count of the molecule on the grid, and the notices it calls for:
 // a G high without a finite value, the columns past the exact range (named

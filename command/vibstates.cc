@@ -78,7 +78,10 @@ int runCommand(int argc, char** argv) {
 
   const std::string inputName = line.input == "-" ? "<stdin>" : line.input;
   Molecule molecule;
-  if (const auto status = readInput(name, line, line.input, inputName, line.dropImaginary, molecule)) return *status;
+  if (const auto status = readInput(name, line, line.input, inputName, line.dropImaginary, molecule,
+                                    static_cast<std::size_t>(-1), ": --imaginary drop leaves it out")) {
+    return *status;
+  }
   if (line.levels) return writeLevels(line, molecule, inputName, grid);
   std::optional<StateCount> count;
   if (const auto status = countInput(name, molecule, inputName, grid, false, count)) return *status;

@@ -22,6 +22,11 @@ using Units = Decimal::Units;
 // that it has more is a rotor to count as a classical one.
 constexpr std::size_t mostRotorLevels = std::size_t{1} << 24;
 
+// Refuses a ladder of more than mostRotorLevels levels below the top.
+[[noreturn]] void refuseTooManyLevels(const std::string& what, const std::string& why = "") {
+  throw Error(std::nullopt, what + " has more than " + std::to_string(mostRotorLevels) + " levels below the top" + why);
+}
+
 // a * b + c, exact, or none past the units held.
 std::optional<Units> productPlus(Units a, Units b, Units c = 0) {
   Units product = 0;
@@ -325,18 +330,17 @@ class Placer {
 
 }  // namespace
 
-namespace {
-
 // h / (8 pi^2 c) over 1 amu A^2, in cm-1: B = this / I, from the defined
 // h and c and CODATA 2018's atomic mass constant.
 constexpr long double inertiaConstant = 16.857629191640175834L;
 
-// A constant in units of 10^-18 cm-1, as given or from its moment of inertia.
 long double constantUnits(Decimal constant, const std::optional<Decimal>& inertia) {
   if (!inertia) return static_cast<long double>(constant.units());
   const long double one = Decimal::unitsPerOne;
   return inertiaConstant / (static_cast<long double>(inertia->units()) / one) * one;
 }
+
+namespace {
 
 // Whether a rotor's constants come from moments of inertia.
 bool fromInertia(const Oscillator& rotor) {
@@ -355,8 +359,7 @@ std::vector<RotorLevel> floatingRotorLevels(const Oscillator& rotor, Units highe
   const auto level = [&](long double units, Count states) {
     if (!(units <= static_cast<long double>(highest))) return false;
     if (levels.size() == mostRotorLevels) {
-      throw Error(std::nullopt, "the rotor has more than " + std::to_string(mostRotorLevels) +
-                                    " levels below the top: its constants are those of a classical rotor");
+      refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
     }
     levels.push_back({static_cast<Units>(units), states, static_cast<Units>(units * 0x1p-50L) + 2});
     return true;
@@ -419,14 +422,12 @@ double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
 std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
   // Refused before anything is made where it would be far too many.
   if (rotorLevelEstimate(rotor, highest) > 4.0 * static_cast<double>(mostRotorLevels)) {
-    throw Error(std::nullopt, "the rotor has more than " + std::to_string(mostRotorLevels) +
-                                  " levels below the top: its constants are those of a classical rotor");
+    refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
   }
   std::vector<RotorLevel> levels;
   const auto add = [&](Units energy, Count states) {
     if (levels.size() == mostRotorLevels) {
-      throw Error(std::nullopt, "the rotor has more than " + std::to_string(mostRotorLevels) +
-                                    " levels below the top: its constants are those of a classical rotor");
+      refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
     }
     levels.push_back({energy, states});
   };
@@ -480,18 +481,22 @@ std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
   return levels;
 }
 
+Decimal symmetryNumberOf(const Oscillator& oscillator) {
+  return std::visit(
+      [](const auto& kind) -> Decimal {
+        if constexpr (requires { kind.sigma; }) {
+          return kind.sigma;
+        } else {
+          return Decimal(1);
+        }
+      },
+      oscillator);
+}
+
 Count symmetryDivisorOf(std::span<const Oscillator> molecule) {
   Count divisor = 1;
   for (std::size_t index = 0; index < molecule.size(); ++index) {
-    const Decimal sigma = std::visit(
-        [](const auto& oscillator) -> Decimal {
-          if constexpr (requires { oscillator.sigma; }) {
-            return oscillator.sigma;
-          } else {
-            return Decimal(1);
-          }
-        },
-        molecule[index]);
+    const Decimal sigma = symmetryNumberOf(molecule[index]);
     const auto whole = static_cast<Count>(sigma.units() / Decimal::unitsPerOne);
     if (whole > 1 && divisor > ~std::uint64_t{0} / whole) {
       throw Error(index, "the product of the symmetry numbers passes 2^64 - 1");
@@ -548,8 +553,7 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
       return;
     }
     if (one.size() > detail::mostRotorLevels) {
-      throw Error(std::nullopt,
-                  "the oscillator has more than " + std::to_string(detail::mostRotorLevels) + " levels below the top");
+      detail::refuseTooManyLevels("the oscillator");
     }
     one.emplace_back(energy, states);
   };
@@ -582,15 +586,7 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
   } else {
     for (const detail::RotorLevel& level : detail::rotorLevels(oscillator, highest))
       addLevel(level.energy, level.states);
-    divisor = std::visit(
-        [](const auto& rotor) -> Count {
-          if constexpr (requires { rotor.sigma; }) {
-            return static_cast<Count>(rotor.sigma.units() / Decimal::unitsPerOne);
-          } else {
-            return 1;
-          }
-        },
-        oscillator);
+    divisor = static_cast<Count>(detail::symmetryNumberOf(oscillator).units() / Decimal::unitsPerOne);
   }
   // d copies: every sum of one level of each, exact, merged by energy.
   std::map<Units, Count> levels(one.begin(), one.end());
@@ -604,8 +600,7 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
         held = held > ~Count{0} - product ? ~Count{0} : held + product;
       }
       if (next.size() > detail::mostRotorLevels) {
-        throw Error(std::nullopt, "the oscillator has more than " + std::to_string(detail::mostRotorLevels) +
-                                      " levels below the top");
+        detail::refuseTooManyLevels("the oscillator");
       }
     }
     levels = std::move(next);
@@ -617,6 +612,10 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
     result.states.push_back(states);
   }
   return result;
+}
+
+double rotationalConstantOf(Decimal inertia) {
+  return static_cast<double>(detail::constantUnits(Decimal(0), inertia) / Decimal::unitsPerOne);
 }
 
 double zeroPointEnergy(const HinderedRotor& rotor) {

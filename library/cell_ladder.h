@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -49,6 +50,13 @@ struct RotorLevel {
   Decimal::Units bound = 0;  // the true level lies within energy +- bound
 };
 std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Decimal::Units highest);
+
+// An oscillator's symmetry number: a rotor's sigma, 1 for the others.
+Decimal symmetryNumberOf(const Oscillator& oscillator);
+
+// A rotor's constant in units of 10^-18 cm-1, in long double: as given, or
+// h / (8 pi^2 c I) from its moment of inertia.
+long double constantUnits(Decimal constant, const std::optional<Decimal>& inertia);
 
 // The product of the oscillators' symmetry numbers; Error past 2^64 - 1.
 Count symmetryDivisorOf(std::span<const Oscillator> molecule);

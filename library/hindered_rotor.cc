@@ -1,5 +1,7 @@
 #include "library/hindered_rotor.h"
 
+#include "library/cell_ladder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -158,25 +160,23 @@ std::vector<double> symmetricEigenvalues(std::vector<double>& a, std::size_t n) 
 }
 
 HinderedLevels solveHinderedRotor(const HinderedRotor& rotor, double highest) {
-  const double b = rotor.inertia ? 16.857629191640176 / toDouble(*rotor.inertia) : toDouble(rotor.b);
+  const auto b = static_cast<double>(constantUnits(rotor.b, rotor.inertia) / Decimal::unitsPerOne);
   const Potential potential = potentialOf(rotor);
   const auto [lowest, top] = extremes(potential);
   // Enough free-rotor levels to reach past the top however the potential
   // lifts them, and more as long as the levels below the top still move.
   const double needed = std::sqrt((highest + (top - lowest)) / b) + static_cast<double>(potential.order()) + 8;
-  // The first solution and the larger one that checks it must both fit.
-  if (!(needed + std::max(8.0, needed / 2) <= static_cast<double>(mostBasis))) {
+  const auto refuseBasis = [] {
     throw Error(std::nullopt, "the hindered rotor's levels below the top need more than " +
                                   std::to_string(2 * mostBasis + 1) + " basis functions");
-  }
+  };
+  // The first solution and the larger one that checks it must both fit.
+  if (!(needed + std::max(8.0, needed / 2) <= static_cast<double>(mostBasis))) refuseBasis();
   auto m = static_cast<std::size_t>(needed);
   std::vector<double> energies = energiesInBasis(b, potential, m);
   for (;;) {
     const std::size_t larger = m + std::max<std::size_t>(8, m / 2);
-    if (larger > mostBasis) {
-      throw Error(std::nullopt, "the hindered rotor's levels below the top need more than " +
-                                    std::to_string(2 * mostBasis + 1) + " basis functions");
-    }
+    if (larger > mostBasis) refuseBasis();
     const std::vector<double> more = energiesInBasis(b, potential, larger);
     double moved = 0;
     for (std::size_t k = 0; k < energies.size() && energies[k] - energies[0] <= highest; ++k) {

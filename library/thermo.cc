@@ -68,17 +68,7 @@ std::vector<detail::RotorLevel> rotorLevelsFor(const Oscillator& rotor, double k
   return detail::rotorLevels(rotor, highest);
 }
 
-double sigmaOf(const Oscillator& rotor) {
-  return std::visit(
-      [](const auto& kind) -> double {
-        if constexpr (requires { kind.sigma; }) {
-          return toDouble(kind.sigma);
-        } else {
-          return 1;
-        }
-      },
-      rotor);
-}
+double sigmaOf(const Oscillator& rotor) { return toDouble(detail::symmetryNumberOf(rotor)); }
 
 // q, the mean and the variance of a rotor's levels, as sumLevels takes
 // them, then q over sigma.

@@ -29,6 +29,19 @@ Count nextMultisetWeight(Count w, std::int64_t n, std::int64_t d) {
   return whole * m + part;
 }
 
+// A number of states as a cell of type Cell holds it: exactly, or the
+// largest value, which saturates whatever it is added to and so stands
+// for that or more; a double as near as it has.
+template <class Cell>
+Cell cellWeight(Count states) {
+  if constexpr (std::is_floating_point_v<Cell>) {
+    return static_cast<Cell>(states);
+  } else {
+    constexpr Cell largest = ~Cell{0};
+    return states >= static_cast<Count>(largest) ? largest : static_cast<Cell>(states);
+  }
+}
+
 // The n-th level's weight C(n + d - 1, n) as a cell of type Cell holds it:
 // for whole numbers the exact weight, or the largest value for one it
 // cannot hold, which then stands for that or more; for doubles the
@@ -44,8 +57,7 @@ class LadderWeights {
       return rough_;
     } else {
       exact_ = nextMultisetWeight(exact_, n_, copies_);
-      constexpr Cell largest = ~Cell{0};
-      return exact_ >= static_cast<Count>(largest) ? largest : static_cast<Cell>(exact_);
+      return cellWeight<Cell>(exact_);
     }
   }
 
@@ -55,19 +67,6 @@ class LadderWeights {
   Count exact_ = 1;
   double rough_ = 1;
 };
-
-// A number of states as a cell of type Cell holds it: exactly, or the
-// largest value, which saturates whatever it is added to and so stands
-// for that or more; a double as near as it has.
-template <class Cell>
-Cell cellWeight(Count states) {
-  if constexpr (std::is_floating_point_v<Cell>) {
-    return static_cast<Cell>(states);
-  } else {
-    constexpr Cell largest = ~Cell{0};
-    return states >= static_cast<Count>(largest) ? largest : static_cast<Cell>(states);
-  }
-}
 
 // Asks the caller's hook, between passes, once 2^24 cell updates have
 // passed since it last asked.

@@ -455,10 +455,10 @@ std::optional<Decimal> inertiaOf(const py::handle& value, const char* what) {
   if (value.is_none()) return std::nullopt;
   return decimalOf(value, what);
 }
-// The constant, or 16.857629191640176 / I where the inertia gives it.
+// The constant, or the one the inertia gives.
 py::object constantValue(Decimal constant, const std::optional<Decimal>& inertia) {
   if (!inertia) return numberOf(constant);
-  return py::float_(16.857629191640176 / toDouble(*inertia));
+  return py::float_(rotationalConstantOf(*inertia));
 }
 
 // An oscillator's levels up to `top` as two read-only arrays: energies

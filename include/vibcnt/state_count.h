@@ -126,6 +126,10 @@ struct HinderedRotor {
 
 using Oscillator = std::variant<Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor>;
 
+// The rotational constant of a moment of inertia (amu A^2), cm-1:
+// h / (8 pi^2 c I) = 16.857629191640176... / I.
+VIBCNT_API double rotationalConstantOf(Decimal inertia);
+
 // A hindered rotor's ground level above its potential's minimum, cm-1.
 // Throws Error for a rotor checkOscillator refuses.
 VIBCNT_API double zeroPointEnergy(const HinderedRotor& rotor);

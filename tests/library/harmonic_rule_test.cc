@@ -47,19 +47,7 @@ TEST(HarmonicLevels, EachLevelIsRoundedOnItsOwn) {
       const StateCount count = countStates(c.molecule, grid);
       ASSERT_TRUE(count.sumHighBounded());
       const Units cell = grid.cell.units();
-      const std::vector<Count> expected = enumeratedCells(c.states, 0, cell, count.cells(), rounding);
-      const std::vector<Count> low = enumeratedCells(c.states, 0, cell, count.cells(), Rounding::up);
-      const std::vector<Count> high = enumeratedCells(c.states, 0, cell, count.cells(), Rounding::down);
-      Count sum = 0, sumLow = 0, sumHigh = 0;
-      for (std::size_t j = 0; j < count.cells(); ++j) {
-        sum += expected[j];
-        sumLow += low[j];
-        sumHigh += high[j];
-        ASSERT_EQ(count.exactStates(j), expected[j]) << j;
-        ASSERT_EQ(count.exactSum(j), sum) << j;
-        ASSERT_EQ(count.exact(Column::sumLow, j), sumLow) << j;
-        ASSERT_EQ(count.exact(Column::sumHigh, j), sumHigh) << j;
-      }
+      EXPECT_TRUE(countEqualsEnumeration(count, c.states, 0, cell, rounding));
     }
   }
   // The quantum rule refuses 0.2 cm-1 on cells of 0.5, rounded to the nearest.

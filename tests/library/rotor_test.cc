@@ -95,23 +95,7 @@ TEST(Rotors, EqualTheEnumerationOfTheirStates) {
       grid.rounding = rounding;
       const StateCount count = countStates(c.molecule, grid);
       ASSERT_EQ(count.symmetryDivisor(), c.divisor);
-      const std::vector<Count> expected =
-          enumeratedCells(c.states, c.wavenumber, unitsOf(cell), count.cells(), rounding);
-      const std::vector<Count> low =
-          enumeratedCells(c.states, c.wavenumber, unitsOf(cell), count.cells(), Rounding::up);
-      const std::vector<Count> high =
-          enumeratedCells(c.states, c.wavenumber, unitsOf(cell), count.cells(), Rounding::down);
-      Count sum = 0, sumLow = 0, sumHigh = 0;
-      for (std::size_t j = 0; j < count.cells(); ++j) {
-        sum += expected[j];
-        sumLow += low[j];
-        sumHigh += high[j];
-        ASSERT_EQ(count.exactStates(j), expected[j]) << j;
-        ASSERT_EQ(count.exactSum(j), sum) << j;
-        ASSERT_EQ(count.exact(Column::sumLow, j), sumLow) << j;
-        ASSERT_EQ(count.exact(Column::sumHigh, j), sumHigh) << j;
-        ASSERT_EQ(count.value(Column::sum, j), static_cast<double>(sum) / static_cast<double>(c.divisor)) << j;
-      }
+      EXPECT_TRUE(countEqualsEnumeration(count, c.states, c.wavenumber, unitsOf(cell), rounding));
     }
   }
 }

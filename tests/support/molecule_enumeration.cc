@@ -124,4 +124,24 @@ std::vector<Count> enumeratedCells(const std::vector<std::vector<Units>>& rotors
   return total;
 }
 
+::testing::AssertionResult countEqualsEnumeration(const StateCount& count,
+                                                  const std::vector<std::vector<Units>>& rotors, Units wavenumber,
+                                                  Units cell, Rounding rounding) {
+  const std::vector<Count> expected = enumeratedCells(rotors, wavenumber, cell, count.cells(), rounding);
+  const std::vector<Count> low = enumeratedCells(rotors, wavenumber, cell, count.cells(), Rounding::up);
+  const std::vector<Count> high = enumeratedCells(rotors, wavenumber, cell, count.cells(), Rounding::down);
+  Count sum = 0, sumLow = 0, sumHigh = 0;
+  for (std::size_t j = 0; j < count.cells(); ++j) {
+    sum += expected[j];
+    sumLow += low[j];
+    sumHigh += high[j];
+    if (count.exactStates(j) != expected[j] || count.exactSum(j) != sum || count.exact(Column::sumLow, j) != sumLow ||
+        count.exact(Column::sumHigh, j) != sumHigh ||
+        count.value(Column::sum, j) != static_cast<double>(sum) / static_cast<double>(count.symmetryDivisor())) {
+      return ::testing::AssertionFailure() << "cell " << j << " differs from the enumeration";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace vibcnt

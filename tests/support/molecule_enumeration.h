@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "vibcnt/state_count.h"
 
 // The reference the library's counts are held to: every state of a
@@ -51,5 +53,13 @@ std::vector<Units> enumeratedTrueEnergies(const std::vector<Oscillator>& molecul
 // multiples. The oscillators combine by every choice of one state each.
 std::vector<Count> enumeratedCells(const std::vector<std::vector<Units>>& rotors, Units wavenumber, Units cell,
                                    std::size_t cells, Rounding rounding);
+
+// Whether `count` equals the enumeration of enumeratedCells cell by cell:
+// its states and G under its rounding rule, G low with the levels rounded
+// up, G high down, and G over the symmetry divisor as a double; the first
+// cell that differs where it does not.
+::testing::AssertionResult countEqualsEnumeration(const StateCount& count,
+                                                  const std::vector<std::vector<Units>>& rotors, Units wavenumber,
+                                                  Units cell, Rounding rounding);
 
 }  // namespace vibcnt
