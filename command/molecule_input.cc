@@ -109,6 +109,8 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
                         ": rounded down, this oscillator has a level in cell 0 that repeats without end: G high "
                         "has no finite value");
   }
+  // A count with classical rotors is in doubles throughout, as asked.
+  if (count->real()) return std::nullopt;
   // Each column is exact up to its own overflow, and said where it ends.
   std::string rounded;
   const std::pair<Column, const char*> columns[] = {

@@ -25,6 +25,11 @@ constexpr std::string_view name = "vibstates";
 int writeLevels(const CommandLine& line, const Molecule& molecule, const std::string& inputName, const Grid& grid) {
   std::vector<OscillatorLevels> levels;
   for (std::size_t k = 0; k < molecule.oscillators.size(); ++k) {
+    if (isClassical(molecule.oscillators[k])) {
+      report(name, inputName + ":" + std::to_string(molecule.lines[k]) + ": a classical rotor has no levels to list");
+      levels.emplace_back();
+      continue;
+    }
     try {
       levels.push_back(levelsOf(molecule.oscillators[k], grid.top, grid.topUnit));
       if (const auto* hindered = std::get_if<HinderedRotor>(&molecule.oscillators[k])) {

@@ -142,6 +142,17 @@ void checkValues(const HinderedRotor& rotor, std::optional<std::size_t> index) {
   }
 }
 
+void checkValues(const ClassicalTop& top, std::optional<std::size_t> index) {
+  const int given = int{top.inertiaA.has_value()} + int{top.inertiaB.has_value()} + int{top.inertiaC.has_value()};
+  if (given != 0 && given != 3) {
+    throw Error(index, "a top given by its moments of inertia takes all three, IA, IB and IC");
+  }
+  checkConstant(top.a, top.inertiaA, "A", "IA", index);
+  checkConstant(top.b, top.inertiaB, "B", "IB", index);
+  checkConstant(top.c, top.inertiaC, "C", "IC", index);
+  checkSymmetryNumber(top.sigma, index);
+}
+
 void checkValues(const SymmetricTop& top, std::optional<std::size_t> index) {
   if (top.inertiaA.has_value() != top.inertiaB.has_value()) {
     throw Error(index, "a top given by its moments of inertia takes both, IA and IB");
@@ -259,8 +270,14 @@ class Placer {
     return ladder;
   }
 
-  CellLadder operator()(std::size_t index, const Rotor& rotor) { return rotorLadder(index, rotor); }
-  CellLadder operator()(std::size_t index, const LinearRotor& rotor) { return rotorLadder(index, rotor); }
+  CellLadder operator()(std::size_t index, const Rotor& rotor) {
+    return rotor.classical ? densityOnly() : rotorLadder(index, rotor);
+  }
+  CellLadder operator()(std::size_t index, const LinearRotor& rotor) {
+    return rotor.classical ? densityOnly() : rotorLadder(index, rotor);
+  }
+  // A classical rotor has no levels: its cells come with the real count.
+  CellLadder operator()(std::size_t /*index*/, const ClassicalTop& /*top*/) { return densityOnly(); }
   CellLadder operator()(std::size_t index, const SymmetricTop& top) { return rotorLadder(index, top); }
   CellLadder operator()(std::size_t index, const HinderedRotor& rotor) { return rotorLadder(index, rotor); }
 
@@ -275,6 +292,12 @@ class Placer {
   }
 
  private:
+  static CellLadder densityOnly() {
+    CellLadder ladder;
+    ladder.addsNothing = true;
+    return ladder;
+  }
+
   // A harmonic oscillator's levels v * wavenumber up to one cell past the
   // top, each rounded on its own, `copies` ladders.
   CellLadder harmonicLevels(std::size_t index, const Harmonic& oscillator) {
@@ -534,8 +557,15 @@ MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell,
 
 namespace vibcnt {
 
+bool isClassical(const Oscillator& oscillator) {
+  if (const auto* free = std::get_if<Rotor>(&oscillator)) return free->classical;
+  if (const auto* linear = std::get_if<LinearRotor>(&oscillator)) return linear->classical;
+  return std::holds_alternative<ClassicalTop>(oscillator);
+}
+
 OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit topUnit) {
   checkOscillator(oscillator);
+  if (isClassical(oscillator)) throw Error(std::nullopt, "a classical rotor has no levels");
   using detail::Units;
   if (top.units() < 0) return {{Decimal(0)}, {1}, 1};
   // The top in units of 10^-18 cm-1, floored.

@@ -30,6 +30,9 @@ Decimal numberOf(std::string_view word, std::string_view what, std::size_t line)
 struct KeywordLine {
   std::vector<std::string_view> numbers;
   std::vector<std::pair<std::string, std::string_view>> named;
+  std::vector<std::string> flags;
+
+  bool has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
 
   std::optional<std::string_view> take(const std::string& name) const {
     for (const auto& [known, value] : named) {
@@ -40,12 +43,19 @@ struct KeywordLine {
 };
 
 KeywordLine keywordLineOf(const std::vector<std::string_view>& words, const std::string& keyword,
-                          std::initializer_list<const char*> names, std::size_t line) {
+                          std::initializer_list<const char*> names, std::size_t line,
+                          std::initializer_list<const char*> flags = {}) {
   KeywordLine parsed;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string_view word = words[i];
     const std::size_t equals = word.find('=');
     if (equals == std::string_view::npos) {
+      const std::string flag = lowered(word);
+      if (std::find_if(flags.begin(), flags.end(), [&](const char* known) { return flag == known; }) != flags.end()) {
+        if (parsed.has(flag)) throw MoleculeReadError(line, flag + " is given twice");
+        parsed.flags.push_back(flag);
+        continue;
+      }
       if (!isNumber(word)) {
         throw MoleculeReadError(line,
                                 "'" + quotedText(word) + "' is no number, name or flag of a " + keyword + " line");
@@ -90,17 +100,20 @@ Oscillator morseOf(const std::vector<std::string_view>& words, std::size_t line)
   return morse;
 }
 
-// A rotor's line: its constants (cm-1) or moments of inertia (amu A^2) and
-// its symmetry number, by name.
-//   rotor B=CM1 | I=AMUA2 [sigma=N]   linear B=CM1 | I=AMUA2 [sigma=N]
+// A rotor's line: its constants (cm-1) or moments of inertia (amu A^2),
+// its symmetry number, by name, and whether it is classical.
+//   rotor B=CM1 | I=AMUA2 [sigma=N] [classical]   linear (the same)
 //   top A=CM1 B=CM1 | IA=AMUA2 IB=AMUA2 [sigma=N]
+//   top A=CM1 B=CM1 C=CM1 | IA= IB= IC= classical [sigma=N]
+// A symmetric top marked classical is the classical top of A, B and B.
 Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_view>& words, std::size_t line) {
   const bool top = keyword == "top";
-  const KeywordLine parsed = top ? keywordLineOf(words, keyword, {"a", "b", "ia", "ib", "sigma"}, line)
-                                 : keywordLineOf(words, keyword, {"b", "i", "sigma"}, line);
-  const std::string form =
-      top ? "'top A=CM1 B=CM1' or 'top IA=AMUA2 IB=AMUA2'" : "'" + keyword + " B=CM1' or '" + keyword + " I=AMUA2'";
-  const std::string kind = top ? "symmetric top" : keyword == "linear" ? "linear rotor" : "rotor";
+  const KeywordLine parsed =
+      top ? keywordLineOf(words, keyword, {"a", "b", "c", "ia", "ib", "ic", "sigma"}, line, {"classical"})
+          : keywordLineOf(words, keyword, {"b", "i", "sigma"}, line, {"classical"});
+  const std::string form = top ? "'top A=CM1 B=CM1' or 'top IA=AMUA2 IB=AMUA2' (and C=CM1 or IC=AMUA2 when classical)"
+                               : "'" + keyword + " B=CM1' or '" + keyword + " I=AMUA2'";
+  const std::string kind = top ? "top" : keyword == "linear" ? "linear rotor" : "rotor";
   const auto value = [&](const char* name, const char* what) -> std::optional<Decimal> {
     const std::optional<std::string_view> text = parsed.take(name);
     if (!text) return std::nullopt;
@@ -108,20 +121,39 @@ Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_vie
   };
   const std::optional<Decimal> a = value("a", "A");
   const std::optional<Decimal> b = value("b", "B");
+  const std::optional<Decimal> c = value("c", "C");
   const std::optional<Decimal> inertia = value(top ? "ib" : "i", top ? "IB" : "I");
   const std::optional<Decimal> inertiaA = value("ia", "IA");
-  const bool byConstants = b.has_value() || a.has_value();
-  const bool byInertia = inertia.has_value() || inertiaA.has_value();
+  const std::optional<Decimal> inertiaC = value("ic", "IC");
+  const bool byConstants = b || a || c;
+  const bool byInertia = inertia || inertiaA || inertiaC;
   if (byConstants && byInertia)
     throw MoleculeReadError(line, "a " + kind + " is given by its constants or its moments of inertia, not both");
+  const bool third = c || inertiaC;
   const bool whole = top ? (a && b) || (inertiaA && inertia) : b.has_value() || inertia.has_value();
   if (!parsed.numbers.empty() || !whole) {
-    throw MoleculeReadError(line, "a " + kind + " is " + form + ", then [sigma=N], its values by name");
+    throw MoleculeReadError(line, "a " + kind + " is " + form + ", then [sigma=N] [classical], its values by name");
+  }
+  const bool classical = parsed.has("classical");
+  if (third && !classical) {
+    throw MoleculeReadError(line,
+                            "an asymmetric top has no exact levels here: count it as a classical top by adding "
+                            "'classical' to its line");
   }
   const Decimal sigma = value("sigma", "symmetry number").value_or(Decimal(1));
+  if (top && classical) {
+    ClassicalTop classicalTop{a.value_or(Decimal(0)), b.value_or(Decimal(0)), c.value_or(b.value_or(Decimal(0))),
+                              sigma};
+    if (byInertia) {
+      classicalTop.inertiaA = inertiaA;
+      classicalTop.inertiaB = inertia;
+      classicalTop.inertiaC = third ? inertiaC : inertia;
+    }
+    return classicalTop;
+  }
   if (top) return SymmetricTop{a.value_or(Decimal(0)), b.value_or(Decimal(0)), sigma, inertiaA, inertia};
-  if (keyword == "linear") return LinearRotor{b.value_or(Decimal(0)), sigma, inertia};
-  return Rotor{b.value_or(Decimal(0)), sigma, inertia};
+  if (keyword == "linear") return LinearRotor{b.value_or(Decimal(0)), sigma, inertia, classical};
+  return Rotor{b.value_or(Decimal(0)), sigma, inertia, classical};
 }
 
 // A list of numbers after a name, separated by commas: "1.5,0,-2".
@@ -139,7 +171,11 @@ std::vector<Decimal> numbersOf(std::string_view text, const char* what, std::siz
 // potential, a barrier and its fold or a Fourier series, by name.
 //   hindered B=CM1 | I=AMUA2  V0=CM1 fold=N | cos=A0,A1,... [sin=B1,...]  [sigma=N]
 Oscillator hinderedOf(const std::vector<std::string_view>& words, std::size_t line) {
-  const KeywordLine parsed = keywordLineOf(words, "hindered", {"b", "i", "v0", "fold", "cos", "sin", "sigma"}, line);
+  const KeywordLine parsed =
+      keywordLineOf(words, "hindered", {"b", "i", "v0", "fold", "cos", "sin", "sigma"}, line, {"classical"});
+  if (parsed.has("classical")) {
+    throw MoleculeReadError(line, "a hindered rotor is never classical: its levels are solved from its potential");
+  }
   const auto value = [&](const char* name, const char* what) -> std::optional<Decimal> {
     const std::optional<std::string_view> text = parsed.take(name);
     if (!text) return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "library/big_unsigned.h"
 #include "library/cell_ladder.h"
+#include "library/classical_rotor.h"
 #include "library/energy_units.h"
 #include "library/memory_budget.h"
 #include "library/widening_count.h"
@@ -73,6 +74,7 @@ struct StateCount::Impl {
   double cellInDouble;
   std::size_t cells = 0;
   bool levelsOnCells = true;
+  bool real = false;  // counts in doubles, already divided by the divisor
   bool highBounded = true;
   std::size_t unboundedBy = 0;
   std::vector<CellCount> counts;
@@ -110,6 +112,7 @@ std::optional<std::size_t> StateCount::sumHighUnboundedBy() const {
   return impl_->unboundedBy;
 }
 bool StateCount::levelsOnCells() const { return impl_->levelsOnCells; }
+bool StateCount::real() const { return impl_->real; }
 
 bool StateCount::sameCount(Column a, Column b) const {
   const CellCount* first = impl_->columnCount(a);
@@ -159,6 +162,15 @@ double StateCount::value(Column column, std::size_t j) const {
     return detail::BigUnsigned::quotient(detail::BigUnsigned(*exactValue), detail::BigUnsigned(impl_->divisor),
                                          detail::BigUnsigned::Toward::nearest);
   }
+  if (impl_->real) {
+    const double own = states ? count->roughStates[j] : count->roughSums[j];
+    if (impl_->multiplier == 1) return own;
+    // The product's rounding, moved outward for the bracket's sides.
+    const double product = own * impl_->multiplier;
+    if (column == Column::sumLow) return std::nextafter(product, 0.0);
+    if (column == Column::sumHigh && own != 0) return std::nextafter(product, std::numeric_limits<double>::infinity());
+    return product;
+  }
   // Past the products' exact range: the count's own value, exact or not, times the multiplier.
   const std::size_t ownExact = states ? count->exactStatesCells : count->exactCells;
   const double own = j >= ownExact ? (states ? count->roughStates[j] : count->roughSums[j])
@@ -182,7 +194,7 @@ void StateCount::fill(Column column, std::span<double> out) const {
     std::fill(out.begin(), out.end(), std::numeric_limits<double>::quiet_NaN());
     return;
   }
-  if (impl_->multiplier != 1 || impl_->divisor != 1) {
+  if (impl_->multiplier != 1 || (impl_->divisor != 1 && !impl_->real)) {
     for (std::size_t j = 0; j < out.size(); ++j) out[j] = value(column, j);
     return;
   }
@@ -262,11 +274,14 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     impl->cells = static_cast<std::size_t>(top) + 1;
     const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true, grid.harmonic);
     impl->divisor = detail::symmetryDivisorOf(molecule);
-    impl->levelsOnCells = !counted.offCells;
-    // The bracket: rounded down for G high, up for G low, where that differs.
+    const std::vector<detail::ClassicalDensity> classical = detail::classicalDensitiesOf(molecule, grid.cell);
+    impl->real = !classical.empty();
+    impl->levelsOnCells = !counted.offCells && !impl->real;
+    // The bracket: rounded down for G high, up for G low, where that
+    // differs; the levels are placed again where they fell between cells.
     MoleculeOnCells down;
     MoleculeOnCells up;
-    if (!impl->levelsOnCells) {
+    if (counted.offCells) {
       if (grid.rounding != Rounding::down)
         down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false, grid.harmonic);
       if (grid.rounding != Rounding::up)
@@ -276,32 +291,67 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     const bool countUp = !impl->levelsOnCells && grid.rounding != Rounding::up;
     impl->highBounded = !countDown || !down.unbounded;
     impl->unboundedBy = down.unboundedBy;
-    const std::size_t held = std::size_t{1} + (countDown && impl->highBounded ? 1U : 0U) + (countUp ? 1U : 0U);
+    const bool countHigh = countDown && impl->highBounded;
+    const std::size_t held = std::size_t{1} + (countHigh ? 1U : 0U) + (countUp ? 1U : 0U);
     const bool ladders = std::any_of(counted.ladders.begin(), counted.ladders.end(),
                                      [&](const CellLadder& ladder) { return detail::needsCopy(ladder, impl->cells); });
     // The work of every count the bracket takes, refused before any starts.
-    const auto addWork = [&](Count work, const MoleculeOnCells& placed) {
-      const Count more = detail::workOf(placed, impl->cells);
+    const auto addWork = [&](Count work, Count more) {
       return work > largestCount - more ? largestCount : work + more;
     };
-    Count work = addWork(0, counted);
-    if (countDown && impl->highBounded) work = addWork(work, down);
-    if (countUp) work = addWork(work, up);
+    const Count realWork = detail::classicalWork(classical, impl->cells);
+    Count work = addWork(detail::workOf(counted, impl->cells), realWork);
+    if (countHigh) work = addWork(addWork(work, counted.offCells ? detail::workOf(down, impl->cells) : 0), realWork);
+    if (countUp) work = addWork(addWork(work, counted.offCells ? detail::workOf(up, impl->cells) : 0), realWork);
     if (work > grid.maxWork) {
       throw Error(std::nullopt,
                   "the count would take " + (work == largestCount ? std::string("more than 2^128") : toString(work)) +
                       " cell updates, more than the " + std::to_string(grid.maxWork) + " allowed",
                   "max-work");
     }
+    const auto whole = [&](const MoleculeOnCells& placed) {
+      return countMolecule(placed, impl->cells, budget, held, ladders, grid.cancelled);
+    };
 
-    impl->counts.push_back(countMolecule(counted, impl->cells, budget, held, ladders, grid.cancelled));
-    if (countDown && impl->highBounded) {
+    if (!impl->real) {
+      impl->counts.push_back(whole(counted));
+      if (countHigh) {
+        impl->high = impl->counts.size();
+        impl->counts.push_back(whole(down));
+      }
+      if (countUp) {
+        impl->low = impl->counts.size();
+        impl->counts.push_back(whole(up));
+      }
+      return StateCount(std::move(impl));
+    }
+    // Each real count holds its states and sums in doubles, beside the
+    // states and masses it is made from.
+    budget.check(Count{64} * (16 * held + 24));
+    const auto real = [&](const CellCount& quantum, Rounding rounding, detail::Outward side) {
+      return detail::realCount(quantum, classical, impl->cells, rounding, impl->divisor, side, grid.cancelled);
+    };
+    // A count that is one side of the bracket as well is rounded as that side.
+    const detail::Outward countSide = grid.rounding == Rounding::up     ? detail::Outward::down
+                                      : grid.rounding == Rounding::down ? detail::Outward::up
+                                                                        : detail::Outward::none;
+    // Levels on cells are one count under every rounding; only the
+    // classical cells differ.
+    std::optional<CellCount> shared;
+    if (!counted.offCells) shared = whole(counted);
+    const auto realOf = [&](const MoleculeOnCells& placed, Rounding rounding, detail::Outward side) {
+      if (shared) return real(*shared, rounding, side);
+      const CellCount quantum = whole(placed);
+      return real(quantum, rounding, side);
+    };
+    impl->counts.push_back(realOf(counted, grid.rounding, countSide));
+    if (countHigh) {
       impl->high = impl->counts.size();
-      impl->counts.push_back(countMolecule(down, impl->cells, budget, held, ladders, grid.cancelled));
+      impl->counts.push_back(realOf(down, Rounding::down, detail::Outward::up));
     }
     if (countUp) {
       impl->low = impl->counts.size();
-      impl->counts.push_back(countMolecule(up, impl->cells, budget, held, ladders, grid.cancelled));
+      impl->counts.push_back(realOf(up, Rounding::up, detail::Outward::down));
     }
     return StateCount(std::move(impl));
   };

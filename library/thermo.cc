@@ -94,9 +94,33 @@ LevelSums rotorSums(const Oscillator& rotor, double kT) {
   return sumsOfRotorLevels(rotorLevelsFor(rotor, kT), sigmaOf(rotor), kT);
 }
 
+// A classical rotor's q = c (kT)^(r/2) / sigma in closed form, from the
+// integral of its density: ln q, r/2 kT and r/2 (kT)^2.
+//   1D: sqrt(pi kT / B)   2D: kT / B   3D: sqrt(pi (kT)^3 / (A B C))
+LevelSums classicalSums(const Oscillator& rotor, double kT) {
+  const auto constant = [](Decimal given, const std::optional<Decimal>& inertia) {
+    return static_cast<double>(detail::constantUnits(given, inertia) / Decimal::unitsPerOne);
+  };
+  double logQ = 0;
+  double dimension = 0;
+  if (const auto* free = std::get_if<Rotor>(&rotor)) {
+    dimension = 1;
+    logQ = 0.5 * std::log(pi * kT / constant(free->b, free->inertia));
+  } else if (const auto* linear = std::get_if<LinearRotor>(&rotor)) {
+    dimension = 2;
+    logQ = std::log(kT / constant(linear->b, linear->inertia));
+  } else if (const auto* top = std::get_if<ClassicalTop>(&rotor)) {
+    dimension = 3;
+    logQ = 0.5 * (std::log(pi) + 3 * std::log(kT) - std::log(constant(top->a, top->inertiaA)) -
+                  std::log(constant(top->b, top->inertiaB)) - std::log(constant(top->c, top->inertiaC)));
+  }
+  return {logQ - std::log(sigmaOf(rotor)), dimension / 2 * kT, dimension / 2 * kT * kT};
+}
+
+// A quantum rotor, summed over its levels.
 bool isRotor(const Oscillator& oscillator) {
   return !std::holds_alternative<Harmonic>(oscillator) && !std::holds_alternative<Morse>(oscillator) &&
-         !std::holds_alternative<Levels>(oscillator);
+         !std::holds_alternative<Levels>(oscillator) && !isClassical(oscillator);
 }
 
 LevelSums copies(LevelSums one, double count) {
@@ -144,6 +168,7 @@ LevelSums levelSums(const Oscillator& oscillator, double kT) {
       return true;
     });
   }
+  if (isClassical(oscillator)) return classicalSums(oscillator, kT);
   return rotorSums(oscillator, kT);
 }
 

@@ -78,19 +78,31 @@ struct Levels {
 // it: a level within its bound of a cell boundary goes, for G low and for
 // G high, to the side that keeps the bracket.
 //
+// A rotor marked classical is a continuous density of states instead: its
+// sum of states G(E) in closed form, each cell given the exact integral of
+// the density over the energies the cell's rounding takes (nearest
+// [(j - 1/2) d, (j + 1/2) d), down [j d, (j + 1) d), up ((j - 1) d, j d] on
+// cells of d), a level of real weight. A count with one is a count in
+// doubles: it has no exact values, and its G low and G high are rounded
+// outward, so that the bracket still holds.
+//
 // A free rotor of one dimension (an internal free rotor, the K-rotor):
-// levels B m^2, m = 0, +-1, +-2, ...: 0 once and each B m^2 twice.
+// levels B m^2, m = 0, +-1, +-2, ...: 0 once and each B m^2 twice;
+// classical, G(E) = (2 / sigma) sqrt(E / B).
 struct Rotor {
   Decimal b;  // cm-1, > 0; 0 where given by inertia
   Decimal sigma{1};
   std::optional<Decimal> inertia{};  // amu A^2, > 0
+  bool classical = false;
 };
 
-// A linear rotor, two dimensions: levels B J (J + 1), each of 2J + 1 states.
+// A linear rotor, two dimensions: levels B J (J + 1), each of 2J + 1 states;
+// classical, G(E) = E / (sigma B).
 struct LinearRotor {
   Decimal b;  // cm-1, > 0; 0 where given by inertia
   Decimal sigma{1};
   std::optional<Decimal> inertia{};  // amu A^2, > 0
+  bool classical = false;
 };
 
 // A symmetric top: E = B J (J + 1) + (A - B) K^2 for J = 0, 1, ... and
@@ -124,7 +136,23 @@ struct HinderedRotor {
   std::vector<Decimal> sines{};      // b1, b2, ..., cm-1
 };
 
-using Oscillator = std::variant<Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor>;
+// A top of three constants A, B, C (an asymmetric one, or any top taken as
+// classical), three dimensions, always classical:
+// G(E) = (4 / (3 sigma)) E^(3/2) / sqrt(A B C).
+struct ClassicalTop {
+  Decimal a;  // cm-1, > 0; 0 where given by inertia
+  Decimal b;
+  Decimal c;
+  Decimal sigma{1};
+  std::optional<Decimal> inertiaA{};  // amu A^2, all three or none
+  std::optional<Decimal> inertiaB{};
+  std::optional<Decimal> inertiaC{};
+};
+
+using Oscillator = std::variant<Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor, ClassicalTop>;
+
+// Whether an oscillator is a classical rotor, a density without levels.
+VIBCNT_API bool isClassical(const Oscillator& oscillator);
 
 // The rotational constant of a moment of inertia (amu A^2), cm-1:
 // h / (8 pi^2 c I) = 16.857629191640176... / I.
@@ -247,6 +275,12 @@ enum class Column {
 struct Molecule;
 
 // The count of one molecule on one grid.
+//
+// With a classical rotor the count is real: every column is a double, no
+// value is exact (exactCells() is 0, exact() none), and G low and G high
+// are the discretised bracket's sums rounded outward by a bound on every
+// rounding made, so that G low <= the true sum <= G high still holds
+// wherever the count of the other oscillators is exact (below 2^128 - 1).
 class VIBCNT_API StateCount {
  public:
   StateCount(StateCount&&) noexcept;
@@ -299,8 +333,10 @@ class VIBCNT_API StateCount {
   // Where it has none, the index of the first oscillator that makes it so.
   std::optional<std::size_t> sumHighUnboundedBy() const;
   // Whether every level is a whole number of cells, so that low, count and
-  // high are one count.
+  // high are one count: never with a classical rotor.
   bool levelsOnCells() const;
+  // Whether a classical rotor made the count real.
+  bool real() const;
   // Whether two of sum, sumLow and sumHigh are one count, the same values
   // in every cell: where the levels lie on cells, and for the side of the
   // bracket the rounding itself is (sumHigh for down, sumLow for up).
@@ -344,7 +380,8 @@ VIBCNT_API void checkOscillator(const Oscillator& oscillator);
 // symmetry number (1 but for a rotor). A degeneracy d is d identical
 // oscillators: a harmonic one's n-th level n * wavenumber holds
 // C(n + d - 1, d - 1) states, and d Morse ladders' sums are their levels.
-// Throws Error for an oscillator checkOscillator refuses, or for more than
+// Throws Error for an oscillator checkOscillator refuses, for a classical
+// rotor (it has no levels), or for more than
 // 2^24 levels below the top.
 //   Harmonic{1000, 2}, top 2500 -> (0, 1), (1000, 2), (2000, 3)
 struct OscillatorLevels {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -245,10 +246,20 @@ TEST(Vibstates, RotorsAreCountedAndDividedByTheirSymmetryNumbers) {
     const char* error;
   } refused[] = {
       {"top B=1\n",
-       "vibstates: mol.txt:1: a symmetric top is 'top A=CM1 B=CM1' or 'top IA=AMUA2 IB=AMUA2', then [sigma=N], its "
-       "values by name\n"},
+       "vibstates: mol.txt:1: a top is 'top A=CM1 B=CM1' or 'top IA=AMUA2 IB=AMUA2' (and C=CM1 or IC=AMUA2 when "
+       "classical), then [sigma=N] [classical], its values by name\n"},
       {"rotor 0.5\n",
-       "vibstates: mol.txt:1: a rotor is 'rotor B=CM1' or 'rotor I=AMUA2', then [sigma=N], its values by name\n"},
+       "vibstates: mol.txt:1: a rotor is 'rotor B=CM1' or 'rotor I=AMUA2', then [sigma=N] [classical], its values by "
+       "name\n"},
+      {"top A=3 B=2 C=1\n",
+       "vibstates: mol.txt:1: an asymmetric top has no exact levels here: count it as a classical top by adding "
+       "'classical' to its line\n"},
+      {"top IA=3 IB=2 C=1 classical\n",
+       "vibstates: mol.txt:1: a top is given by its constants or its moments of inertia, not both\n"},
+      {"top IA=3 IB=2 IC=0 classical\n", "vibstates: mol.txt:1: the IC 0 is not > 0\n"},
+      {"rotor B=1 classical Classical\n", "vibstates: mol.txt:1: classical is given twice\n"},
+      {"hindered B=1 V0=300 fold=3 classical\n",
+       "vibstates: mol.txt:1: a hindered rotor is never classical: its levels are solved from its potential\n"},
       {"linear B=1 I=2\n",
        "vibstates: mol.txt:1: a linear rotor is given by its constants or its moments of inertia, not both\n"},
       {"rotor I=0\n", "vibstates: mol.txt:1: the I 0 is not > 0\n"},
@@ -305,6 +316,38 @@ TEST(Vibstates, LevelsListsEachOscillatorsLevels) {
   EXPECT_EQ(run.console.substr(0, run.console.find("\n3,") + 1),
             "oscillator,E (cm-1),degeneracy\n1,0,1\n1,1000,2\n1,2000,3\n2,0,1\n2,300,2\n");
   EXPECT_EQ(rotor.substr(0, 26), "\n3,0,0.5\n3,4,1.5\n3,12,2.5\n");
+}
+
+// A classical linear rotor of B = 0.5 cm-1 holds 2 states a cm-1: on cells
+// of 1 rounded to the nearest, cell 0 takes [0, 1/2) and each other a whole
+// cm-1, so G(E) = 2E + 1, in doubles; G low and G high are 2E and 2E + 2
+// rounded outward. Under --levels it has none to list, and says so.
+TEST(Vibstates, ClassicalRotorsAreCountedInDoublesAndHaveNoLevels) {
+  TemporaryDirectory folder;
+  const ProgramRun run = runVibstates(folder, "linear B=0.5 classical\n", {"--top", "3", "mol.txt"});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  std::istringstream rows(run.console.substr(run.console.find('\n') + 1));
+  std::string row;
+  for (int e = 0; std::getline(rows, row); ++e) {
+    std::vector<std::string> fields;
+    std::istringstream line(row);
+    for (std::string field; std::getline(line, field, ',');) fields.push_back(field);
+    ASSERT_EQ(fields.size(), 8U) << row;
+    EXPECT_EQ(fields[3], e == 0 ? "1" : "2") << row;
+    EXPECT_EQ(fields[5], std::to_string(2 * e + 1)) << row;
+    const double low = std::stod(fields[6]);
+    const double high = std::stod(fields[7]);
+    EXPECT_LE(low, 2 * e) << row;
+    EXPECT_GT(low, 2 * e - 1e-12) << row;
+    EXPECT_GE(high, 2 * e + 2) << row;
+    EXPECT_LT(high, 2 * e + 2 + 1e-12) << row;
+  }
+  const ProgramRun levels =
+      runVibstates(folder, "linear B=0.5 classical\nharmonic 2\n", {"--levels", "--top", "4", "mol.txt"});
+  EXPECT_EQ(levels.exitStatus, 0);
+  EXPECT_EQ(levels.errors, "vibstates: mol.txt:1: a classical rotor has no levels to list\n");
+  EXPECT_EQ(levels.console, "oscillator,E (cm-1),degeneracy\n2,0,1\n2,2,1\n2,4,1\n");
 }
 
 TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
