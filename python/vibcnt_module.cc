@@ -146,7 +146,7 @@ class PythonCount {
  private:
   Column sameAs(Column column) const {
     const bool sumSide = column == Column::sumLow || column == Column::sumHigh;
-    return sumSide && count_.sameCount(column, Column::sum) ? Column::sum : column;
+    return sumSide && !count_.real() && count_.sameCount(column, Column::sum) ? Column::sum : column;
   }
 
   StateCount count_;
@@ -161,6 +161,7 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
   if (py::isinstance<LinearRotor>(item)) return item.cast<LinearRotor>();
   if (py::isinstance<SymmetricTop>(item)) return item.cast<SymmetricTop>();
   if (py::isinstance<HinderedRotor>(item)) return item.cast<HinderedRotor>();
+  if (py::isinstance<ClassicalTop>(item)) return item.cast<ClassicalTop>();
   if (!py::isinstance<py::str>(item) && !py::isinstance<py::array>(item) &&
       (PyIndex_Check(item.ptr()) != 0 || PyObject_HasAttrString(item.ptr(), "__float__") != 0)) {
     try {
@@ -170,8 +171,8 @@ Oscillator oscillatorOf(const py::handle& item, std::size_t index) {
     }
   }
   throw py::type_error("oscillator " + std::to_string(index + 1) +
-                       " must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor or a "
-                       "number, not " +
+                       " must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor, "
+                       "ClassicalTop or a number, not " +
                        std::string(py::str(py::type::of(item).attr("__name__"))));
 }
 
@@ -584,29 +585,72 @@ PYBIND11_MODULE(vibcnt, module) {
                     "and each B m^2 twice, every level to the top; its states divided by its\n"
                     "symmetry number sigma. Given by its moment of inertia (amu A^2) instead, B is\n"
                     "16.857629191640176... / inertia cm-1, its levels in floating point within a\n"
-                    "stated bound, which the bracket keeps.")
-      .def(py::init([](const py::object& b, const py::object& inertia, const py::object& sigma) {
-             return checked(Rotor{constantOf(b, "B"), decimalOf(sigma, "symmetry number"), inertiaOf(inertia, "I")});
+                    "stated bound, which the bracket keeps.\n\n"
+                    "classical=True makes it a density, G(E) = (2 / sigma) sqrt(E / B): each cell\n"
+                    "takes the density's exact integral over its energies, and the count is in\n"
+                    "float64, its sum_low and sum_high rounded outward (no exact values, no levels).")
+      .def(py::init([](const py::object& b, const py::object& inertia, const py::object& sigma, bool classical) {
+             return checked(
+                 Rotor{constantOf(b, "B"), decimalOf(sigma, "symmetry number"), inertiaOf(inertia, "I"), classical});
            }),
-           py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("sigma") = 1)
+           py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("sigma") = 1,
+           py::arg("classical") = false)
       .def_property_readonly("b", [](const Rotor& r) { return constantValue(r.b, r.inertia); })
       .def_property_readonly("sigma", [](const Rotor& r) { return numberOf(r.sigma); })
+      .def_readonly("classical", &Rotor::classical)
       .def("levels", &levelArrays<Rotor>, py::arg("top"), levelsDoc)
-      .def("__repr__", [](const Rotor& r) { return "Rotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + ")"; });
+      .def("__repr__", [](const Rotor& r) {
+        return "Rotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + (r.classical ? ", classical=True)" : ")");
+      });
 
   py::class_<LinearRotor>(module, "LinearRotor",
                           "A linear rotor, two dimensions: levels B J (J + 1) (cm-1), each of 2J + 1\n"
-                          "states, every level to the top; its states divided by sigma.")
-      .def(py::init([](const py::object& b, const py::object& inertia, const py::object& sigma) {
-             return checked(
-                 LinearRotor{constantOf(b, "B"), decimalOf(sigma, "symmetry number"), inertiaOf(inertia, "I")});
+                          "states, every level to the top; its states divided by sigma.\n\n"
+                          "classical=True makes it a density, G(E) = E / (sigma B), counted as\n"
+                          "Rotor's classical form is.")
+      .def(py::init([](const py::object& b, const py::object& inertia, const py::object& sigma, bool classical) {
+             return checked(LinearRotor{constantOf(b, "B"), decimalOf(sigma, "symmetry number"),
+                                        inertiaOf(inertia, "I"), classical});
            }),
-           py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("sigma") = 1)
+           py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("sigma") = 1,
+           py::arg("classical") = false)
       .def_property_readonly("b", [](const LinearRotor& r) { return constantValue(r.b, r.inertia); })
       .def_property_readonly("sigma", [](const LinearRotor& r) { return numberOf(r.sigma); })
+      .def_readonly("classical", &LinearRotor::classical)
       .def("levels", &levelArrays<LinearRotor>, py::arg("top"), levelsDoc)
-      .def("__repr__",
-           [](const LinearRotor& r) { return "LinearRotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + ")"; });
+      .def("__repr__", [](const LinearRotor& r) {
+        return "LinearRotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) +
+               (r.classical ? ", classical=True)" : ")");
+      });
+
+  py::class_<ClassicalTop>(module, "ClassicalTop",
+                           "A top of three constants A, B, C (cm-1), an asymmetric one or any top\n"
+                           "taken as classical: a density, G(E) = (4 / (3 sigma)) E^(3/2) / sqrt(A B C),\n"
+                           "counted as Rotor's classical form is. inertia= takes the three moments\n"
+                           "(IA, IB, IC) in amu A^2 instead.")
+      .def(py::init([](const py::object& a, const py::object& b, const py::object& c, const py::object& inertia,
+                       const py::object& sigma) {
+             ClassicalTop top{constantOf(a, "A"), constantOf(b, "B"), constantOf(c, "C"),
+                              decimalOf(sigma, "symmetry number")};
+             if (!inertia.is_none()) {
+               const py::tuple triple = py::tuple(inertia);
+               if (triple.size() != 3) throw py::value_error("inertia must be a triple (IA, IB, IC)");
+               top.inertiaA = inertiaOf(triple[0], "IA");
+               top.inertiaB = inertiaOf(triple[1], "IB");
+               top.inertiaC = inertiaOf(triple[2], "IC");
+             }
+             return checked(top);
+           }),
+           py::arg("a") = py::none(), py::arg("b") = py::none(), py::arg("c") = py::none(), py::kw_only(),
+           py::arg("inertia") = py::none(), py::arg("sigma") = 1)
+      .def_property_readonly("a", [](const ClassicalTop& t) { return constantValue(t.a, t.inertiaA); })
+      .def_property_readonly("b", [](const ClassicalTop& t) { return constantValue(t.b, t.inertiaB); })
+      .def_property_readonly("c", [](const ClassicalTop& t) { return constantValue(t.c, t.inertiaC); })
+      .def_property_readonly("sigma", [](const ClassicalTop& t) { return numberOf(t.sigma); })
+      .def("__repr__", [](const ClassicalTop& t) {
+        return "ClassicalTop(" + toString(t.a) + ", " + toString(t.b) + ", " + toString(t.c) +
+               ", sigma=" + toString(t.sigma) + ")";
+      });
 
   py::class_<SymmetricTop>(module, "SymmetricTop",
                            "A symmetric top: levels B J (J + 1) + (A - B) K^2 (cm-1), J = 0, 1, ...,\n"
@@ -727,6 +771,10 @@ PYBIND11_MODULE(vibcnt, module) {
             return states ? exactValue(*states, c.count().symmetryDivisor()) : py::none();
           },
           py::arg("j"), "The states of cell j, exactly, as exact_sum gives them; None past the exact range.")
+      .def_property_readonly(
+          "real", [](const PythonCount& c) { return c.count().real(); },
+          "Whether a classical rotor made the count real: its columns are then float64\n"
+          "throughout, sum_low and sum_high rounded outward, and no value is exact.")
       .def_property_readonly(
           "symmetry_divisor", [](const PythonCount& c) { return pythonInt(c.count().symmetryDivisor()); },
           "The product of the rotors' symmetry numbers, which divides every count.")

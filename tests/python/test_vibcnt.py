@@ -131,10 +131,10 @@ REFUSALS = [
     ([100], {"rounding": "sideways"}, ValueError, "rounding must be 'nearest', 'down' or 'up'"),
     ([100], {"top": "1e-19"}, ValueError, "the top 1e-19 is not held exactly"),
     ([100], {"top": 1e15}, MemoryError, "a grid of 1000000000000001 cells needs 4250000000000004 bytes"),
-    (["100"], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor or a number, not str"),
+    (["100"], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor, ClassicalTop or a number, not str"),
     ([1000, 2000, float("nan")], {}, ValueError, "oscillator 3: the wavenumber nan is not finite"),
     ([1000], {"top": np.array([3000])}, TypeError, "the top must be a number, not a NumPy array"),
-    ([np.array([1000])], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor or a number, not ndarray"),
+    ([np.array([1000])], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor, ClassicalTop or a number, not ndarray"),
     ([1000], {"max_work": 0}, ValueError, "max_work must be from 1 to 2**64 - 1"),
     ([1000], {"max_work": 1.5}, TypeError, "max_work must be an int"),
     ([vibcnt.Morse(1, 0)], {"top": 10**6}, ValueError,
@@ -546,3 +546,40 @@ def test_hindered_rotor_partition_function_is_its_levels_summed():
     expected = np.exp(-levels / kT).sum() / 3
     table = vibcnt.thermo([vibcnt.HinderedRotor(5.3, barrier=1000, fold=3, sigma=3)], [300])
     assert table.q[0] == pytest.approx(expected, rel=1e-4)
+
+
+def test_classical_rotors_bracket_the_true_sum_and_have_no_exact_values(tmp_path):
+    # A 100 cm-1 vibration under a classical linear rotor of B = 0.7,
+    # sigma 2: the true sum is sum over v of (E - 100 v) / (2 B).
+    count = vibcnt.count_states([vibcnt.Harmonic("100.3"), vibcnt.LinearRotor("0.7", sigma=2, classical=True)],
+                                top=400)
+    energy = count.energy
+    truth = sum(np.clip(energy - 100.3 * v, 0, None) / 1.4 for v in range(5))
+    assert count.real and count.exact_sum(10) is None and count.exact_cells == 0
+    assert (count.sum_low <= truth).all() and (truth <= count.sum_high).all()
+    assert count.sum_high[-1] / count.sum_low[-1] < 1.05
+    with pytest.raises(ValueError, match="a classical rotor has no levels"):
+        vibcnt.Rotor(1, classical=True).levels(10)
+    (tmp_path / "m.txt").write_text("rotor I=3 classical\ntop A=5 B=1 C=0.9 classical sigma=2\nlinear B=1\n")
+    read = vibcnt.read_molecule(tmp_path / "m.txt")
+    assert [type(o).__name__ for o in read.oscillators] == ["Rotor", "ClassicalTop", "LinearRotor"]
+    assert read.oscillators[0].classical and not read.oscillators[2].classical
+    assert repr(read.oscillators[1]) == "ClassicalTop(5, 1, 0.9, sigma=2)"
+    top = vibcnt.ClassicalTop(inertia=(1, 2, 3))
+    assert top.c == pytest.approx(16.857629191640176 / 3, rel=1e-15)
+    with pytest.raises(ValueError, match="inertia must be a triple"):
+        vibcnt.ClassicalTop(inertia=(1, 2))
+
+
+def test_classical_rotor_partition_function_is_the_quantum_one_when_hot():
+    # A free rotor's q, sum of exp(-B m^2 / kT), is sqrt(pi kT / B) but
+    # for terms of exp(-pi^2 kT / B), nothing at kT / B of 2000.
+    kT = 0.6950348004861274 * 1000
+    b = kT / 2000
+    hot = vibcnt.thermo([vibcnt.Rotor(b, sigma=3, classical=True)], [1000])
+    assert hot.q[0] == pytest.approx(math.sqrt(math.pi * kT / b) / 3, rel=1e-12)
+    quantum = vibcnt.thermo([vibcnt.Rotor(b, sigma=3)], [1000])
+    assert hot.q[0] == pytest.approx(quantum.q[0], rel=1e-9)
+    top = vibcnt.thermo([vibcnt.ClassicalTop(5, 1, 0.9)], [500])
+    kT = 0.6950348004861274 * 500
+    assert top.q[0] == pytest.approx(math.sqrt(math.pi * kT**3 / (5 * 1 * 0.9)), rel=1e-12)
