@@ -33,6 +33,23 @@ double sumTo(const StateCount& count, Column column, std::int64_t i) {
   return i < 0 ? 0.0 : count.value(column, static_cast<std::size_t>(i));
 }
 
+// A double one step past x's nearest rounding, toward 0 or up: at or past
+// the exact value x rounded from. A difference of states below 0 is 0.
+double stepDown(double x) { return x > 0 ? std::nextafter(x, 0.0) : 0.0; }
+double stepUp(double x) { return std::nextafter(x, infinite); }
+
+// A side of the bracket of `count` to cell i as a double past its true
+// value: a real count's, already rounded outward, or an exact one's
+// rounding stepped outward; none for the doubles past 2^128 - 1.
+std::optional<double> sideTo(const StateCount& count, Column column, std::int64_t i) {
+  if (i < 0) return 0.0;
+  const auto j = static_cast<std::size_t>(i);
+  if (count.real()) return count.value(column, j);
+  if (!count.exact(column, j)) return std::nullopt;
+  const double nearest = count.value(column, j);
+  return column == Column::sumLow ? stepDown(nearest) : stepUp(nearest);
+}
+
 Count commonDivisor(Count a, Count b) {
   while (b != 0) a = std::exchange(b, a % b);
   return a;
@@ -104,6 +121,20 @@ DensityWindow densityWindow(const StateCount& count, Decimal width) {
     const auto lowBelow = exactSumTo(count, Column::sumLow, below);
     const auto highTop = exactSumTo(count, Column::sumHigh, top);
     const auto highBelow = exactSumTo(count, Column::sumHigh, below);
+    if (count.real()) {
+      // The same bounds in doubles, each step rounded outward.
+      const std::optional<double> fewest = sideTo(count, Column::sumLow, top);
+      const std::optional<double> mostBelow = sideTo(count, Column::sumHigh, below);
+      if (fewest && mostBelow) window.low[j] = stepDown(stepDown(*fewest - *mostBelow) / stepUp(widthInDouble));
+      const std::optional<double> most = sideTo(count, Column::sumHigh, top);
+      const std::optional<double> fewestBelow = sideTo(count, Column::sumLow, below);
+      if (!count.sumHighBounded()) {
+        window.high[j] = infinite;
+      } else if (most && fewestBelow) {
+        window.high[j] = stepUp(stepUp(*most - *fewestBelow) / stepDown(widthInDouble));
+      }
+      continue;
+    }
     if (lowTop && highBelow) {
       window.low[j] = *lowTop > *highBelow ? over(*lowTop - *highBelow, w, divisor, Toward::down) : 0.0;
     } else if (lowTop && !count.sumHighBounded()) {
@@ -167,6 +198,14 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
       BigUnsigned(paths.denominator) * BigUnsigned(width.denominator) * BigUnsigned(transitionState.symmetryDivisor());
   const double factorInDouble = toDouble(options.paths) * static_cast<double>(lightInCentimetres) * toDouble(window);
   const auto h = static_cast<std::int64_t>(rates.density.halfCells);
+  // With a real count the bounds are made in doubles, each product and
+  // quotient rounded outward: L c w rounded down and up (c is exact).
+  const bool inDoubles = reactant.real() || transitionState.real();
+  const double factorDown =
+      stepDown(stepDown(stepDown(toDouble(options.paths)) * static_cast<double>(lightInCentimetres)) *
+               stepDown(toDouble(window)));
+  const double factorUp = stepUp(stepUp(stepUp(toDouble(options.paths)) * static_cast<double>(lightInCentimetres)) *
+                                 stepUp(toDouble(window)));
 
   const std::size_t cells = reactant.cells();
   rates.energy.resize(cells);
@@ -202,6 +241,25 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
 
     // The bounds: the fewest transition states over the most reactant
     // states of the window, and the most over the fewest.
+    if (inDoubles) {
+      const std::optional<double> fewestW = sideTo(transitionState, Column::sumLow, at - up);
+      const std::optional<double> mostW = sideTo(transitionState, Column::sumHigh, at - down);
+      const std::optional<double> most = sideTo(reactant, Column::sumHigh, top);
+      const std::optional<double> fewestBelow = sideTo(reactant, Column::sumLow, below);
+      const std::optional<double> fewest = sideTo(reactant, Column::sumLow, top);
+      const std::optional<double> mostBelow = sideTo(reactant, Column::sumHigh, below);
+      if (at < up || (fewestW && !reactant.sumHighBounded())) {
+        rates.kLow[j] = 0;
+      } else if (fewestW && most && fewestBelow && *most > *fewestBelow) {
+        rates.kLow[j] = stepDown(stepDown(factorDown * *fewestW) / stepUp(*most - *fewestBelow));
+      }
+      if (at < down) {
+        rates.kHigh[j] = 0;
+      } else if (mostW && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
+        rates.kHigh[j] = stepUp(stepUp(factorUp * *mostW) / stepDown(*fewest - *mostBelow));
+      }
+      continue;
+    }
     const auto fewestW = exactSumTo(transitionState, Column::sumLow, at - up);
     const auto lowTop = exactSumTo(reactant, Column::sumLow, top);
     const auto lowBelow = exactSumTo(reactant, Column::sumLow, below);

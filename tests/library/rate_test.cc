@@ -195,6 +195,46 @@ TEST(Rrkm, EqualsTheQuotientOfEnumeratedCountsAndItsBracketHoldsTheTrueK) {
   }
 }
 
+// With a classical rotor the counts are real and the bounds are made in
+// doubles rounded outward: they still hold the true density and k, from
+// the vibrations' true energies under the rotor's G(E) = E / B.
+TEST(Rrkm, WithAClassicalRotorItsBracketHoldsTheTrueK) {
+  const LinearRotor rotor{number("1.37"), Decimal(1), std::nullopt, true};
+  const std::vector<Oscillator> reactant{Harmonic{number("97.3")}, Harmonic{number("143.9")}, rotor};
+  const std::vector<Oscillator> transitionState{Harmonic{number("211.1")}, rotor};
+  const Grid grid = gridOf("2", "1200");
+  RateOptions options;
+  options.barrier = number("300.5");
+  options.window = number("30");
+  const RateConstants rates = rrkm(countStates(reactant, grid), countStates(transitionState, grid), options);
+  const auto truth = [&](const std::vector<Oscillator>& vibrations, long double e) {
+    long double sum = 0;
+    for (const Units energy : enumeratedTrueEnergies(vibrations, grid, 2 * grid.top.units())) {
+      const long double above = e - static_cast<long double>(energy) / static_cast<long double>(Decimal::unitsPerOne);
+      if (above > 0) sum += above / 1.37L;
+    }
+    return sum;
+  };
+  const std::vector<Oscillator> vibrations(reactant.begin(), reactant.end() - 1);
+  const std::vector<Oscillator> tsVibrations(transitionState.begin(), transitionState.end() - 1);
+  std::size_t bracketed = 0;
+  for (std::size_t j = 0; j + rates.density.halfCells < rates.k.size(); ++j) {
+    const long double e = 2.0L * static_cast<long double>(j);
+    const long double states = truth(vibrations, e + 15) - truth(vibrations, e - 15);
+    ASSERT_LE(rates.density.low[j], states / 30) << j;
+    ASSERT_GE(rates.density.high[j], states / 30) << j;
+    const long double trueK = light * truth(tsVibrations, e - 300.5L) * 30 / states;
+    ASSERT_LE(rates.kLow[j], trueK) << j;
+    // No upper bound where the window's fewest states are none.
+    if (std::isnan(rates.kHigh[j])) continue;
+    ASSERT_GE(rates.kHigh[j], trueK) << j;
+    if (trueK > 0) ++bracketed;
+  }
+  EXPECT_GT(bracketed, 300U);
+  const std::size_t last = rates.k.size() - 1 - rates.density.halfCells;
+  EXPECT_LT(rates.kHigh[last] / rates.kLow[last], 4) << rates.kLow[last] << " " << rates.kHigh[last];
+}
+
 TEST(Rrkm, BarrierInAUnitGoesToItsNearestCell) {
   const Grid grid = gridOf("1", "400");
   const StateCount molecule = countStates(std::vector<Oscillator>{Harmonic{number("5")}}, grid);
