@@ -254,5 +254,49 @@ TEST(HinderedRotors, TendToTheFreeRotorAndTheHarmonicLimit) {
   EXPECT_NEAR(zeroPointEnergy(high), nu / 2 - 4.0 / 16, 0.01);
 }
 
+// A twofold rotor of B, V0/2 (1 - cos 2 phi), is Mathieu's equation with
+// q = V0 / (4B): its energies are B c + V0 / 2 for the characteristic
+// values c = a0, b1, a1, b2, a2, b3, ... The published table (Abramowitz and
+// Stegun, table 20.1, to 8 decimals) gives its levels, B (c - a0), and its
+// zero point, B (a0 + 2q); the same potential as a Fourier series,
+// cos = V0/2, 0, -V0/2, gives the same.
+TEST(HinderedRotors, MatchThePublishedMathieuCharacteristicValues) {
+  const struct {
+    const char* q;
+    std::vector<double> values;  // a0, b1, a1, b2, a2, b3
+  } published[] = {
+      {"1", {-0.45513860, -0.11024882, 1.85910807, 3.91702477, 4.37130098, 9.04773926}},
+      {"5", {-5.80004602, -5.79008060, 1.85818754, 2.09946045, 7.44910974, 9.23632771}},
+      {"25", {-40.25677955, -40.25677898, -21.31489969, -21.31486062, -3.52216473, -3.52094153}},
+  };
+  const Decimal b("2.5");
+  for (const auto& row : published) {
+    SCOPED_TRACE(row.q);
+    const Decimal barrier = Decimal::fromUnits(Decimal(row.q).units() * 10);  // 4 q B
+    HinderedRotor byBarrier;
+    byBarrier.b = b;
+    byBarrier.barrier = barrier;
+    byBarrier.fold = Decimal(2);
+    HinderedRotor bySeries;
+    bySeries.b = b;
+    const Decimal half = Decimal::fromUnits(barrier.units() / 2);
+    bySeries.cosines = {half, Decimal(0), Decimal::fromUnits(-half.units())};
+    for (const HinderedRotor& rotor : {byBarrier, bySeries}) {
+      const double q = toDouble(Decimal(row.q));
+      EXPECT_NEAR(zeroPointEnergy(rotor), 2.5 * (row.values[0] + 2 * q), 2e-6);
+      const double above = 2.5 * (row.values.back() - row.values[0]);
+      const OscillatorLevels levels = levelsOf(rotor, Decimal(static_cast<std::int64_t>(std::ceil(above)) + 1));
+      std::vector<double> solved;
+      for (std::size_t k = 0; k < levels.energies.size(); ++k) {
+        for (Count n = 0; n < levels.states[k]; ++n) solved.push_back(toDouble(levels.energies[k]));
+      }
+      ASSERT_GE(solved.size(), row.values.size());
+      for (std::size_t k = 0; k < row.values.size(); ++k) {
+        EXPECT_NEAR(solved[k], 2.5 * (row.values[k] - row.values[0]), 2e-6) << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vibcnt
