@@ -300,9 +300,12 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
       return work > largestCount - more ? largestCount : work + more;
     };
     const Count realWork = detail::classicalWork(classical, impl->cells);
-    Count work = addWork(detail::workOf(counted, impl->cells), realWork);
-    if (countHigh) work = addWork(addWork(work, counted.offCells ? detail::workOf(down, impl->cells) : 0), realWork);
-    if (countUp) work = addWork(addWork(work, counted.offCells ? detail::workOf(up, impl->cells) : 0), realWork);
+    const auto workOf = [&](const MoleculeOnCells& placed) {
+      return detail::workOf(placed, impl->cells, grid.ladders);
+    };
+    Count work = addWork(workOf(counted), realWork);
+    if (countHigh) work = addWork(addWork(work, counted.offCells ? workOf(down) : 0), realWork);
+    if (countUp) work = addWork(addWork(work, counted.offCells ? workOf(up) : 0), realWork);
     if (work > grid.maxWork) {
       throw Error(std::nullopt,
                   "the count would take " + (work == largestCount ? std::string("more than 2^128") : toString(work)) +
@@ -310,7 +313,7 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
                   "max-work");
     }
     const auto whole = [&](const MoleculeOnCells& placed) {
-      return countMolecule(placed, impl->cells, budget, held, ladders, grid.cancelled);
+      return countMolecule(placed, impl->cells, budget, held, ladders, grid.cancelled, grid.ladders);
     };
 
     if (!impl->real) {

@@ -8,6 +8,7 @@
 
 #include "kernel/cell_passes.h"
 #include "kernel/vector_unit.h"
+#include "library/exact_convolution.h"
 
 namespace vibcnt::detail {
 namespace {
@@ -210,7 +211,82 @@ void finishSums(CellCount& count, CellBuffer<Cell> cells) {
   count.states = std::move(cells);
 }
 
+// The distinct cells a ladder's levels occupy.
+std::size_t occupiedCells(const CellLadder& ladder) {
+  std::size_t occupied = 0;
+  for (std::size_t k = 0; k < ladder.levels.size(); ++k) {
+    if (k == 0 || ladder.levels[k] != ladder.levels[k - 1]) ++occupied;
+  }
+  return occupied;
+}
+
+// The convolutions d copies take: the histogram raised to d by squaring,
+// then the product with the count.
+Count convolutionsFor(std::int64_t copies) {
+  Count convolutions = 1;
+  for (std::int64_t d = copies; d > 1; d /= 2) convolutions += (d % 2 == 0 ? 1 : 2);
+  return convolutions;
+}
+
+// A ladder's levels as a histogram of its states on `size` cells, the
+// ground level's one in cell 0; none where a cell's states pass 2^128 - 1.
+std::optional<std::vector<Count>> histogramOf(const CellLadder& ladder, std::size_t size) {
+  std::vector<Count> histogram(size);
+  histogram[0] = 1;
+  for (std::size_t k = 0; k < ladder.levels.size(); ++k) {
+    const auto cell = static_cast<std::size_t>(ladder.levels[k]);
+    const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
+    if (histogram[cell] > largestCount - weight) return std::nullopt;
+    histogram[cell] += weight;
+  }
+  return histogram;
+}
+
+// h^d, its product truncated to `size` cells, by squaring.
+std::optional<std::vector<Count>> powerOf(std::vector<Count> histogram, std::int64_t copies,
+                                          const std::function<bool()>& cancelled) {
+  std::optional<std::vector<Count>> result;
+  for (std::int64_t d = copies;; d /= 2) {
+    if (d % 2 == 1) {
+      result = result ? exactConvolution(*result, histogram, cancelled) : histogram;
+      if (!result) return std::nullopt;
+    }
+    if (d <= 1) break;
+    std::optional<std::vector<Count>> squared = exactConvolution(histogram, histogram, cancelled);
+    if (!squared) return std::nullopt;
+    histogram = std::move(*squared);
+  }
+  return result;
+}
+
+// The count as whole numbers in the narrowest cells that hold its largest.
+CellCount countOfExact(const std::vector<Count>& states) {
+  const Count largest = states.empty() ? 0 : *std::max_element(states.begin(), states.end());
+  CellCount count;
+  const auto finishIn = [&](auto zero) {
+    using Cell = decltype(zero);
+    CellBuffer<Cell> cells(states.size());
+    for (std::size_t j = 0; j < states.size(); ++j) cells[j] = static_cast<Cell>(states[j]);
+    finishSums(count, std::move(cells));
+  };
+  if (largest < (Count{1} << 32)) {
+    finishIn(std::uint32_t{0});
+  } else if (largest < (Count{1} << 64)) {
+    finishIn(std::uint64_t{0});
+  } else {
+    finishIn(Count{0});
+  }
+  return count;
+}
+
 }  // namespace
+
+bool byTransform(const CellLadder& ladder, std::size_t size, LadderMethod method) {
+  if (ladder.harmonic || method == LadderMethod::passes || size < 2) return false;
+  if (method == LadderMethod::transform) return true;
+  const Count passes = Count{static_cast<std::uint64_t>(ladder.copies)} * (occupiedCells(ladder) + 1) * size;
+  return passes > transformWork(size) * convolutionsFor(ladder.copies);
+}
 
 bool asOneLadder(const CellLadder& ladder, std::size_t size) {
   if (!ladder.harmonic || ladder.quantum <= 0) return false;
@@ -220,30 +296,77 @@ bool asOneLadder(const CellLadder& ladder, std::size_t size) {
 
 bool needsCopy(const CellLadder& ladder, std::size_t size) { return !ladder.harmonic || asOneLadder(ladder, size); }
 
-Count workOf(const MoleculeOnCells& molecule, std::size_t size) {
+Count workOf(const MoleculeOnCells& molecule, std::size_t size, LadderMethod method) {
   Count passes = 0;
+  Count transformed = 0;
   for (const CellLadder& ladder : molecule.ladders) {
     Count ladderPasses = 0;
+    if (byTransform(ladder, size, method)) {
+      transformed += transformWork(size) * convolutionsFor(ladder.copies);
+      continue;
+    }
     if (ladder.harmonic && asOneLadder(ladder, size)) {
       ladderPasses = (size - 1) / static_cast<std::size_t>(ladder.quantum);
     } else if (ladder.harmonic) {
       ladderPasses = static_cast<Count>(ladder.copies);
     } else {
       // A copy of the cells and a pass an occupied cell, for every copy.
-      std::size_t occupied = 0;
-      for (std::size_t k = 0; k < ladder.levels.size(); ++k) {
-        if (k == 0 || ladder.levels[k] != ladder.levels[k - 1]) ++occupied;
-      }
-      ladderPasses = static_cast<Count>(ladder.copies) * (occupied + 1);
+      ladderPasses = static_cast<Count>(ladder.copies) * (occupiedCells(ladder) + 1);
     }
     passes = passes > largestCount - ladderPasses ? largestCount : passes + ladderPasses;
   }
-  return passes > largestCount / size ? largestCount : passes * size;
+  const Count work = passes > largestCount / size ? largestCount : passes * size;
+  return work > largestCount - transformed ? largestCount : work + transformed;
 }
 
 // Counts in 32 bits, then 64, then 128, each tried only where the one
 // before saturated; past 128 bits a count over doubles gives the rest.
+namespace {
+
+CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
+                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled);
+
+}  // namespace
+
 CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
+                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled,
+                        LadderMethod method) {
+  MoleculeOnCells passed;
+  std::vector<const CellLadder*> transformed;
+  for (const CellLadder& ladder : molecule.ladders) {
+    if (byTransform(ladder, size, method)) {
+      transformed.push_back(&ladder);
+    } else {
+      passed.ladders.push_back(ladder);
+    }
+  }
+  if (transformed.empty()) return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
+  // The transforms hold the count, a histogram and three arrays of twice
+  // the cells, 16 and 8 bytes a cell, beside the counts kept.
+  budget.check(Count{countsHeld} * (16 * 64 + 64 * 16 / sumBlock) + (16 * 3 + 8 * 2 * 2 + 8 * 3) * 64);
+  const CellCount rest = countByPasses(passed, size, budget, countsHeld, true, cancelled);
+  // Past 128 bits the passes count on in doubles, as always.
+  if (rest.exactCells == size) {
+    std::optional<std::vector<Count>> states(std::in_place, size);
+    for (std::size_t j = 0; j < size; ++j) (*states)[j] = rest.exactStatesAt(j);
+    for (const CellLadder* ladder : transformed) {
+      std::optional<std::vector<Count>> histogram = histogramOf(*ladder, size);
+      if (histogram && ladder->copies > 1) histogram = powerOf(std::move(*histogram), ladder->copies, cancelled);
+      if (!histogram) {
+        states.reset();
+        break;
+      }
+      states = exactConvolution(*states, *histogram, cancelled);
+      if (!states) break;
+    }
+    if (states) return countOfExact(*states);
+  }
+  return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
+}
+
+namespace {
+
+CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
                         std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled) {
   // The plan in 64ths of a byte a cell: the states and block sums of every
   // count kept, and the copy a ladder adds from.
@@ -273,5 +396,7 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
   }
   return count;
 }
+
+}  // namespace
 
 }  // namespace vibcnt::detail

@@ -58,17 +58,25 @@ bool asOneLadder(const CellLadder& ladder, std::size_t size);
 // Whether counting `ladder` takes a copy of the cells to add from.
 bool needsCopy(const CellLadder& ladder, std::size_t size);
 
+// Whether `ladder` is added to the count by an exact convolution rather
+// than its passes, under `method`: never a harmonic ladder; under
+// automatic, where its passes would cost more than the transform's work.
+bool byTransform(const CellLadder& ladder, std::size_t size, LadderMethod method);
+
 // The cell updates of one count of `molecule` on `size` cells, as the
-// count makes its passes: a pass over the cells is one update a cell.
-// Saturates at 2^128 - 1.
-Count workOf(const MoleculeOnCells& molecule, std::size_t size);
+// count makes its passes: a pass over the cells is one update a cell, a
+// convolution the updates its transforms are worth. Saturates at 2^128 - 1.
+Count workOf(const MoleculeOnCells& molecule, std::size_t size, LadderMethod method = LadderMethod::automatic);
 
 // The count of `molecule` on `size` cells. The plan checked against
 // `budget` before each width is tried holds `countsHeld` such counts (the
 // bracket's), and the copy a ladder adds from where `ladders` says there is
 // one. `cancelled`, where not empty, is asked between passes at least every
-// 2^24 cell updates; true ends the count with Cancelled.
+// 2^24 cell updates; true ends the count with Cancelled. Ladders that
+// byTransform picks are convolved exactly once the rest is counted, where
+// the count stays within 128 bits; otherwise they are passes too.
 CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled);
+                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled,
+                        LadderMethod method = LadderMethod::automatic);
 
 }  // namespace vibcnt::detail

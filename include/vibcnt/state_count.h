@@ -174,6 +174,14 @@ enum class Rounding { nearest, down, up };
 // oscillators are d ladders.
 enum class HarmonicRule { quantum, levels };
 
+// How a ladder of levels is added to the count: a pass over the cells for
+// each occupied cell, or one exact convolution by number-theoretic
+// transforms, O(N log N) for N cells. `automatic` takes the cheaper by a
+// cost model measured on this kind of machine (bench/README.md); a harmonic
+// oscillator is always its own passes. The counts are the same whichever
+// is taken.
+enum class LadderMethod { automatic, passes, transform };
+
 // The units an energy of the grid's top may be given in. With h, c, N_A and
 // e exact in SI, each is an exact rational number of cm-1:
 //   1 kJ/mol = 10^28 / (602214076 * 662607015 * 299792458) cm-1 (83.5934722...)
@@ -202,6 +210,7 @@ struct Grid {
   EnergyUnit topUnit = EnergyUnit::wavenumber;
   Rounding rounding = Rounding::nearest;
   HarmonicRule harmonic = HarmonicRule::quantum;
+  LadderMethod ladders = LadderMethod::automatic;
   std::uint64_t memoryLimit = 0;  // bytes the count may take; 0: the machine's physical memory
   // The most cell updates the count may make, as estimated before it
   // starts: each pass over the cells is one update a cell, for every count

@@ -468,9 +468,9 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        "--top: a grid of 100000000000000000000000000000000000001 cells needs more than 2^128 bytes, more than the ",
        1},
       // A count of no practical end is refused before it starts.
-      {"morse 1 0\n",
+      {"harmonic 1 degeneracy=2147483647\n",
        {"--top", "1e7"},
-       "--max-work: the count would take 100000020000001 cell updates, more than the 1000000000000 allowed\n",
+       "--max-work: the count would take 100000010000000 cell updates, more than the 1000000000000 allowed\n",
        1},
       {"100\n",
        {"--top", "1e5", "--max-work", "1e5"},

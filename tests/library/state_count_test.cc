@@ -325,6 +325,7 @@ TEST(StateCount, LargeDegeneracyIsOneLadderOfMultisetWeights) {
 TEST(StateCount, WorkPastTheBudgetIsRefusedAndACancelledCountEnds) {
   Grid grid = gridOf("1", "100000");
   grid.maxWork = 1000000;
+  grid.ladders = LadderMethod::passes;  // the passes' work; the transform's is its own test's
   try {
     countStates(std::vector<Oscillator>{Harmonic{Decimal(3)}, Morse{Decimal(5), Decimal(0)}}, grid);
     FAIL() << "no refusal";

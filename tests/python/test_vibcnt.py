@@ -137,8 +137,8 @@ REFUSALS = [
     ([np.array([1000])], {}, TypeError, "oscillator 1 must be a Harmonic, Morse, Levels, Rotor, LinearRotor, SymmetricTop, HinderedRotor, ClassicalTop or a number, not ndarray"),
     ([1000], {"max_work": 0}, ValueError, "max_work must be from 1 to 2**64 - 1"),
     ([1000], {"max_work": 1.5}, TypeError, "max_work must be an int"),
-    ([vibcnt.Morse(1, 0)], {"top": 10**6}, ValueError,
-     "the count would take 1000002000001 cell updates, more than the 1000000000000 allowed"),
+    ([vibcnt.Harmonic(1, degeneracy=2147483647)], {"top": 10**6}, ValueError,
+     "the count would take 1000001000000 cell updates, more than the 1000000000000 allowed"),
     ([True], {}, TypeError, "the wavenumber must be a number, not a bool"),
 ]
 
