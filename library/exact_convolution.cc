@@ -1,6 +1,7 @@
 #include "library/exact_convolution.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "kernel/number_transform.h"
@@ -13,11 +14,12 @@ using kernel::TransformField;
 using kernel::transformPrimes;
 
 constexpr Count largestCount = ~Count{0};
+constexpr std::size_t primeCount = transformPrimes.size();
 
 // A count's residue: 64-bit division where it fits.
-std::uint64_t residueOf(Count value, std::uint64_t p) {
+std::uint32_t residueOf(Count value, std::uint32_t p) {
   const auto low = static_cast<std::uint64_t>(value);
-  return low == value ? low % p : static_cast<std::uint64_t>(value % p);
+  return static_cast<std::uint32_t>(low == value ? low % p : value % p);
 }
 
 Count totalOf(std::span<const Count> values) {
@@ -26,9 +28,9 @@ Count totalOf(std::span<const Count> values) {
   return total;
 }
 
-std::uint64_t inverseModulo(std::uint64_t a, std::uint64_t p) {
-  std::uint64_t result = 1;
-  for (std::uint64_t exponent = p - 2; exponent != 0; exponent >>= 1) {
+std::uint32_t inverseModulo(std::uint32_t a, std::uint32_t p) {
+  std::uint32_t result = 1;
+  for (std::uint32_t exponent = p - 2; exponent != 0; exponent >>= 1) {
     if ((exponent & 1) != 0) result = multiplyModulo(result, a, p);
     a = multiplyModulo(a, a, p);
   }
@@ -41,6 +43,19 @@ std::size_t transformLength(std::size_t size) {
   return length;
 }
 
+// How many of the primes, the first first, have a product past `bound`:
+// every cell is then the one number below that product with its residues.
+std::size_t primesPast(Count bound) {
+  Count product = 1;
+  for (std::size_t k = 0; k < primeCount; ++k) {
+    if (bound < product) return k;
+    const Count p = transformPrimes[k].p;
+    if (product > largestCount / p) return k + 1;  // the product passes 2^128, and so the bound
+    product *= p;
+  }
+  return bound < product ? primeCount : primeCount + 1;
+}
+
 }  // namespace
 
 std::optional<std::vector<Count>> exactConvolution(std::span<const Count> a, std::span<const Count> b,
@@ -50,21 +65,18 @@ std::optional<std::vector<Count>> exactConvolution(std::span<const Count> a, std
   const Count totalA = totalOf(a);
   const Count totalB = totalOf(b);
   if (totalA != 0 && totalB > (largestCount - 1) / totalA) return std::nullopt;
-  const Count bound = totalA * totalB;
-  // As few primes as have a product past the bound: each cell is then the
-  // one number below that product with its residues.
-  const Count p0 = transformPrimes[0].p;
-  const Count p01 = p0 * transformPrimes[1].p;
-  const std::size_t primes = bound < p0 ? 1 : bound < p01 ? 2 : 3;
-
   const std::size_t length = transformLength(size);
+  if (length > kernel::longestTransform) return std::nullopt;
+  const std::size_t primes = std::max<std::size_t>(1, primesPast(totalA * totalB));
+
+  const kernel::VectorWidth width = kernel::processorVectorWidth();
   const bool square = a.data() == b.data();
-  std::vector<std::vector<std::uint64_t>> residues(primes);
-  std::vector<std::uint64_t> x(length);
-  std::vector<std::uint64_t> y(square ? 0 : length);
+  std::vector<std::vector<std::uint32_t>> residues(primes);
+  std::vector<std::uint32_t> x(length);
+  std::vector<std::uint32_t> y(square ? 0 : length);
   for (std::size_t k = 0; k < primes; ++k) {
-    const TransformField field(transformPrimes[k], length);
-    const std::uint64_t p = field.prime();
+    const TransformField field(transformPrimes[k], length, width);
+    const std::uint32_t p = field.prime();
     std::fill(x.begin(), x.end(), 0);
     for (std::size_t j = 0; j < size; ++j) x[j] = residueOf(a[j], p);
     field.forward(x);
@@ -81,42 +93,43 @@ std::optional<std::vector<Count>> exactConvolution(std::span<const Count> a, std
     if (cancelled && cancelled()) throw Cancelled();
   }
 
-  // Garner's recombination: c = x0 + p0 x1 + p0 p1 x2, each digit below its
-  // prime; with c below 2^128 no partial sum passes it.
-  std::vector<Count> out(size);
-  const std::uint64_t q0 = transformPrimes[0].p;
-  const std::uint64_t q1 = transformPrimes[1].p;
-  const std::uint64_t q2 = transformPrimes[2].p;
-  const std::uint64_t inverse0in1 = inverseModulo(q0 % q1, q1);
-  const std::uint64_t q0in2 = q0 % q2;
-  const std::uint64_t inverse01in2 = inverseModulo(multiplyModulo(q0in2, q1 % q2, q2), q2);
-  for (std::size_t j = 0; j < size; ++j) {
-    const std::uint64_t x0 = residues[0][j];
-    Count value = x0;
-    if (primes > 1) {
-      const std::uint64_t r1 = residues[1][j];
-      const std::uint64_t x0in1 = x0 % q1;
-      const std::uint64_t x1 = multiplyModulo(r1 >= x0in1 ? r1 - x0in1 : r1 + q1 - x0in1, inverse0in1, q1);
-      value += static_cast<Count>(q0) * x1;
-      if (primes > 2) {
-        const std::uint64_t r2 = residues[2][j];
-        const std::uint64_t low = (x0 % q2 + multiplyModulo(q0in2, x1 % q2, q2)) % q2;
-        const std::uint64_t x2 = multiplyModulo(r2 >= low ? r2 - low : r2 + q2 - low, inverse01in2, q2);
-        value += p01 * x2;
-      }
+  // Garner's recombination into mixed-radix digits, c = d0 + p0 (d1 + p1
+  // (d2 + ...)), each digit below its prime; with c below 2^128, no partial
+  // value of the Horner form passes it.
+  std::array<std::array<std::uint32_t, primeCount>, primeCount> inverses{};
+  for (std::size_t i = 0; i < primes; ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      inverses[j][i] = inverseModulo(transformPrimes[j].p % transformPrimes[i].p, transformPrimes[i].p);
     }
-    out[j] = value;
+  }
+  std::vector<Count> out(size);
+  std::array<std::uint32_t, primeCount> digits{};
+  for (std::size_t cell = 0; cell < size; ++cell) {
+    for (std::size_t i = 0; i < primes; ++i) {
+      const std::uint32_t p = transformPrimes[i].p;
+      std::uint32_t digit = residues[i][cell];
+      for (std::size_t j = 0; j < i; ++j) {
+        const std::uint32_t before = digits[j] % p;
+        digit = multiplyModulo(digit >= before ? digit - before : digit + p - before, inverses[j][i], p);
+      }
+      digits[i] = digit;
+    }
+    Count value = digits[primes - 1];
+    for (std::size_t i = primes - 1; i-- > 0;) value = value * transformPrimes[i].p + digits[i];
+    out[cell] = value;
   }
   return out;
 }
 
 Count transformWork(std::size_t size) {
-  // Three transforms of L log2 L / 2 butterflies for each of up to three
-  // primes; a butterfly costs about as much as 16 cell updates of a pass.
+  // Three transforms of L log2 L / 2 butterflies for each of the primes a
+  // count of realistic size needs (three). Measured (bench/README.md), a
+  // butterfly, eight to a vector, takes what 18 cell updates of a 32-bit
+  // pass take: 5 x 10^8 a second against 9 x 10^9.
   const std::size_t length = transformLength(std::max<std::size_t>(size, 1));
   std::size_t stages = 0;
   while ((std::size_t{1} << stages) < length) ++stages;
-  return Count{3} * 3 * length / 2 * stages * 16;
+  return Count{3} * 3 * length / 2 * stages * 18;
 }
 
 }  // namespace vibcnt::detail
