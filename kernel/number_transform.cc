@@ -190,9 +190,9 @@ TransformField::TransformField(const TransformPrime& prime, std::size_t length, 
     : p_(prime.p), length_(length), width_(width) {
   assert(length != 0 && (length & (length - 1)) == 0 && length <= (std::size_t{1} << prime.twoAdicity));
   // -1 / p mod 2^32 by Newton's iteration, each step doubling the bits.
-  std::uint32_t inverse = p_;  // right in 3 bits, as p is odd
-  for (int i = 0; i < 4; ++i) inverse *= 2 - p_ * inverse;
-  modulus_ = {p_, ~inverse + 1};
+  std::uint32_t pInverse = p_;  // right in 3 bits, as p is odd
+  for (int i = 0; i < 4; ++i) pInverse *= 2 - p_ * pInverse;
+  modulus_ = {p_, ~pInverse + 1};
   const auto r = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % p_);  // 2^32 mod p
   const std::uint32_t lengthInverse = powerModulo(static_cast<std::uint32_t>(length % p_), p_ - 2, p_);
   scale_ = multiplyModulo(multiplyModulo(lengthInverse, r, p_), r, p_);

@@ -143,7 +143,7 @@ void checkValues(const HinderedRotor& rotor, std::optional<std::size_t> index) {
 }
 
 void checkValues(const ClassicalTop& top, std::optional<std::size_t> index) {
-  const int given = int{top.inertiaA.has_value()} + int{top.inertiaB.has_value()} + int{top.inertiaC.has_value()};
+  const int given = (top.inertiaA ? 1 : 0) + (top.inertiaB ? 1 : 0) + (top.inertiaC ? 1 : 0);
   if (given != 0 && given != 3) {
     throw Error(index, "a top given by its moments of inertia takes all three, IA, IB and IC");
   }

@@ -341,9 +341,11 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
     }
   }
   if (transformed.empty()) return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
-  // The transforms hold the count, a histogram and three arrays of twice
-  // the cells, 16 and 8 bytes a cell, beside the counts kept.
-  budget.check(Count{countsHeld} * (16 * 64 + 64 * 16 / sumBlock) + (16 * 3 + 8 * 2 * 2 + 8 * 3) * 64);
+  // The transforms hold the count, a histogram and the result (16 bytes a
+  // cell each), two arrays of twice the cells and the residues of up to
+  // five primes (4 bytes), beside the counts kept.
+  const Count transformBytes = Count{16} * 3 + Count{4} * 2 * 2 + Count{4} * 5;
+  budget.check(Count{countsHeld} * (Count{16} * 64 + Count{64} * 16 / sumBlock) + transformBytes * 64);
   const CellCount rest = countByPasses(passed, size, budget, countsHeld, true, cancelled);
   // Past 128 bits the passes count on in doubles, as always.
   if (rest.exactCells == size) {
