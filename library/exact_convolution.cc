@@ -65,8 +65,8 @@ std::optional<std::vector<Count>> exactConvolution(std::span<const Count> a, std
   const Count totalA = totalOf(a);
   const Count totalB = totalOf(b);
   if (totalA != 0 && totalB > (largestCount - 1) / totalA) return std::nullopt;
+  if (!transformTakes(size)) return std::nullopt;
   const std::size_t length = transformLength(size);
-  if (length > kernel::longestTransform) return std::nullopt;
   const std::size_t primes = std::max<std::size_t>(1, primesPast(totalA * totalB));
 
   const kernel::VectorWidth width = kernel::processorVectorWidth();
@@ -120,6 +120,8 @@ std::optional<std::vector<Count>> exactConvolution(std::span<const Count> a, std
   }
   return out;
 }
+
+bool transformTakes(std::size_t size) { return size <= kernel::longestTransform / 2; }
 
 Count transformWork(std::size_t size) {
   // Three transforms of L log2 L / 2 butterflies for each of the primes a

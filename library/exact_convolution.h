@@ -22,6 +22,10 @@ namespace vibcnt::detail {
 std::optional<std::vector<Count>> exactConvolution(std::span<const Count> a, std::span<const Count> b,
                                                    const std::function<bool()>& cancelled);
 
+// Whether a convolution of `size` cells has a transform long enough:
+// up to 2^24 cells.
+bool transformTakes(std::size_t size);
+
 // The cell updates one such convolution of `size` cells is worth, as the
 // count's work estimate counts them: its transforms' butterflies over a
 // pass's cost of a cell, from the figures measured in bench/README.md.

@@ -282,7 +282,7 @@ CellCount countOfExact(const std::vector<Count>& states) {
 }  // namespace
 
 bool byTransform(const CellLadder& ladder, std::size_t size, LadderMethod method) {
-  if (ladder.harmonic || method == LadderMethod::passes || size < 2) return false;
+  if (ladder.harmonic || method == LadderMethod::passes || size < 2 || !transformTakes(size)) return false;
   if (method == LadderMethod::transform) return true;
   const Count passes = Count{static_cast<std::uint64_t>(ladder.copies)} * (occupiedCells(ladder) + 1) * size;
   return passes > transformWork(size) * convolutionsFor(ladder.copies);
