@@ -224,7 +224,7 @@ std::size_t occupiedCells(const CellLadder& ladder) {
 // then the product with the count.
 Count convolutionsFor(std::int64_t copies) {
   Count convolutions = 1;
-  for (std::int64_t d = copies; d > 1; d /= 2) convolutions += (d % 2 == 0 ? 1 : 2);
+  for (std::int64_t d = copies; d > 1; d /= 2) convolutions += d % 2 == 0 ? Count{1} : Count{2};
   return convolutions;
 }
 

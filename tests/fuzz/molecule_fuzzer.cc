@@ -34,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto high = count.exact(Column::sumHigh, j);
       if (!low || !sum || *low > *sum || (high && *sum > *high)) std::abort();
     }
+    // A count in doubles, with classical rotors: its sides rounded outward.
+    for (std::size_t j = 0; count.real() && j < count.cells(); ++j) {
+      const double sum = count.value(Column::sum, j);
+      if (!(count.value(Column::sumLow, j) <= sum)) std::abort();
+      if (count.sumHighBounded() && !(sum <= count.value(Column::sumHigh, j))) std::abort();
+    }
   } catch (const Error&) {
   } catch (const GridTooLarge&) {
   }
