@@ -306,14 +306,9 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     Count work = addWork(workOf(counted), realWork);
     if (countHigh) work = addWork(addWork(work, counted.offCells ? workOf(down) : 0), realWork);
     if (countUp) work = addWork(addWork(work, counted.offCells ? workOf(up) : 0), realWork);
-    if (work > grid.maxWork) {
-      throw Error(std::nullopt,
-                  "the count would take " + (work == largestCount ? std::string("more than 2^128") : toString(work)) +
-                      " cell updates, more than the " + std::to_string(grid.maxWork) + " allowed",
-                  "max-work");
-    }
+    detail::checkWork(work, grid.maxWork);
     const auto whole = [&](const MoleculeOnCells& placed) {
-      return countMolecule(placed, impl->cells, budget, held, ladders, grid.cancelled, grid.ladders);
+      return countMolecule(placed, impl->cells, budget, held, ladders, grid.cancelled, grid.ladders, grid.maxWork);
     };
 
     if (!impl->real) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -281,6 +282,14 @@ CellCount countOfExact(const std::vector<Count>& states) {
 
 }  // namespace
 
+void checkWork(Count work, std::uint64_t most) {
+  if (work <= most) return;
+  throw Error(std::nullopt,
+              "the count would take " + (work == largestCount ? std::string("more than 2^128") : toString(work)) +
+                  " cell updates, more than the " + std::to_string(most) + " allowed",
+              "max-work");
+}
+
 bool byTransform(const CellLadder& ladder, std::size_t size, LadderMethod method) {
   if (ladder.harmonic || method == LadderMethod::passes || size < 2 || !transformTakes(size)) return false;
   if (method == LadderMethod::transform) return true;
@@ -330,7 +339,7 @@ CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const
 
 CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
                         std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled,
-                        LadderMethod method) {
+                        LadderMethod method, std::uint64_t maxWork) {
   MoleculeOnCells passed;
   std::vector<const CellLadder*> transformed;
   for (const CellLadder& ladder : molecule.ladders) {
@@ -363,6 +372,7 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
     }
     if (states) return countOfExact(*states);
   }
+  checkWork(workOf(molecule, size, LadderMethod::passes), maxWork);
   return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -68,15 +69,20 @@ bool byTransform(const CellLadder& ladder, std::size_t size, LadderMethod method
 // convolution the updates its transforms are worth. Saturates at 2^128 - 1.
 Count workOf(const MoleculeOnCells& molecule, std::size_t size, LadderMethod method = LadderMethod::automatic);
 
+// Throws Error (the grid's max-work) for a count of `work` cell updates
+// past `most`.
+void checkWork(Count work, std::uint64_t most);
+
 // The count of `molecule` on `size` cells. The plan checked against
 // `budget` before each width is tried holds `countsHeld` such counts (the
 // bracket's), and the copy a ladder adds from where `ladders` says there is
 // one. `cancelled`, where not empty, is asked between passes at least every
 // 2^24 cell updates; true ends the count with Cancelled. Ladders that
 // byTransform picks are convolved exactly once the rest is counted, where
-// the count stays within 128 bits; otherwise they are passes too.
+// the count stays within 128 bits; otherwise they are passes too, checked
+// against `maxWork` first, since the estimate took them for a transform.
 CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
                         std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled,
-                        LadderMethod method = LadderMethod::automatic);
+                        LadderMethod method = LadderMethod::automatic, std::uint64_t maxWork = ~std::uint64_t{0});
 
 }  // namespace vibcnt::detail
