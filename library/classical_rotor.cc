@@ -6,6 +6,8 @@
 #include <utility>
 #include <variant>
 
+#include "kernel/scaled_add.h"
+#include "kernel/vector_unit.h"
 #include "library/cell_ladder.h"
 
 // How the bracket stays rigorous in doubles.
@@ -122,14 +124,12 @@ void convolve(std::vector<double>& states, const std::vector<double>& masses, in
     asker.after(size);
   } else {
     std::vector<double> out(size, 0.0);
+    const kernel::VectorWidth width = kernel::processorVectorWidth();
     for (std::size_t i = 0; i < size; ++i) {
       const double q = states[i];
       if (q == 0) continue;
-      double* __restrict to = out.data() + i;
-      const double* __restrict by = masses.data();
-      const std::size_t n = size - i;
-      for (std::size_t k = 0; k < n; ++k) to[k] += q * by[k];
-      asker.after(n);
+      kernel::scaledAdd(out.data() + i, masses.data(), q, size - i, width);
+      asker.after(size - i);
     }
     states = std::move(out);
   }
