@@ -39,30 +39,25 @@ inline std::uint32_t plus(std::uint32_t a, std::uint32_t b, std::uint32_t p) {
 
 inline std::uint32_t minus(std::uint32_t a, std::uint32_t b, std::uint32_t p) { return a >= b ? a - b : a + p - b; }
 
-// One stage of decimation in frequency over blocks of 2 * half, and one of
-// decimation in time; w the stage's roots, w[j] for j < half.
-void forwardStageScalar(std::uint32_t* a, std::size_t length, std::size_t half, const std::uint32_t* w, Modulus m) {
+// One stage over blocks of 2 * half, w the stage's roots, w[j] for j <
+// half: of decimation in frequency (u + v, (u - v) w) forward, of
+// decimation in time (u + v w, u - v w) back.
+template <bool forward>
+void stageScalar(std::uint32_t* a, std::size_t length, std::size_t half, const std::uint32_t* w, Modulus m) {
   for (std::size_t start = 0; start < length; start += 2 * half) {
     std::uint32_t* x = a + start;
     std::uint32_t* y = x + half;
     for (std::size_t j = 0; j < half; ++j) {
       const std::uint32_t u = x[j];
-      const std::uint32_t v = y[j];
-      x[j] = plus(u, v, m.p);
-      y[j] = times(minus(u, v, m.p), w[j], m);
-    }
-  }
-}
-
-void inverseStageScalar(std::uint32_t* a, std::size_t length, std::size_t half, const std::uint32_t* w, Modulus m) {
-  for (std::size_t start = 0; start < length; start += 2 * half) {
-    std::uint32_t* x = a + start;
-    std::uint32_t* y = x + half;
-    for (std::size_t j = 0; j < half; ++j) {
-      const std::uint32_t u = x[j];
-      const std::uint32_t v = times(y[j], w[j], m);
-      x[j] = plus(u, v, m.p);
-      y[j] = minus(u, v, m.p);
+      if constexpr (forward) {
+        const std::uint32_t v = y[j];
+        x[j] = plus(u, v, m.p);
+        y[j] = times(minus(u, v, m.p), w[j], m);
+      } else {
+        const std::uint32_t v = times(y[j], w[j], m);
+        x[j] = plus(u, v, m.p);
+        y[j] = minus(u, v, m.p);
+      }
     }
   }
 }
@@ -118,10 +113,11 @@ VIBCNT_WIDE_VECTORS inline void store(std::uint32_t* to, __m256i value) {
 // The stages of at least eight butterflies a block in vectors; the first
 // few of decimation in time, and the last of decimation in frequency,
 // have blocks too short for them.
-VIBCNT_WIDE_VECTORS void forwardStageWide(std::uint32_t* a, std::size_t length, std::size_t half,
-                                          const std::uint32_t* w, Modulus m) {
+template <bool forward>
+VIBCNT_WIDE_VECTORS void stageWide(std::uint32_t* a, std::size_t length, std::size_t half, const std::uint32_t* w,
+                                   Modulus m) {
   if (half < 8) {
-    forwardStageScalar(a, length, half, w, m);
+    stageScalar<forward>(a, length, half, w, m);
     return;
   }
   const WideModulus wide = wideOf(m);
@@ -130,28 +126,15 @@ VIBCNT_WIDE_VECTORS void forwardStageWide(std::uint32_t* a, std::size_t length, 
     std::uint32_t* y = x + half;
     for (std::size_t j = 0; j < half; j += 8) {
       const __m256i u = load(x + j);
-      const __m256i v = load(y + j);
-      store(x + j, plusWide(u, v, wide.p));
-      store(y + j, timesWide(minusWide(u, v, wide.p), load(w + j), wide.p, wide.negatedInverse));
-    }
-  }
-}
-
-VIBCNT_WIDE_VECTORS void inverseStageWide(std::uint32_t* a, std::size_t length, std::size_t half,
-                                          const std::uint32_t* w, Modulus m) {
-  if (half < 8) {
-    inverseStageScalar(a, length, half, w, m);
-    return;
-  }
-  const WideModulus wide = wideOf(m);
-  for (std::size_t start = 0; start < length; start += 2 * half) {
-    std::uint32_t* x = a + start;
-    std::uint32_t* y = x + half;
-    for (std::size_t j = 0; j < half; j += 8) {
-      const __m256i u = load(x + j);
-      const __m256i v = timesWide(load(y + j), load(w + j), wide.p, wide.negatedInverse);
-      store(x + j, plusWide(u, v, wide.p));
-      store(y + j, minusWide(u, v, wide.p));
+      if constexpr (forward) {
+        const __m256i v = load(y + j);
+        store(x + j, plusWide(u, v, wide.p));
+        store(y + j, timesWide(minusWide(u, v, wide.p), load(w + j), wide.p, wide.negatedInverse));
+      } else {
+        const __m256i v = timesWide(load(y + j), load(w + j), wide.p, wide.negatedInverse);
+        store(x + j, plusWide(u, v, wide.p));
+        store(y + j, minusWide(u, v, wide.p));
+      }
     }
   }
 }
@@ -173,8 +156,8 @@ VIBCNT_WIDE_VECTORS void scaleWide(std::uint32_t* a, std::uint32_t c, std::size_
 
 #else
 
-constexpr auto forwardStageWide = forwardStageScalar;
-constexpr auto inverseStageWide = inverseStageScalar;
+template <bool forward>
+constexpr auto stageWide = stageScalar<forward>;
 constexpr auto multiplyWide = multiplyScalar;
 constexpr auto scaleWide = scaleScalar;
 
@@ -214,7 +197,7 @@ TransformField::TransformField(const TransformPrime& prime, std::size_t length, 
 
 void TransformField::forward(std::span<std::uint32_t> values) const {
   assert(values.size() == length_);
-  const auto stage = forWidth(width_, &forwardStageWide, &forwardStageScalar);
+  const auto stage = forWidth(width_, &stageWide<true>, &stageScalar<true>);
   // Decimation in frequency: in order in, bit-reversed out.
   for (std::size_t half = length_ / 2; half >= 1; half /= 2) {
     stage(values.data(), length_, half, roots_.data() + half, modulus_);
@@ -228,7 +211,7 @@ void TransformField::multiply(std::span<std::uint32_t> a, std::span<const std::u
 
 void TransformField::inverse(std::span<std::uint32_t> values) const {
   assert(values.size() == length_);
-  const auto stage = forWidth(width_, &inverseStageWide, &inverseStageScalar);
+  const auto stage = forWidth(width_, &stageWide<false>, &stageScalar<false>);
   // Decimation in time: bit-reversed in, in order out.
   for (std::size_t half = 1; half < length_; half *= 2) {
     stage(values.data(), length_, half, inverseRoots_.data() + half, modulus_);

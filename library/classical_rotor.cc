@@ -8,6 +8,7 @@
 
 #include "kernel/scaled_add.h"
 #include "kernel/vector_unit.h"
+#include "library/cancel_check.h"
 #include "library/cell_ladder.h"
 
 // How the bracket stays rigorous in doubles.
@@ -85,30 +86,13 @@ double smallestPositive(std::span<const double> values) {
   return smallest;
 }
 
-// Asks the caller's hook once 2^24 cell updates have passed since it last did.
-class CancelAsker {
- public:
-  explicit CancelAsker(const std::function<bool()>& cancelled) : cancelled_(cancelled) {}
-  void after(std::size_t updates) {
-    if (!cancelled_) return;
-    done_ += updates;
-    if (done_ < std::size_t{1} << 24) return;
-    done_ = 0;
-    if (cancelled_()) throw Cancelled();
-  }
-
- private:
-  const std::function<bool()>& cancelled_;
-  std::size_t done_ = 0;
-};
-
 [[noreturn]] void refuseRange() {
   throw Error(std::nullopt, "the count with classical rotors leaves the range of doubles on this grid");
 }
 
 // states * masses in place. A 2D rotor's masses are one value from cell 1
 // on, so its convolution is a running sum.
-void convolve(std::vector<double>& states, const std::vector<double>& masses, int dimension, CancelAsker& asker) {
+void convolve(std::vector<double>& states, const std::vector<double>& masses, int dimension, CancelCheck& asker) {
   const std::size_t size = states.size();
   const double smallestTerm = smallestPositive(states) * smallestPositive(masses);
   if (smallestTerm != 0 && !(smallestTerm >= 0x1p-1000)) refuseRange();
@@ -193,7 +177,7 @@ CellCount realCount(const CellCount& quantum, std::span<const ClassicalDensity> 
     states[j] = j < quantum.exactStatesCells ? static_cast<double>(quantum.exactStatesAt(j)) : quantum.roughStates[j];
   }
   double rho = unitRoundoff;
-  CancelAsker asker(cancelled);
+  CancelCheck asker(cancelled);
   for (const ClassicalDensity& rotor : rotors) {
     convolve(states, cellMasses(rotor, size, rounding), rotor.dimension, asker);
     rho = grown(grown(rho, massError(rotor)), gamma(size + 3));

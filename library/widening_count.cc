@@ -9,6 +9,7 @@
 
 #include "kernel/cell_passes.h"
 #include "kernel/vector_unit.h"
+#include "library/cancel_check.h"
 #include "library/exact_convolution.h"
 
 namespace vibcnt::detail {
@@ -70,25 +71,6 @@ class LadderWeights {
   double rough_ = 1;
 };
 
-// Asks the caller's hook, between passes, once 2^24 cell updates have
-// passed since it last asked.
-class CancelCheck {
- public:
-  CancelCheck(const std::function<bool()>& cancelled, std::size_t size) : cancelled_(cancelled), size_(size) {}
-  void afterPass() {
-    if (!cancelled_) return;
-    done_ += size_;
-    if (done_ < std::size_t{1} << 24) return;
-    done_ = 0;
-    if (cancelled_()) throw Cancelled();
-  }
-
- private:
-  const std::function<bool()>& cancelled_;
-  std::size_t size_;
-  std::size_t done_ = 0;
-};
-
 // The direct count of `molecule` in cells of type Cell; none when a cell
 // saturated and `wider` says a wider type is to be tried.
 template <class Cell>
@@ -103,7 +85,7 @@ std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, st
     if (before.size() == 0) before = CellBuffer<Cell>(size);
     std::copy(cells.data(), cells.data() + size, before.data());
   };
-  CancelCheck check(cancelled, size);
+  CancelCheck check(cancelled);
   cells[0] = Cell{1};
   const auto cellCount = static_cast<std::ptrdiff_t>(size);
   for (const CellLadder& ladder : molecule.ladders) {
@@ -116,7 +98,7 @@ std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, st
       for (std::int64_t n = 1; n * ladder.quantum < cellCount; ++n) {
         passed = passes.weightedLevelPass(cells.data(), before.data(), cellCount, n * ladder.quantum, weights.next()) ||
                  passed;
-        check.afterPass();
+        check.after(size);
       }
       if (passed && wider) return std::nullopt;
       continue;
@@ -125,7 +107,7 @@ std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, st
       bool passed = false;
       if (ladder.harmonic) {
         passed = passes.harmonicPass(cells.data(), cellCount, ladder.quantum);
-        check.afterPass();
+        check.after(size);
       } else {
         takeCopy();
         // The levels that share a cell are one pass, of their number's
@@ -151,7 +133,7 @@ std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, st
                 passes.weightedLevelPass(cells.data(), before.data(), cellCount, level, cellWeight<Cell>(states)) ||
                 passed;
           }
-          check.afterPass();
+          check.after(size);
         }
       }
       if (passed && wider) return std::nullopt;
