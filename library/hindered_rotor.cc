@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -80,92 +82,202 @@ std::pair<double, double> extremes(const Potential& potential) {
   return {std::min(lowest, potential.at((left + right) / 2)), highest};
 }
 
-// The eigenvalues of H in the basis m = -M ... M: real where the
-// potential has no sines; otherwise H = A + iC as the real symmetric
-// [[A, -C], [C, A]], whose eigenvalues are H's, each twice.
+// The greatest common divisor of the orders k >= 1 of the potential's
+// terms that are not 0: e^(i m phi) couples only to m + k for those, so
+// the basis falls apart into that many classes of m mod it. 0 where the
+// potential is constant.
+std::size_t couplingStep(const Potential& potential) {
+  std::size_t step = 0;
+  for (std::size_t k = 1; k < potential.order(); ++k) {
+    const bool cosine = k < potential.cosines.size() && potential.cosines[k] != 0;
+    const bool sine = k - 1 < potential.sines.size() && potential.sines[k - 1] != 0;
+    if (cosine || sine) step = std::gcd(step, k);
+  }
+  return step;
+}
+
+// The eigenvalues of H in the basis m = -M ... M, class by class of m mod
+// the coupling step: real symmetric where the potential has no sines;
+// otherwise H = A + iC as the real symmetric [[A, -C], [C, A]], whose
+// eigenvalues are H's, each twice.
 std::vector<double> energiesInBasis(double b, const Potential& potential, std::size_t m) {
   const std::size_t n = 2 * m + 1;
   const bool complex = !potential.sines.empty();
-  const std::size_t size = complex ? 2 * n : n;
-  std::vector<double> h(size * size, 0);
-  const auto put = [&](std::size_t i, std::size_t j, double real, double imaginary) {
-    h[i * size + j] += real;
-    if (complex) {
-      h[(i + n) * size + j + n] += real;
-      h[(i + n) * size + j] += imaginary;
-      h[i * size + j + n] -= imaginary;
+  const std::size_t step = std::max<std::size_t>(couplingStep(potential), 1);
+  std::vector<double> values;
+  for (std::size_t first = 0; first < std::min(step, n); ++first) {
+    // The class's basis: indices first, first + step, ... of the whole.
+    const std::size_t count = (n - first + step - 1) / step;
+    const std::size_t size = complex ? 2 * count : count;
+    std::vector<double> h(size * size, 0);
+    const auto put = [&](std::size_t i, std::size_t j, double real, double imaginary) {
+      h[i * size + j] += real;
+      if (complex) {
+        h[(i + count) * size + j + count] += real;
+        h[(i + count) * size + j] += imaginary;
+        h[i * size + j + count] -= imaginary;
+      }
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+      const double quantum = static_cast<double>(first + i * step) - static_cast<double>(m);
+      put(i, i, b * quantum * quantum + potential.cosines[0], 0);
+      for (std::size_t k = step; k < potential.order(); k += step) {
+        const double a = k < potential.cosines.size() ? potential.cosines[k] / 2 : 0;
+        const double s = k - 1 < potential.sines.size() ? potential.sines[k - 1] / 2 : 0;
+        // <m|cos k phi|m'> = 1/2 for m - m' = +-k; <m|sin k phi|m'> = -i/2
+        // for m - m' = k and +i/2 for m - m' = -k.
+        const std::size_t apart = k / step;
+        if (i + apart < count) put(i + apart, i, a, -s);
+        if (i >= apart) put(i - apart, i, a, s);
+      }
     }
-  };
-  for (std::size_t i = 0; i < n; ++i) {
-    const double quantum = static_cast<double>(i) - static_cast<double>(m);
-    put(i, i, b * quantum * quantum + potential.cosines[0], 0);
-    for (std::size_t k = 1; k < potential.order(); ++k) {
-      const double a = k < potential.cosines.size() ? potential.cosines[k] / 2 : 0;
-      const double s = k - 1 < potential.sines.size() ? potential.sines[k - 1] / 2 : 0;
-      // <m|cos k phi|m'> = 1/2 for m - m' = +-k; <m|sin k phi|m'> = -i/2
-      // for m - m' = k and +i/2 for m - m' = -k.
-      if (i + k < n) put(i + k, i, a, -s);
-      if (i >= k) put(i - k, i, a, s);
-    }
+    std::vector<double> classValues = symmetricEigenvalues(h, size);
+    for (std::size_t k = 0; k < classValues.size(); k += complex ? 2 : 1) values.push_back(classValues[k]);
   }
-  std::vector<double> values = symmetricEigenvalues(h, size);
-  if (complex) {
-    std::vector<double> once;
-    for (std::size_t k = 0; k < values.size(); k += 2) once.push_back(values[k]);
-    values = std::move(once);
-  }
+  std::sort(values.begin(), values.end());
   return values;
+}
+
+// The eigenvalues of the symmetric tridiagonal matrix of diagonal d and
+// off-diagonal e (e[i] between i and i + 1, e.size() == d.size()), by the
+// QL method with implicit shifts; d is left holding them, unsorted.
+void tridiagonalEigenvalues(std::vector<double>& d, std::vector<double>& e) {
+  const std::size_t n = d.size();
+  if (n == 0) return;
+  e[n - 1] = 0;
+  for (std::size_t l = 0; l < n; ++l) {
+    for (int iteration = 0;; ++iteration) {
+      // The first negligible off-diagonal at or past l splits the matrix there.
+      std::size_t m = l;
+      for (; m + 1 < n; ++m) {
+        const double dd = std::abs(d[m]) + std::abs(d[m + 1]);
+        if (std::abs(e[m]) <= std::numeric_limits<double>::epsilon() * dd) break;
+      }
+      if (m == l) break;
+      if (iteration == 200) throw Error(std::nullopt, "the hindered rotor's levels did not converge");
+      // The shift: the eigenvalue of the leading 2 x 2 nearer d[l].
+      double g = (d[l + 1] - d[l]) / (2 * e[l]);
+      double r = std::hypot(g, 1.0);
+      g = d[m] - d[l] + e[l] / (g + std::copysign(r, g));
+      double s = 1;
+      double c = 1;
+      double p = 0;
+      bool split = false;
+      for (std::size_t i = m; i-- > l;) {
+        const double f = s * e[i];
+        const double bi = c * e[i];
+        r = std::hypot(f, g);
+        e[i + 1] = r;
+        if (r == 0) {
+          // Underflow: the matrix splits at i + 1.
+          d[i + 1] -= p;
+          e[m] = 0;
+          split = true;
+          break;
+        }
+        s = f / r;
+        c = g / r;
+        g = d[i + 1] - p;
+        r = (d[i] - g) * s + 2 * c * bi;
+        p = s * r;
+        d[i + 1] = g + p;
+        g = c * r - bi;
+      }
+      if (split) continue;
+      d[l] -= p;
+      e[l] = g;
+      e[m] = 0;
+    }
+  }
 }
 
 }  // namespace
 
 std::vector<double> symmetricEigenvalues(std::vector<double>& a, std::size_t n) {
   const auto at = [&](std::size_t i, std::size_t j) -> double& { return a[i * n + j]; };
-  double total = 0;
-  for (const double x : a) total += x * x;
-  for (int sweep = 0; sweep < 100; ++sweep) {
-    double off = 0;
-    for (std::size_t p = 0; p < n; ++p) {
-      for (std::size_t q = p + 1; q < n; ++q) off += at(p, q) * at(p, q);
+  // Householder's reduction to tridiagonal form, column by column: each
+  // reflection H = I - beta v v^T zeroes a column below its subdiagonal,
+  // and H A H = A - v q^T - q v^T with p = beta A v, q = p - (beta v.p / 2) v.
+  std::vector<double> d(n);
+  std::vector<double> e(n, 0);
+  std::vector<double> v(n);
+  std::vector<double> q(n);
+  for (std::size_t k = 0; k + 2 < n; ++k) {
+    double norm = 0;
+    for (std::size_t i = k + 1; i < n; ++i) norm += at(i, k) * at(i, k);
+    norm = std::sqrt(norm);
+    d[k] = at(k, k);
+    if (norm == 0) {
+      e[k] = 0;
+      continue;
     }
-    if (off <= 1e-30 * total) break;
-    for (std::size_t p = 0; p < n; ++p) {
-      for (std::size_t q = p + 1; q < n; ++q) {
-        const double apq = at(p, q);
-        if (std::abs(apq) <= 1e-300) continue;
-        // The rotation that zeroes a_pq: tan of its angle t, the smaller root.
-        const double theta = (at(q, q) - at(p, p)) / (2 * apq);
-        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::abs(theta) + std::sqrt(theta * theta + 1));
-        const double c = 1 / std::sqrt(t * t + 1);
-        const double s = t * c;
-        for (std::size_t k = 0; k < n; ++k) {
-          const double akp = at(k, p);
-          const double akq = at(k, q);
-          at(k, p) = c * akp - s * akq;
-          at(k, q) = s * akp + c * akq;
-        }
-        for (std::size_t k = 0; k < n; ++k) {
-          const double apk = at(p, k);
-          const double aqk = at(q, k);
-          at(p, k) = c * apk - s * aqk;
-          at(q, k) = s * apk + c * aqk;
-        }
-      }
+    const double alpha = at(k + 1, k) > 0 ? -norm : norm;
+    double vv = 0;
+    for (std::size_t i = k + 1; i < n; ++i) {
+      v[i] = at(i, k) - (i == k + 1 ? alpha : 0);
+      vv += v[i] * v[i];
+    }
+    e[k] = alpha;
+    if (vv == 0) continue;
+    const double beta = 2 / vv;
+    double vp = 0;
+    for (std::size_t i = k + 1; i < n; ++i) {
+      double sum = 0;
+      for (std::size_t j = k + 1; j < n; ++j) sum += at(i, j) * v[j];
+      q[i] = beta * sum;
+      vp += v[i] * q[i];
+    }
+    const double half = beta * vp / 2;
+    for (std::size_t i = k + 1; i < n; ++i) q[i] -= half * v[i];
+    for (std::size_t i = k + 1; i < n; ++i) {
+      for (std::size_t j = k + 1; j < n; ++j) at(i, j) -= v[i] * q[j] + q[i] * v[j];
     }
   }
-  std::vector<double> values(n);
-  for (std::size_t k = 0; k < n; ++k) values[k] = at(k, k);
-  std::sort(values.begin(), values.end());
-  return values;
+  if (n >= 2) {
+    d[n - 2] = at(n - 2, n - 2);
+    e[n - 2] = at(n - 1, n - 2);
+  }
+  if (n >= 1) d[n - 1] = at(n - 1, n - 1);
+  tridiagonalEigenvalues(d, e);
+  std::sort(d.begin(), d.end());
+  return d;
+}
+
+namespace {
+
+// Enough free-rotor levels to reach past the top however the potential
+// lifts them: the first basis's M.
+double basisNeeded(double b, const Potential& potential, double highest) {
+  const auto [lowest, top] = extremes(potential);
+  return std::sqrt((highest + (top - lowest)) / b) + static_cast<double>(potential.order()) + 8;
+}
+
+double rotationalConstant(const HinderedRotor& rotor) {
+  return static_cast<double>(constantUnits(rotor.b, rotor.inertia) / Decimal::unitsPerOne);
+}
+
+}  // namespace
+
+double solveWork(const HinderedRotor& rotor, double highest) {
+  const Potential potential = potentialOf(rotor);
+  const double m = basisNeeded(rotationalConstant(rotor), potential, highest);
+  const double step = static_cast<double>(std::max<std::size_t>(couplingStep(potential), 1));
+  const double complex = potential.sines.empty() ? 1 : 2;
+  double work = 0;
+  for (const double basis : {m, m + std::max(8.0, m / 2)}) {
+    const double classSize = complex * (2 * basis + 1) / step;
+    work += step * classSize * classSize * classSize;
+  }
+  return work;
 }
 
 HinderedLevels solveHinderedRotor(const HinderedRotor& rotor, double highest) {
-  const auto b = static_cast<double>(constantUnits(rotor.b, rotor.inertia) / Decimal::unitsPerOne);
+  const double b = rotationalConstant(rotor);
   const Potential potential = potentialOf(rotor);
-  const auto [lowest, top] = extremes(potential);
+  const double lowest = extremes(potential).first;
   // Enough free-rotor levels to reach past the top however the potential
   // lifts them, and more as long as the levels below the top still move.
-  const double needed = std::sqrt((highest + (top - lowest)) / b) + static_cast<double>(potential.order()) + 8;
+  const double needed = basisNeeded(b, potential, highest);
   const auto refuseBasis = [] {
     throw Error(std::nullopt, "the hindered rotor's levels below the top need more than " +
                                   std::to_string(2 * mostBasis + 1) + " basis functions");

@@ -21,8 +21,15 @@ struct HinderedLevels {
 // requires a rotor checkOscillator takes
 HinderedLevels solveHinderedRotor(const HinderedRotor& rotor, double highest);
 
+// About the multiply-adds solveHinderedRotor takes, from the sizes of its
+// first two bases, each of its classes' cube: what a caller's budget of
+// work is held to before it starts.
+// requires a rotor checkOscillator takes
+double solveWork(const HinderedRotor& rotor, double highest);
+
 // The eigenvalues of the real symmetric n x n matrix `a` (row by row),
-// ascending, by cyclic Jacobi rotations; `a` is overwritten.
+// ascending, by Householder reflections to tridiagonal form and the QL
+// method with implicit shifts; `a` is overwritten.
 std::vector<double> symmetricEigenvalues(std::vector<double>& a, std::size_t n);
 
 }  // namespace vibcnt::detail

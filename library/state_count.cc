@@ -12,6 +12,7 @@
 #include "library/cell_ladder.h"
 #include "library/classical_rotor.h"
 #include "library/energy_units.h"
+#include "library/hindered_rotor.h"
 #include "library/memory_budget.h"
 #include "library/widening_count.h"
 #include "vibcnt/molecule.h"
@@ -272,6 +273,26 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
   const auto countOnGrid = [&]() -> StateCount {
     auto impl = std::make_unique<StateCount::Impl>(grid.cell);
     impl->cells = static_cast<std::size_t>(top) + 1;
+    // The work of every count the bracket takes, refused before any starts.
+    const auto addWork = [&](Count work, Count more) {
+      return work > largestCount - more ? largestCount : work + more;
+    };
+    // A hindered rotor is solved where it is placed, once for each count
+    // of the bracket: held to the work allowed before the first.
+    Count solveWork = 0;
+    const double highest = toDouble(grid.cell) * static_cast<double>(top + 1);
+    for (std::size_t index = 0; index < molecule.size(); ++index) {
+      if (const auto* hindered = std::get_if<HinderedRotor>(&molecule[index])) {
+        try {
+          checkOscillator(*hindered);
+        } catch (const Error& refusal) {
+          throw Error(index, refusal.reason());
+        }
+        const double work = detail::solveWork(*hindered, highest);
+        solveWork = addWork(solveWork, work < 1e38 ? static_cast<Count>(work) : largestCount);
+      }
+    }
+    detail::checkWork(solveWork, grid.maxWork);
     const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true, grid.harmonic);
     impl->divisor = detail::symmetryDivisorOf(molecule);
     const std::vector<detail::ClassicalDensity> classical = detail::classicalDensitiesOf(molecule, grid.cell);
@@ -295,17 +316,13 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     const std::size_t held = std::size_t{1} + (countHigh ? 1U : 0U) + (countUp ? 1U : 0U);
     const bool ladders = std::any_of(counted.ladders.begin(), counted.ladders.end(),
                                      [&](const CellLadder& ladder) { return detail::needsCopy(ladder, impl->cells); });
-    // The work of every count the bracket takes, refused before any starts.
-    const auto addWork = [&](Count work, Count more) {
-      return work > largestCount - more ? largestCount : work + more;
-    };
     const Count realWork = detail::classicalWork(classical, impl->cells);
     const auto workOf = [&](const MoleculeOnCells& placed) {
       return detail::workOf(placed, impl->cells, grid.ladders);
     };
-    Count work = addWork(workOf(counted), realWork);
-    if (countHigh) work = addWork(addWork(work, counted.offCells ? workOf(down) : 0), realWork);
-    if (countUp) work = addWork(addWork(work, counted.offCells ? workOf(up) : 0), realWork);
+    Count work = addWork(addWork(workOf(counted), realWork), solveWork);
+    if (countHigh) work = addWork(addWork(work, counted.offCells ? workOf(down) + solveWork : 0), realWork);
+    if (countUp) work = addWork(addWork(work, counted.offCells ? workOf(up) + solveWork : 0), realWork);
     detail::checkWork(work, grid.maxWork);
     const auto whole = [&](const MoleculeOnCells& placed) {
       return countMolecule(placed, impl->cells, budget, held, ladders, grid.cancelled, grid.ladders, grid.maxWork);

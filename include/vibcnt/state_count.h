@@ -391,7 +391,7 @@ VIBCNT_API void checkOscillator(const Oscillator& oscillator);
 // C(n + d - 1, d - 1) states, and d Morse ladders' sums are their levels.
 // Throws Error for an oscillator checkOscillator refuses, for a classical
 // rotor (it has no levels), or for more than
-// 2^24 levels below the top.
+// 2^21 levels below the top.
 //   Harmonic{1000, 2}, top 2500 -> (0, 1), (1000, 2), (2000, 3)
 struct OscillatorLevels {
   std::vector<Decimal> energies;

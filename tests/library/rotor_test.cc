@@ -124,6 +124,31 @@ TEST(Rotors, AreRefusedWithTheirReasons) {
   Grid grid;
   grid.top = Decimal(30000);
   EXPECT_THROW(countStates(std::vector<Oscillator>{SymmetricTop{Decimal("0.001"), Decimal("0.0001")}}, grid), Error);
+  // Nine million levels on a grid of 401 cells (the fuzzer's find: a
+  // gigabyte of levels and their sort) are refused before any is made.
+  grid.cell = Decimal("0.5");
+  grid.top = Decimal(200);
+  try {
+    countStates(std::vector<Oscillator>{SymmetricTop{Decimal(5), Decimal("1.21e-10")}}, grid);
+    ADD_FAILURE() << "a top of nine million levels was counted";
+  } catch (const Error& refusal) {
+    EXPECT_EQ(refusal.reason(),
+              "the rotor has more than 2097152 levels below the top: its constants are those of a classical rotor");
+  }
+  // A hindered rotor's solve is work like the passes: a basis of about a
+  // thousand functions (B = 0.01 cm-1, a potential with a sine) is a
+  // billion multiply-adds, refused before it starts where less is allowed.
+  HinderedRotor floppy;
+  floppy.b = Decimal("0.01");
+  floppy.cosines = {Decimal(0), Decimal(10)};
+  floppy.sines = {Decimal(10)};
+  grid.maxWork = 1'000'000;
+  try {
+    countStates(std::vector<Oscillator>{Harmonic{Decimal(100)}, floppy}, grid);
+    ADD_FAILURE() << "the solve was not held to the work allowed";
+  } catch (const Error& refusal) {
+    EXPECT_EQ(refusal.gridField(), "max-work");
+  }
 }
 
 // Each oscillator's levels as the count takes them, against the states
