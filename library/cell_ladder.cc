@@ -420,6 +420,8 @@ std::vector<RotorLevel> floatingRotorLevels(const Oscillator& rotor, Units highe
   return levels;
 }
 
+}  // namespace
+
 // About how many levels a rotor has up to `highest`, from its constants:
 // m or J to sqrt(highest / B), and a top's K to sqrt(highest / |A - B|),
 // no further than J.
@@ -441,8 +443,6 @@ double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
   }
   return 0;
 }
-
-}  // namespace
 
 std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
   // Refused before anything is made where it would be far too many.

@@ -51,6 +51,10 @@ struct RotorLevel {
 };
 std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Decimal::Units highest);
 
+// About how many levels a rotor has up to `highest` units, from its
+// constants; 0 for an oscillator that is no rotor.
+double rotorLevelEstimate(const Oscillator& rotor, Decimal::Units highest);
+
 // An oscillator's symmetry number: a rotor's sigma, 1 for the others.
 Decimal symmetryNumberOf(const Oscillator& oscillator);
 

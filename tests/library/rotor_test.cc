@@ -143,11 +143,14 @@ TEST(Rotors, AreRefusedWithTheirReasons) {
   floppy.cosines = {Decimal(0), Decimal(10)};
   floppy.sines = {Decimal(10)};
   grid.maxWork = 1'000'000;
-  try {
-    countStates(std::vector<Oscillator>{Harmonic{Decimal(100)}, floppy}, grid);
-    ADD_FAILURE() << "the solve was not held to the work allowed";
-  } catch (const Error& refusal) {
-    EXPECT_EQ(refusal.gridField(), "max-work");
+  // So is the making of a rotor's levels: some 800,000 of them here.
+  for (const Oscillator& costly : {Oscillator{floppy}, Oscillator{SymmetricTop{Decimal(6), Decimal("1.13e-8")}}}) {
+    try {
+      countStates(std::vector<Oscillator>{Harmonic{Decimal(100)}, costly}, grid);
+      ADD_FAILURE() << "a rotor's levels were not held to the work allowed";
+    } catch (const Error& refusal) {
+      EXPECT_EQ(refusal.gridField(), "max-work");
+    }
   }
 }
 
