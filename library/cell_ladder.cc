@@ -543,6 +543,33 @@ Units cellOf(Units units, Units cell, Rounding rounding) {
   return below;
 }
 
+Count levelWork(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell) {
+  // The levels go one cell past the top, as the placing makes them.
+  const std::optional<Units> highest = productPlus(cell.units(), Units{topCell} + 1);
+  const Units reach = highest ? *highest : std::numeric_limits<Units>::max();
+  Count work = 0;
+  for (std::size_t index = 0; index < molecule.size(); ++index) {
+    const Oscillator& oscillator = molecule[index];
+    const bool hindered = std::holds_alternative<HinderedRotor>(oscillator);
+    const bool quantumRotor = std::holds_alternative<Rotor>(oscillator) ||
+                              std::holds_alternative<LinearRotor>(oscillator) ||
+                              std::holds_alternative<SymmetricTop>(oscillator);
+    if ((!hindered && !quantumRotor) || isClassical(oscillator)) continue;
+    std::visit([&](const auto& values) { checkValues(values, index); }, oscillator);
+    double more = 0;
+    if (hindered) {
+      more = solveWork(std::get<HinderedRotor>(oscillator),
+                       static_cast<double>(reach) / static_cast<double>(Decimal::unitsPerOne));
+    } else {
+      const double levels = rotorLevelEstimate(oscillator, reach);
+      more = levels * (std::log2(levels + 1) + 1);
+    }
+    const Count counted = more < 1e38 ? static_cast<Count>(more) : ~Count{0};
+    work = work > ~Count{0} - counted ? ~Count{0} : work + counted;
+  }
+  return work;
+}
+
 MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell,
                              Rounding rounding, bool unboundedIsError, HarmonicRule harmonic) {
   MoleculeOnCells placed;

@@ -65,6 +65,12 @@ long double constantUnits(Decimal constant, const std::optional<Decimal>& inerti
 // The product of the oscillators' symmetry numbers; Error past 2^64 - 1.
 Count symmetryDivisorOf(std::span<const Oscillator> molecule);
 
+// The work of making the rotors' levels once, as the count's estimate
+// counts it: n log2 n for a rotor of n levels (made and sorted), a hindered
+// rotor's solve its multiply-adds. Throws Error for a rotor the count
+// refuses, naming it. Saturates at 2^128 - 1.
+Count levelWork(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell);
+
 // Throws Error for an oscillator the count refuses, naming it.
 MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell,
                              Rounding rounding, bool unboundedIsError, HarmonicRule harmonic = HarmonicRule::quantum);

@@ -34,6 +34,13 @@ struct KeywordLine {
 
   bool has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
 
+  // The number named `name`, read as `what` at `line`; none where not given.
+  std::optional<Decimal> number(const std::string& name, std::string_view what, std::size_t line) const {
+    const std::optional<std::string_view> text = take(name);
+    if (!text) return std::nullopt;
+    return numberOf(*text, what, line);
+  }
+
   std::optional<std::string_view> take(const std::string& name) const {
     for (const auto& [known, value] : named) {
       if (known == name) return value;
@@ -114,17 +121,12 @@ Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_vie
   const std::string form = top ? "'top A=CM1 B=CM1' or 'top IA=AMUA2 IB=AMUA2' (and C=CM1 or IC=AMUA2 when classical)"
                                : "'" + keyword + " B=CM1' or '" + keyword + " I=AMUA2'";
   const std::string kind = top ? "top" : keyword == "linear" ? "linear rotor" : "rotor";
-  const auto value = [&](const char* name, const char* what) -> std::optional<Decimal> {
-    const std::optional<std::string_view> text = parsed.take(name);
-    if (!text) return std::nullopt;
-    return numberOf(*text, what, line);
-  };
-  const std::optional<Decimal> a = value("a", "A");
-  const std::optional<Decimal> b = value("b", "B");
-  const std::optional<Decimal> c = value("c", "C");
-  const std::optional<Decimal> inertia = value(top ? "ib" : "i", top ? "IB" : "I");
-  const std::optional<Decimal> inertiaA = value("ia", "IA");
-  const std::optional<Decimal> inertiaC = value("ic", "IC");
+  const std::optional<Decimal> a = parsed.number("a", "A", line);
+  const std::optional<Decimal> b = parsed.number("b", "B", line);
+  const std::optional<Decimal> c = parsed.number("c", "C", line);
+  const std::optional<Decimal> inertia = parsed.number(top ? "ib" : "i", top ? "IB" : "I", line);
+  const std::optional<Decimal> inertiaA = parsed.number("ia", "IA", line);
+  const std::optional<Decimal> inertiaC = parsed.number("ic", "IC", line);
   const bool byConstants = b || a || c;
   const bool byInertia = inertia || inertiaA || inertiaC;
   if (byConstants && byInertia)
@@ -140,7 +142,7 @@ Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_vie
                             "an asymmetric top has no exact levels here: count it as a classical top by adding "
                             "'classical' to its line");
   }
-  const Decimal sigma = value("sigma", "symmetry number").value_or(Decimal(1));
+  const Decimal sigma = parsed.number("sigma", "symmetry number", line).value_or(Decimal(1));
   if (top && classical) {
     ClassicalTop classicalTop{a.value_or(Decimal(0)), b.value_or(Decimal(0)), c.value_or(b.value_or(Decimal(0))),
                               sigma};
@@ -176,16 +178,11 @@ Oscillator hinderedOf(const std::vector<std::string_view>& words, std::size_t li
   if (parsed.has("classical")) {
     throw MoleculeReadError(line, "a hindered rotor is never classical: its levels are solved from its potential");
   }
-  const auto value = [&](const char* name, const char* what) -> std::optional<Decimal> {
-    const std::optional<std::string_view> text = parsed.take(name);
-    if (!text) return std::nullopt;
-    return numberOf(*text, what, line);
-  };
-  const std::optional<Decimal> b = value("b", "B");
-  const std::optional<Decimal> inertia = value("i", "I");
+  const std::optional<Decimal> b = parsed.number("b", "B", line);
+  const std::optional<Decimal> inertia = parsed.number("i", "I", line);
   if (b && inertia) throw MoleculeReadError(line, "a hindered rotor is given by B or I, not both");
-  const std::optional<Decimal> barrier = value("v0", "V0");
-  const std::optional<Decimal> fold = value("fold", "fold");
+  const std::optional<Decimal> barrier = parsed.number("v0", "V0", line);
+  const std::optional<Decimal> fold = parsed.number("fold", "fold", line);
   const std::optional<std::string_view> cosines = parsed.take("cos");
   const std::optional<std::string_view> sines = parsed.take("sin");
   if (barrier && cosines)
@@ -200,7 +197,7 @@ Oscillator hinderedOf(const std::vector<std::string_view>& words, std::size_t li
   HinderedRotor rotor;
   rotor.b = b.value_or(Decimal(0));
   rotor.inertia = inertia;
-  rotor.sigma = value("sigma", "symmetry number").value_or(Decimal(1));
+  rotor.sigma = parsed.number("sigma", "symmetry number", line).value_or(Decimal(1));
   rotor.barrier = barrier;
   if (fold) rotor.fold = *fold;
   if (cosines) rotor.cosines = numbersOf(*cosines, "cosine coefficient", line);

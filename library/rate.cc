@@ -117,10 +117,6 @@ DensityWindow densityWindow(const StateCount& count, Decimal width) {
     window.density[j] = sum && sumBelow
                             ? over(*sum - *sumBelow, w, divisor, Toward::nearest)
                             : (sumTo(count, Column::sum, top) - sumTo(count, Column::sum, below)) / widthInDouble;
-    const auto lowTop = exactSumTo(count, Column::sumLow, top);
-    const auto lowBelow = exactSumTo(count, Column::sumLow, below);
-    const auto highTop = exactSumTo(count, Column::sumHigh, top);
-    const auto highBelow = exactSumTo(count, Column::sumHigh, below);
     if (count.real()) {
       // The same bounds in doubles, each step rounded outward.
       const std::optional<double> fewest = sideTo(count, Column::sumLow, top);
@@ -135,6 +131,10 @@ DensityWindow densityWindow(const StateCount& count, Decimal width) {
       }
       continue;
     }
+    const auto lowTop = exactSumTo(count, Column::sumLow, top);
+    const auto lowBelow = exactSumTo(count, Column::sumLow, below);
+    const auto highTop = exactSumTo(count, Column::sumHigh, top);
+    const auto highBelow = exactSumTo(count, Column::sumHigh, below);
     if (lowTop && highBelow) {
       window.low[j] = *lowTop > *highBelow ? over(*lowTop - *highBelow, w, divisor, Toward::down) : 0.0;
     } else if (lowTop && !count.sumHighBounded()) {

@@ -12,7 +12,6 @@
 #include "library/cell_ladder.h"
 #include "library/classical_rotor.h"
 #include "library/energy_units.h"
-#include "library/hindered_rotor.h"
 #include "library/memory_budget.h"
 #include "library/widening_count.h"
 #include "vibcnt/molecule.h"
@@ -277,35 +276,8 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     const auto addWork = [&](Count work, Count more) {
       return work > largestCount - more ? largestCount : work + more;
     };
-    // A rotor's levels are made where it is placed, and a hindered one
-    // solved, once for each count of the bracket: their making and sorting
-    // (n log2 n for n levels) and the solve's multiply-adds are work, held
-    // to what is allowed before the first.
-    Count solveWork = 0;
-    const double highest = toDouble(grid.cell) * static_cast<double>(top + 1);
-    for (std::size_t index = 0; index < molecule.size(); ++index) {
-      const Oscillator& oscillator = molecule[index];
-      const bool hindered = std::holds_alternative<HinderedRotor>(oscillator);
-      const bool quantumRotor = std::holds_alternative<Rotor>(oscillator) ||
-                                std::holds_alternative<LinearRotor>(oscillator) ||
-                                std::holds_alternative<SymmetricTop>(oscillator);
-      if ((!hindered && !quantumRotor) || isClassical(oscillator)) continue;
-      try {
-        checkOscillator(oscillator);
-      } catch (const Error& refusal) {
-        throw Error(index, refusal.reason());
-      }
-      double work = 0;
-      if (hindered) {
-        work = detail::solveWork(std::get<HinderedRotor>(oscillator), highest);
-      } else {
-        const double units = highest * static_cast<double>(Decimal::unitsPerOne);
-        const double levels = detail::rotorLevelEstimate(
-            oscillator, units < 1e38 ? static_cast<Decimal::Units>(units) : std::numeric_limits<Decimal::Units>::max());
-        work = levels * (std::log2(levels + 1) + 1);
-      }
-      solveWork = addWork(solveWork, work < 1e38 ? static_cast<Count>(work) : largestCount);
-    }
+    // Each count of the bracket makes the rotors' levels again.
+    const Count solveWork = detail::levelWork(molecule, grid.cell, top);
     detail::checkWork(solveWork, grid.maxWork);
     const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true, grid.harmonic);
     impl->divisor = detail::symmetryDivisorOf(molecule);

@@ -489,6 +489,27 @@ constexpr const char* levelsDoc =
     "arrays; a degeneracy is the states the level stands for over the symmetry\n"
     "number, and a degeneracy d of an oscillator is d identical ones.";
 
+// A rotor of one constant, free or linear: B or its moment of inertia,
+// sigma, and whether it is classical.
+template <class Kind>
+void defineRotorClass(py::module_& module, const char* name, const char* doc) {
+  py::class_<Kind>(module, name, doc)
+      .def(py::init([](const py::object& b, const py::object& inertia, const py::object& sigma, bool classical) {
+             return checked(
+                 Kind{constantOf(b, "B"), decimalOf(sigma, "symmetry number"), inertiaOf(inertia, "I"), classical});
+           }),
+           py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("sigma") = 1,
+           py::arg("classical") = false)
+      .def_property_readonly("b", [](const Kind& r) { return constantValue(r.b, r.inertia); })
+      .def_property_readonly("sigma", [](const Kind& r) { return numberOf(r.sigma); })
+      .def_readonly("classical", &Kind::classical)
+      .def("levels", &levelArrays<Kind>, py::arg("top"), levelsDoc)
+      .def("__repr__", [name](const Kind& r) {
+        return std::string(name) + "(" + toString(r.b) + ", sigma=" + toString(r.sigma) +
+               (r.classical ? ", classical=True)" : ")");
+      });
+}
+
 }  // namespace
 }  // namespace vibcnt::python
 
@@ -579,49 +600,21 @@ PYBIND11_MODULE(vibcnt, module) {
         return text.append("])");
       });
 
-  py::class_<Rotor>(module, "Rotor",
-                    "A free rotor of one dimension (an internal free rotor, the K-rotor),\n"
-                    "counted as a quantum rotor: levels B m^2, m = 0, +-1, +-2, ... (cm-1), 0 once\n"
-                    "and each B m^2 twice, every level to the top; its states divided by its\n"
-                    "symmetry number sigma. Given by its moment of inertia (amu A^2) instead, B is\n"
-                    "16.857629191640176... / inertia cm-1, its levels in floating point within a\n"
-                    "stated bound, which the bracket keeps.\n\n"
-                    "classical=True makes it a density, G(E) = (2 / sigma) sqrt(E / B): each cell\n"
-                    "takes the density's exact integral over its energies, and the count is in\n"
-                    "float64, its sum_low and sum_high rounded outward (no exact values, no levels).")
-      .def(py::init([](const py::object& b, const py::object& inertia, const py::object& sigma, bool classical) {
-             return checked(
-                 Rotor{constantOf(b, "B"), decimalOf(sigma, "symmetry number"), inertiaOf(inertia, "I"), classical});
-           }),
-           py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("sigma") = 1,
-           py::arg("classical") = false)
-      .def_property_readonly("b", [](const Rotor& r) { return constantValue(r.b, r.inertia); })
-      .def_property_readonly("sigma", [](const Rotor& r) { return numberOf(r.sigma); })
-      .def_readonly("classical", &Rotor::classical)
-      .def("levels", &levelArrays<Rotor>, py::arg("top"), levelsDoc)
-      .def("__repr__", [](const Rotor& r) {
-        return "Rotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + (r.classical ? ", classical=True)" : ")");
-      });
-
-  py::class_<LinearRotor>(module, "LinearRotor",
-                          "A linear rotor, two dimensions: levels B J (J + 1) (cm-1), each of 2J + 1\n"
-                          "states, every level to the top; its states divided by sigma.\n\n"
-                          "classical=True makes it a density, G(E) = E / (sigma B), counted as\n"
-                          "Rotor's classical form is.")
-      .def(py::init([](const py::object& b, const py::object& inertia, const py::object& sigma, bool classical) {
-             return checked(LinearRotor{constantOf(b, "B"), decimalOf(sigma, "symmetry number"),
-                                        inertiaOf(inertia, "I"), classical});
-           }),
-           py::arg("b") = py::none(), py::kw_only(), py::arg("inertia") = py::none(), py::arg("sigma") = 1,
-           py::arg("classical") = false)
-      .def_property_readonly("b", [](const LinearRotor& r) { return constantValue(r.b, r.inertia); })
-      .def_property_readonly("sigma", [](const LinearRotor& r) { return numberOf(r.sigma); })
-      .def_readonly("classical", &LinearRotor::classical)
-      .def("levels", &levelArrays<LinearRotor>, py::arg("top"), levelsDoc)
-      .def("__repr__", [](const LinearRotor& r) {
-        return "LinearRotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) +
-               (r.classical ? ", classical=True)" : ")");
-      });
+  defineRotorClass<Rotor>(module, "Rotor",
+                          "A free rotor of one dimension (an internal free rotor, the K-rotor),\n"
+                          "counted as a quantum rotor: levels B m^2, m = 0, +-1, +-2, ... (cm-1), 0 once\n"
+                          "and each B m^2 twice, every level to the top; its states divided by its\n"
+                          "symmetry number sigma. Given by its moment of inertia (amu A^2) instead, B is\n"
+                          "16.857629191640176... / inertia cm-1, its levels in floating point within a\n"
+                          "stated bound, which the bracket keeps.\n\n"
+                          "classical=True makes it a density, G(E) = (2 / sigma) sqrt(E / B): each cell\n"
+                          "takes the density's exact integral over its energies, and the count is in\n"
+                          "float64, its sum_low and sum_high rounded outward (no exact values, no levels).");
+  defineRotorClass<LinearRotor>(module, "LinearRotor",
+                                "A linear rotor, two dimensions: levels B J (J + 1) (cm-1), each of 2J + 1\n"
+                                "states, every level to the top; its states divided by sigma.\n\n"
+                                "classical=True makes it a density, G(E) = E / (sigma B), counted as\n"
+                                "Rotor's classical form is.");
 
   py::class_<ClassicalTop>(module, "ClassicalTop",
                            "A top of three constants A, B, C (cm-1), an asymmetric one or any top\n"
