@@ -55,3 +55,15 @@ Count roundedCell(const CellPosition& position, Rounding rounding) {
 }
 
 }  // namespace vibcnt::detail
+
+namespace vibcnt {
+
+double wavenumbersOf(Decimal energy, EnergyUnit unit) {
+  const detail::Rational perUnit = detail::wavenumbersPer(unit);
+  return static_cast<double>(static_cast<long double>(energy.units()) *
+                             static_cast<long double>(perUnit.numerator) /
+                             (static_cast<long double>(perUnit.denominator) *
+                              static_cast<long double>(Decimal::unitsPerOne)));
+}
+
+}  // namespace vibcnt

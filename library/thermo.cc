@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "library/cell_ladder.h"
+#include "vibcnt/tunnelling.h"
 
 namespace vibcnt {
 namespace {
@@ -22,7 +23,6 @@ constexpr double atomicMass = 1.66053906660e-27;  // kg
 constexpr double gasConstant = avogadro * boltzmann;
 constexpr double pi = 3.14159265358979323846;
 // kT in cm-1 per kelvin, and 1 cm-1 in J/mol.
-constexpr double wavenumbersPerKelvin = boltzmann / (planck * light * 100);
 constexpr double joulesPerMolePerWavenumber = planck * light * 100 * avogadro;
 
 // A term adds less than this of the sum: the sum has converged.
@@ -172,90 +172,133 @@ LevelSums levelSums(const Oscillator& oscillator, double kT) {
   return rotorSums(oscillator, kT);
 }
 
-Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
-                       const ThermoOptions& options) {
-  for (std::size_t k = 0; k < oscillators.size(); ++k) {
-    try {
-      checkOscillator(oscillators[k]);
-    } catch (const Error& refusal) {
-      throw Error(k, refusal.reason());
-    }
-  }
-  if (options.mass) checkPositive(toDouble(*options.mass), "mass", "mass");
-  const std::vector<double>& rotation = options.rotationalConstants;
-  if (!rotation.empty() && rotation.size() != 1 && rotation.size() != 3) {
-    throw Error(std::nullopt,
-                "the rotation takes one constant (linear) or three (a top), not " + std::to_string(rotation.size()),
-                "rotation");
-  }
-  for (const double constant : rotation) checkPositive(constant, "rotational constant", "rotation");
-  if (options.symmetryNumber < 1) {
-    throw Error(std::nullopt, "the symmetry number " + std::to_string(options.symmetryNumber) + " is below 1",
-                "rotation");
-  }
-  checkPositive(options.pressure, "pressure", "pressure");
-  Thermochemistry table;
-  // A rotor's levels are made once, to 60 kT of the highest temperature
-  // (a hindered rotor's solved), and summed at each.
-  double hottest = 0;
-  for (const double temperature : temperatures) {
-    checkPositive(temperature, "temperature", "temperature");
-    hottest = std::max(hottest, temperature);
-  }
-  std::vector<std::vector<detail::RotorLevel>> rotorLevels(oscillators.size());
-  for (std::size_t k = 0; k < oscillators.size(); ++k) {
-    if (isRotor(oscillators[k])) {
+namespace {
+
+// What the sums of one temperature give: ln Q, and H(T) - H(0) in J/mol
+// and Cp in J/(mol K).
+struct WholeSums {
+  double logQ;
+  double enthalpy;
+  double heatCapacity;
+};
+
+// The checked molecule and its rotors' levels, made once for every
+// temperature: to 60 kT of the highest (a hindered rotor's solved once).
+class MoleculeSums {
+ public:
+  MoleculeSums(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
+               const ThermoOptions& options)
+      : oscillators_(oscillators), options_(options), rotorLevels_(oscillators.size()) {
+    for (std::size_t k = 0; k < oscillators.size(); ++k) {
       try {
-        rotorLevels[k] = rotorLevelsFor(oscillators[k], wavenumbersPerKelvin * hottest);
+        checkOscillator(oscillators[k]);
+      } catch (const Error& refusal) {
+        throw Error(k, refusal.reason());
+      }
+    }
+    if (options.mass) checkPositive(toDouble(*options.mass), "mass", "mass");
+    const std::vector<double>& rotation = options.rotationalConstants;
+    if (!rotation.empty() && rotation.size() != 1 && rotation.size() != 3) {
+      throw Error(std::nullopt,
+                  "the rotation takes one constant (linear) or three (a top), not " + std::to_string(rotation.size()),
+                  "rotation");
+    }
+    for (const double constant : rotation) checkPositive(constant, "rotational constant", "rotation");
+    if (options.symmetryNumber < 1) {
+      throw Error(std::nullopt, "the symmetry number " + std::to_string(options.symmetryNumber) + " is below 1",
+                  "rotation");
+    }
+    checkPositive(options.pressure, "pressure", "pressure");
+    double hottest = 0;
+    for (const double temperature : temperatures) {
+      checkPositive(temperature, "temperature", "temperature");
+      hottest = std::max(hottest, temperature);
+    }
+    for (std::size_t k = 0; k < oscillators.size(); ++k) {
+      if (!isRotor(oscillators[k])) continue;
+      try {
+        rotorLevels_[k] = rotorLevelsFor(oscillators[k], wavenumbersPerKelvin * hottest);
       } catch (const Error& refusal) {
         throw Error(k, refusal.reason());
       }
     }
   }
-  for (const double temperature : temperatures) {
-    checkPositive(temperature, "temperature", "temperature");
+
+  WholeSums at(double temperature) const {
     const double kT = wavenumbersPerKelvin * temperature;
-    double logQ = std::log(static_cast<double>(options.electronic));
+    double logQ = std::log(static_cast<double>(options_.electronic));
     double mean = 0;
     double variance = 0;
-    for (std::size_t k = 0; k < oscillators.size(); ++k) {
-      const LevelSums sums = isRotor(oscillators[k]) ? sumsOfRotorLevels(rotorLevels[k], sigmaOf(oscillators[k]), kT)
-                                                     : levelSums(oscillators[k], kT);
+    for (std::size_t k = 0; k < oscillators_.size(); ++k) {
+      const LevelSums sums = isRotor(oscillators_[k])
+                                 ? sumsOfRotorLevels(rotorLevels_[k], sigmaOf(oscillators_[k]), kT)
+                                 : levelSums(oscillators_[k], kT);
       logQ += sums.logQ;
       mean += sums.meanEnergy;
       variance += sums.variance;
     }
     const double rt = gasConstant * temperature;
-    double enthalpy = mean * joulesPerMolePerWavenumber;
-    double heatCapacity = gasConstant * variance / (kT * kT);
-    if (options.mass) {
+    WholeSums whole{logQ, mean * joulesPerMolePerWavenumber, gasConstant * variance / (kT * kT)};
+    if (options_.mass) {
       // (2 pi m k T / h^2)^(3/2) k T / p.
-      const double mass = toDouble(*options.mass) * atomicMass;
       const double kTInJoules = boltzmann * temperature;
-      logQ += 1.5 * std::log(2 * pi * mass * kTInJoules / (planck * planck)) + std::log(kTInJoules / options.pressure);
-      enthalpy += 2.5 * rt;
-      heatCapacity += 2.5 * gasConstant;
+      whole.logQ += logTranslationPerVolume(toDouble(*options_.mass), temperature) +
+                    std::log(kTInJoules / options_.pressure);
+      whole.enthalpy += 2.5 * rt;
+      whole.heatCapacity += 2.5 * gasConstant;
     }
+    const std::vector<double>& rotation = options_.rotationalConstants;
     if (!rotation.empty()) {
       // The classical rotor's Q, and its share of H and Cp, d/2 RT and d/2 R
       // for d degrees of freedom.
-      const double sigma = options.symmetryNumber;
+      const double sigma = options_.symmetryNumber;
       const double freedom = rotation.size() == 1 ? 2 : 3;
-      const double logRotation =
-          rotation.size() == 1
-              ? std::log(kT / (sigma * rotation[0]))
-              : std::log(std::sqrt(pi / (rotation[0] * rotation[1] * rotation[2])) / sigma) + 1.5 * std::log(kT);
-      logQ += logRotation;
-      enthalpy += freedom / 2 * rt;
-      heatCapacity += freedom / 2 * gasConstant;
+      whole.logQ += rotation.size() == 1 ? std::log(kT / (sigma * rotation[0]))
+                                         : std::log(std::sqrt(pi / (rotation[0] * rotation[1] * rotation[2])) / sigma) +
+                                               1.5 * std::log(kT);
+      whole.enthalpy += freedom / 2 * rt;
+      whole.heatCapacity += freedom / 2 * gasConstant;
     }
+    return whole;
+  }
+
+ private:
+  std::span<const Oscillator> oscillators_;
+  const ThermoOptions& options_;
+  std::vector<std::vector<detail::RotorLevel>> rotorLevels_;
+};
+
+}  // namespace
+
+double logTranslationPerVolume(double mass, double temperature) {
+  const double kilograms = mass * atomicMass;
+  const double kTInJoules = boltzmann * temperature;
+  return 1.5 * std::log(2 * pi * kilograms * kTInJoules / (planck * planck));
+}
+
+std::vector<double> logPartitionFunction(std::span<const Oscillator> oscillators,
+                                         std::span<const double> temperatures, const ThermoOptions& options) {
+  const MoleculeSums sums(oscillators, temperatures, options);
+  std::vector<double> logQ;
+  logQ.reserve(temperatures.size());
+  for (const double temperature : temperatures) logQ.push_back(sums.at(temperature).logQ);
+  return logQ;
+}
+
+Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
+                       const ThermoOptions& options) {
+  const MoleculeSums sums(oscillators, temperatures, options);
+  Thermochemistry table;
+  for (const double temperature : temperatures) {
+    const WholeSums whole = sums.at(temperature);
+    const double rt = gasConstant * temperature;
     table.temperature.push_back(temperature);
-    table.q.push_back(std::exp(logQ));
-    table.enthalpy.push_back(enthalpy);
+    table.q.push_back(std::exp(whole.logQ));
+    table.enthalpy.push_back(whole.enthalpy);
     // S = (H - G) / T, with G - H(0) = -RT ln Q.
-    table.entropy.push_back(gasConstant * logQ + enthalpy / temperature);
-    table.heatCapacity.push_back(heatCapacity);
-    table.gibbs.push_back(-rt * logQ);
+    table.entropy.push_back(gasConstant * whole.logQ + whole.enthalpy / temperature);
+    table.heatCapacity.push_back(whole.heatCapacity);
+    table.gibbs.push_back(-rt * whole.logQ);
   }
   return table;
 }

@@ -200,6 +200,10 @@ struct WrittenEnergy {
   EnergyUnit unit;
 };
 VIBCNT_API WrittenEnergy splitEnergyUnit(std::string_view text);
+// An energy in `unit` as cm-1 in a double, the unit's exact rational
+// applied in long double: within two units in the last place.
+//   (1, kcal/mol) -> 349.7550882...
+VIBCNT_API double wavenumbersOf(Decimal energy, EnergyUnit unit);
 
 // Cell j stands for the energy j * cell, j = 0 ... floor(top / cell).
 struct Grid {

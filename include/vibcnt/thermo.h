@@ -59,6 +59,18 @@ struct Thermochemistry {
 VIBCNT_API Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
                                   const ThermoOptions& options = {});
 
+// ln Q(T) at each temperature, the Q thermo gives, without the rounding
+// of its exponential: the logarithm holds where Q passes the largest
+// double. Throws as thermo does.
+VIBCNT_API std::vector<double> logPartitionFunction(std::span<const Oscillator> oscillators,
+                                                    std::span<const double> temperatures,
+                                                    const ThermoOptions& options = {});
+
+// ln of the translational partition function per volume, (2 pi m k T /
+// h^2)^(3/2) in m^-3, for a mass in amu: the Q of translation is this times
+// the volume.
+VIBCNT_API double logTranslationPerVolume(double mass, double temperature);
+
 // The sums over one oscillator's levels at kT (cm-1): ln q, the mean
 // energy and its variance, in cm-1 and cm-2. A degeneracy d counts as d
 // identical oscillators.
