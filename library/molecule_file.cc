@@ -17,12 +17,37 @@ std::string lowered(std::string_view word) {
   return lower;
 }
 
-bool isNumber(std::string_view word) { return parseDecimal(word).status != DecimalStatus::notANumber; }
+// U+2212, the minus sign a PDF or a word processor writes for '-'.
+constexpr std::string_view minusSign = "\xE2\x88\x92";
+
+// A number as strtod reads it, with U+2212 before it read as '-'.
+ParsedDecimal parsedNumber(std::string_view word) {
+  if (word.substr(0, minusSign.size()) != minusSign) return parseDecimal(word);
+  std::string minus(1, '-');
+  minus.append(word.substr(minusSign.size()));
+  return parseDecimal(minus);
+}
+
+bool isNumber(std::string_view word) { return parsedNumber(word).status != DecimalStatus::notANumber; }
 
 Decimal numberOf(std::string_view word, std::string_view what, std::size_t line) {
-  const ParsedDecimal parsed = parseDecimal(word);
+  const ParsedDecimal parsed = parsedNumber(word);
   if (parsed.status != DecimalStatus::ok) throw MoleculeReadError(line, refusalOf(parsed.status, word, what));
   return parsed.value;
+}
+
+// A wavenumber written as an imaginary mode's, as frequency programs and
+// papers write one: negative, or with a trailing i ("512.3i"); its
+// magnitude, or none for a wavenumber of another form.
+std::optional<Decimal> imaginaryWavenumber(std::string_view word) {
+  std::optional<ParsedDecimal> magnitude;
+  if (!word.empty() && (word.back() == 'i' || word.back() == 'I')) {
+    magnitude = parsedNumber(word.substr(0, word.size() - 1));
+  } else if (const ParsedDecimal parsed = parsedNumber(word); parsed.status == DecimalStatus::ok) {
+    magnitude = ParsedDecimal{parsed.status, Decimal::fromUnits(-parsed.value.units())};
+  }
+  if (!magnitude || magnitude->status != DecimalStatus::ok || magnitude->value.units() <= 0) return std::nullopt;
+  return magnitude->value;
 }
 
 // A line after its keyword: the numbers in their places, then NAME=VALUE
@@ -63,7 +88,7 @@ KeywordLine keywordLineOf(const std::vector<std::string_view>& words, const std:
         parsed.flags.push_back(flag);
         continue;
       }
-      if (!isNumber(word)) {
+      if (!isNumber(word) && !(keyword == "harmonic" && imaginaryWavenumber(word))) {
         throw MoleculeReadError(line,
                                 "'" + quotedText(word) + "' is no number, name or flag of a " + keyword + " line");
       }
@@ -83,10 +108,31 @@ KeywordLine keywordLineOf(const std::vector<std::string_view>& words, const std:
   return parsed;
 }
 
-Oscillator harmonicOf(const std::vector<std::string_view>& words, std::size_t line, const ReadOptions& options) {
+// An imaginary mode of a molecule file, a transition state's reaction
+// coordinate: refused, or left out with a notice, as an output's is.
+void takeImaginary(Molecule& molecule, Decimal magnitude, std::size_t line, const ReadOptions& options) {
+  std::string written(1, '-');
+  written.append(toString(magnitude));
+  if (!options.dropImaginary) {
+    throw MoleculeReadError(
+        line, "the mode of " + written + " cm-1 is imaginary (a transition state's reaction coordinate)", 0, true);
+  }
+  molecule.notices.emplace_back(line, "left out the imaginary mode of " + written + " cm-1");
+  molecule.imaginaryModesLeftOut.push_back(line);
+  molecule.imaginaryFrequencies.push_back(magnitude);
+}
+
+// A harmonic line; none where it is an imaginary mode, taken as such.
+std::optional<Oscillator> harmonicOf(Molecule& molecule, const std::vector<std::string_view>& words, std::size_t line,
+                                     const ReadOptions& options) {
   const KeywordLine parsed = keywordLineOf(words, "harmonic", {"degeneracy"}, line);
   if (parsed.numbers.size() != 1) {
     throw MoleculeReadError(line, "a harmonic oscillator is 'harmonic WAVENUMBER [degeneracy=D]'");
+  }
+  if (const std::optional<Decimal> imaginary = imaginaryWavenumber(parsed.numbers[0])) {
+    if (parsed.take("degeneracy")) throw MoleculeReadError(line, "an imaginary mode has no degeneracy");
+    takeImaginary(molecule, *imaginary, line, options);
+    return std::nullopt;
   }
   Harmonic harmonic{scaledWavenumber(numberOf(parsed.numbers[0], "wavenumber", line), options, line)};
   if (const auto degeneracy = parsed.take("degeneracy"))
@@ -231,7 +277,7 @@ void checkAtItsLine(const Oscillator& oscillator, std::size_t line) {
 void readBareNumbers(Molecule& molecule, MoleculeFileState& state, const std::vector<std::string_view>& words,
                      std::size_t line, const ReadOptions& options) {
   for (const std::string_view word : words) {
-    if (!isNumber(word)) {
+    if (!isNumber(word) && !imaginaryWavenumber(word)) {
       throw MoleculeReadError(
           line, "'" + quotedText(word) + "' is not a wavenumber: a line of bare numbers is a harmonic wavenumber each");
     }
@@ -253,6 +299,10 @@ void readBareNumbers(Molecule& molecule, MoleculeFileState& state, const std::ve
     }
   }
   for (const std::string_view word : words) {
+    if (const std::optional<Decimal> imaginary = imaginaryWavenumber(word)) {
+      takeImaginary(molecule, *imaginary, line, options);
+      continue;
+    }
     const Harmonic harmonic{scaledWavenumber(numberOf(word, "wavenumber", line), options, line)};
     checkAtItsLine(harmonic, line);
     molecule.oscillators.push_back(harmonic);
@@ -333,7 +383,9 @@ void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::str
   }
   Oscillator oscillator;
   if (keyword == "harmonic") {
-    oscillator = harmonicOf(words, line, options);
+    std::optional<Oscillator> harmonic = harmonicOf(molecule, words, line, options);
+    if (!harmonic) return;
+    oscillator = std::move(*harmonic);
   } else if (keyword == "morse") {
     oscillator = morseOf(words, line);
   } else if (keyword == "levels") {

@@ -98,6 +98,7 @@ Molecule OutputReader::finish(const ReadOptions& options) const {
       }
       molecule.notices.emplace_back(at, "left out the imaginary mode of " + toString(frequency) + " cm-1");
       molecule.imaginaryModesLeftOut.push_back(at);
+      molecule.imaginaryFrequencies.push_back(Decimal::fromUnits(-frequency.units()));
       continue;
     }
     molecule.oscillators.push_back(Harmonic{scaledWavenumber(frequency, options, at)});

@@ -32,6 +32,10 @@
 //   mass 39.948               the molecule's mass in amu (for its translation)
 //   electronic 2              the degeneracy of the ground electronic level
 //
+// A wavenumber on a bare or a harmonic line that is negative, or ends in
+// i ("-512.3", "512.3i"), is an imaginary mode, as an output's are; U+2212
+// reads as a minus sign in every number.
+//
 // Two bare numbers whose second is a whole number were a wavenumber and its
 // degeneracy in the file's first grammar: below 10 the second is refused
 // (no molecule has such a wavenumber), from 10 on both are wavenumbers and
@@ -73,8 +77,11 @@ struct Molecule {
   std::vector<Decimal> rotationalConstants;
   bool rotationalConstantsInGigahertz = false;
   std::optional<int> symmetryNumber;
-  // The lines of the imaginary modes ReadOptions::dropImaginary left out.
+  // The lines of the imaginary modes ReadOptions::dropImaginary left out,
+  // and their magnitudes in cm-1, unscaled: a transition state's one is
+  // the frequency of its reaction coordinate at the barrier's top.
   std::vector<std::size_t> imaginaryModesLeftOut;
+  std::vector<Decimal> imaginaryFrequencies;
   // What the reader says of lines it took: the line, and the notice.
   std::vector<std::pair<std::size_t, std::string>> notices;
 };
