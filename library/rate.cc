@@ -9,6 +9,7 @@
 
 #include "library/big_unsigned.h"
 #include "library/energy_units.h"
+#include "library/tunnelled_sum.h"
 
 namespace vibcnt {
 namespace {
@@ -73,6 +74,49 @@ Fraction fractionOf(Decimal number) {
 double over(Count a, const Fraction& w, Count divisor, Toward toward) {
   return BigUnsigned::quotient(BigUnsigned(a) * BigUnsigned(w.denominator),
                                BigUnsigned(w.numerator) * BigUnsigned(divisor), toward);
+}
+
+// The Eckart barrier of the options, refused where it has no such form.
+EckartBarrier eckartBarrierOf(const RateOptions& options, const StateCount& transitionState) {
+  if (options.tunnelling == Tunnelling::wigner) {
+    throw Error(std::nullopt, "Wigner's correction is thermal, with no form in k(E)", "tunnelling");
+  }
+  if (transitionState.real()) {
+    throw Error(std::nullopt,
+                "Eckart tunnelling weighs the transition state's whole states: a classical rotor's count in doubles "
+                "has none",
+                "tunnelling");
+  }
+  if (!options.reactionEnergy) {
+    throw Error(std::nullopt, "Eckart tunnelling needs the reaction energy (products minus reactants)",
+                "reaction-energy");
+  }
+  if (!options.imaginaryFrequency) {
+    throw Error(std::nullopt, "eckart tunnelling needs the transition state's imaginary frequency",
+                "imaginary-frequency");
+  }
+  if (options.imaginaryFrequency->units() <= 0) {
+    throw Error(std::nullopt,
+                "the imaginary frequency " + toString(*options.imaginaryFrequency) +
+                    " is not > 0 (give its magnitude, in cm-1)",
+                "imaginary-frequency");
+  }
+  const EckartBarrier barrier{wavenumbersOf(options.barrier, options.barrierUnit),
+                              wavenumbersOf(*options.reactionEnergy, options.reactionEnergyUnit),
+                              toDouble(*options.imaginaryFrequency)};
+  if (!(barrier.height > 0)) {
+    throw Error(std::nullopt,
+                "the barrier " + toString(options.barrier) +
+                    " is not above the reactants: an Eckart barrier needs a height > 0 from both sides",
+                "barrier");
+  }
+  if (!(barrier.height - barrier.reactionEnergy > 0)) {
+    throw Error(std::nullopt,
+                "the barrier " + toString(options.barrier) + " is not above the products (reaction energy " +
+                    toString(*options.reactionEnergy) + "): an Eckart barrier needs a height > 0 from both sides",
+                "reaction-energy");
+  }
+  return barrier;
 }
 
 }  // namespace
@@ -166,6 +210,7 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   if (options.barrier.units() < 0) {
     throw Error(std::nullopt, "the barrier " + toString(options.barrier) + " is below 0", "barrier");
   }
+  if (options.tunnelling != Tunnelling::none) eckartBarrierOf(options, transitionState);
   RateConstants rates;
   const Decimal window = options.window ? *options.window : defaultRateWindow(reactant.cell());
   rates.density = densityWindow(reactant, window);
@@ -215,6 +260,48 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   rates.exactW.assign(cells, std::nullopt);
   rates.wDivisor = transitionState.symmetryDivisor();
   rates.w.assign(cells, 0);
+  if (options.tunnelling != Tunnelling::none) {
+    const EckartBarrier eckart = eckartBarrierOf(options, transitionState);
+    const std::uint64_t work = detail::tunnelledWork(eckart, reactant.cell(), cells);
+    if (work > options.maxWork) {
+      throw Error(std::nullopt,
+                  "the tunnelled sums take " + std::to_string(work) + " multiply-adds, more than the " +
+                      std::to_string(options.maxWork) + " allowed",
+                  "max-work");
+    }
+    const detail::TunnelledSums sums = detail::tunnelledSums(transitionState, eckart);
+    const auto tsDivisor = static_cast<double>(transitionState.symmetryDivisor());
+    for (std::size_t j = 0; j < cells; ++j) {
+      rates.energy[j] = reactant.value(Column::energy, j);
+      rates.w[j] = sums.sum[j] / tsDivisor;
+      if (j + rates.density.halfCells >= cells) continue;
+      const auto at = static_cast<std::int64_t>(j);
+      const std::int64_t top = at + h;
+      const std::int64_t below = at - h - 1;
+      if (const double states = sumTo(reactant, Column::sum, top) - sumTo(reactant, Column::sum, below);
+          states > 0 && !std::isnan(rates.w[j])) {
+        rates.k[j] = factorInDouble * rates.w[j] / states;
+      }
+      // The sides of W‡t over the window's, each step rounded outward.
+      const double fewestW = stepDown(sums.low[j] / tsDivisor);
+      const double mostW = stepUp(sums.high[j] / tsDivisor);
+      const std::optional<double> most = sideTo(reactant, Column::sumHigh, top);
+      const std::optional<double> fewestBelow = sideTo(reactant, Column::sumLow, below);
+      const std::optional<double> fewest = sideTo(reactant, Column::sumLow, top);
+      const std::optional<double> mostBelow = sideTo(reactant, Column::sumHigh, below);
+      if (sums.low[j] == 0 || (!std::isnan(fewestW) && !reactant.sumHighBounded())) {
+        rates.kLow[j] = 0;
+      } else if (!std::isnan(fewestW) && most && fewestBelow && *most > *fewestBelow) {
+        rates.kLow[j] = stepDown(stepDown(factorDown * fewestW) / stepUp(*most - *fewestBelow));
+      }
+      if (sums.high[j] == 0) {
+        rates.kHigh[j] = 0;
+      } else if (!std::isnan(mostW) && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
+        rates.kHigh[j] = stepUp(stepUp(factorUp * mostW) / stepDown(*fewest - *mostBelow));
+      }
+    }
+    return rates;
+  }
   for (std::size_t j = 0; j < cells; ++j) {
     rates.energy[j] = reactant.value(Column::energy, j);
     const auto at = static_cast<std::int64_t>(j);

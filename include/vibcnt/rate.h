@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "vibcnt/api.h"
 #include "vibcnt/decimal.h"
 #include "vibcnt/state_count.h"
+#include "vibcnt/tunnelling.h"
 
 // What a kineticist computes from two counts: a density of states that
 // reads, averaged over a window of cells, and the microcanonical rate
@@ -56,6 +58,19 @@ struct RateOptions {
   EnergyUnit barrierUnit = EnergyUnit::wavenumber;
   Decimal paths{1};               // the reaction path degeneracy L, > 0
   std::optional<Decimal> window;  // the density's window; defaultRateWindow where none
+  // Tunnelling::eckart takes the transition state's reaction coordinate
+  // through the Eckart barrier of height E0 above the reactants, the
+  // reaction energy dE (products minus reactants, zero points included)
+  // and the imaginary frequency (cm-1, > 0): W‡ becomes W‡t(E) = the sum
+  // over the transition state's states of P(E - e), which reaches below E0.
+  // Tunnelling::wigner has no form in k(E) and is refused.
+  Tunnelling tunnelling = Tunnelling::none;
+  std::optional<Decimal> reactionEnergy;
+  EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
+  std::optional<Decimal> imaginaryFrequency;
+  // The most multiply-adds the tunnelled sums may take (three sums of every
+  // cell over the cells where P is neither 0 nor 1), checked before they start.
+  std::uint64_t maxWork = 1'000'000'000'000;
 };
 
 // k(E_j) = L c W‡(j - e0) / rho(E_j) in 1/s for every cell of the
@@ -69,6 +84,16 @@ struct RateOptions {
 // Where the counts are exact, k and rho are their exact quotients rounded
 // to the nearest double; the bounds are NaN where the counts they need are
 // past their exact range.
+//
+// With Eckart tunnelling, W‡t(j) = sum over k of N‡(k) P((j - k) d) and
+// k = L c W‡t / rho in doubles at every cell, below the barrier too. P
+// rises with the energy (P = 1 - (sinh^2((a - b)/2) + c^2) / (sinh^2((a +
+// b)/2) + c^2), the first falling and the second rising), so W‡t is the
+// integral of the true W‡ against dP >= 0, and the bracket's W‡low and
+// W‡high, each cell's states weighted the same way, bound it: k low and
+// k high hold the true k of the tunnelling model, each sum's rounding and
+// P's own error (eckartTransmissionError) rounded outward. exactW is then
+// none.
 struct RateConstants {
   std::vector<double> energy;  // cm-1
   std::vector<double> k, kLow, kHigh;
@@ -83,7 +108,10 @@ struct RateConstants {
 };
 
 // Both counts on one grid; Error otherwise, or for a barrier, paths or
-// window it refuses (grid fields "barrier", "paths", "window").
+// window it refuses (grid fields "barrier", "paths", "window"), or for
+// tunnelling it cannot take ("tunnelling": Wigner's, or a transition
+// state counted in doubles; "reaction-energy", "imaginary-frequency", and
+// "max-work" for sums past RateOptions::maxWork).
 VIBCNT_API RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState,
                               const RateOptions& options);
 
