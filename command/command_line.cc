@@ -62,6 +62,12 @@ const char* const vibrrkmUsage =
     "  --paths L         the reaction path degeneracy, a number > 0 (default 1)\n"
     "  --window CM1      the reactant's density over a window of CM1, an odd number\n"
     "                    of cells (default the fewest cells at least 10 cm-1 wide)\n"
+    "  --tunnelling RULE none (the default) or eckart: the TS's sum of states\n"
+    "                    weighted by the Eckart barrier's transmission\n"
+    "  --reaction-energy DE  products minus reactants, zero points included, with a\n"
+    "                    unit as --barrier takes (required with eckart)\n"
+    "  --imaginary-frequency W  the TS's imaginary frequency in cm-1 (default the one\n"
+    "                    its file gives)\n"
     "  -o FILE           write to FILE, replaced only once it is complete\n"
     "  --max-work N      refuse a count of more than N cell updates (default 10^12)\n"
     "  --scale F         multiply every harmonic wavenumber read by F, exactly\n"
@@ -95,6 +101,40 @@ const char* const vibthermoUsage =
     "Exit status: 0 done; 1 a molecule, temperature or file refused, or a write\n"
     "failed; 2 a command line it does not understand.\n";
 
+const char* const vibtstUsage =
+    "Usage: vibtst [OPTIONS] --barrier E0 --temperatures LIST REACTANT [REACTANT2] TS\n"
+    "Computes thermal rate constants k(T) by transition-state theory from the\n"
+    "partition functions of the REACTANT (or two) and the transition state TS,\n"
+    "with a tunnelling correction, and writes them as CSV.\n"
+    "\n"
+    "Each file is read as vibthermo reads its FILE (- for standard input); one\n"
+    "imaginary mode of the TS, its reaction coordinate, is left out.\n"
+    "\n"
+    "Options:\n"
+    "  --barrier E0         E0 from the reactants' ground level to the TS's\n"
+    "                       (required), in cm-1 or with a unit after it\n"
+    "  --temperatures LIST  values and ranges FROM:TO:STEP in K (required)\n"
+    "  --paths L            the reaction path degeneracy, a number > 0 (default 1)\n"
+    "  --tunnelling RULE    none (the default), wigner or eckart\n"
+    "  --reaction-energy DE products minus reactants, zero points included, with a\n"
+    "                       unit as --barrier takes (required with eckart)\n"
+    "  --imaginary-frequency W  the TS's imaginary frequency in cm-1 (default the\n"
+    "                       one its file gives)\n"
+    "  --concentration UNIT molecule (the default) or mol: cm3/(molecule s) or\n"
+    "                       cm3/(mol s) for two reactants\n"
+    "  --fit FORM           arrhenius or modified: fit k and say so on standard error\n"
+    "  --yaml FILE          write the fitted reaction in Cantera's YAML form\n"
+    "  --chemkin FILE       write it as a Chemkin reaction\n"
+    "  --products NAMES     the products' names, separated by commas (required with\n"
+    "                       --yaml or --chemkin)\n"
+    "  -o FILE              write to FILE, replaced only once it is complete\n"
+    "  --scale F            multiply every harmonic wavenumber read by F, exactly\n"
+    "  -h, --help           show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "Exit status: 0 done; 1 a molecule, barrier, temperature or file refused, or a\n"
+    "write failed; 2 a command line it does not understand.\n";
+
 namespace {
 
 // A value that must read as a number: the command line's own check.
@@ -117,14 +157,17 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
                                            Command command) {
   const bool rrkm = command == Command::vibrrkm;
   const bool thermo = command == Command::vibthermo;
+  const bool tst = command == Command::vibtst;
   bool sawInput = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
-      if (rrkm) {
-        if (line.inputs.size() == 2)
-          return "only REACTANT and TS may be given, not also '" + quotedText(argument) + "'";
+      if (rrkm || tst) {
+        if (line.inputs.size() == (rrkm ? 2U : 3U)) {
+          return std::string(rrkm ? "only REACTANT and TS" : "only REACTANT, REACTANT2 and TS") +
+                 " may be given, not also '" + quotedText(argument) + "'";
+        }
         line.inputs.push_back(argument);
         continue;
       }
@@ -165,10 +208,14 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     }
     const bool grid = option == "--cell" || option == "--top" || option == "--step" || option == "--rounding" ||
                       option == "--max-work" || option == "--window" || option == "--harmonic";
-    const bool common = option == "-o" || option == "--scale" || (grid && !thermo);
-    const bool own = rrkm     ? option == "--barrier" || option == "--paths"
+    const bool common = option == "-o" || option == "--scale" || (grid && !thermo && !tst);
+    const bool tunnels = option == "--tunnelling" || option == "--reaction-energy" || option == "--imaginary-frequency";
+    const bool own = rrkm     ? option == "--barrier" || option == "--paths" || tunnels
                      : thermo ? option == "--imaginary" || option == "--temperatures" || option == "--pressure" ||
                                     option == "--units"
+                     : tst    ? option == "--barrier" || option == "--paths" || tunnels || option == "--temperatures" ||
+                                 option == "--concentration" || option == "--fit" || option == "--yaml" ||
+                                 option == "--chemkin" || option == "--products"
                               : option == "--imaginary";
     if (!common && !own) return "unknown option '" + quotedText(option) + "'";
     if (!value) {
@@ -205,6 +252,29 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       line.calories = *value == "cal";
     } else if (option == "--temperatures") {
       line.temperatures = *value;
+      line.temperaturesGiven = true;
+    } else if (option == "--tunnelling") {
+      if (*value != "none" && *value != "eckart" && (rrkm || *value != "wigner")) {
+        return rrkm && *value == "wigner"
+                   ? std::string("option '--tunnelling' takes none or eckart: Wigner's correction is thermal, with no "
+                                 "form in k(E) (vibtst takes it)")
+                   : "option '--tunnelling' takes " + std::string(rrkm ? "none or eckart" : "none, wigner or eckart") +
+                         ", not '" + quotedText(*value) + "'";
+      }
+      line.tunnelling = *value;
+    } else if (option == "--concentration") {
+      if (*value != "molecule" && *value != "mol") {
+        return "option '--concentration' takes molecule or mol, not '" + quotedText(*value) + "'";
+      }
+      line.perMole = *value == "mol";
+    } else if (option == "--fit") {
+      if (*value != "arrhenius" && *value != "modified") {
+        return "option '--fit' takes arrhenius or modified, not '" + quotedText(*value) + "'";
+      }
+      line.fit = *value;
+    } else if (option == "--yaml" || option == "--chemkin" || option == "--products") {
+      if (value->empty()) return "option '" + option + "' needs a " + (option == "--products" ? "name" : "file name");
+      (option == "--yaml" ? line.yaml : option == "--chemkin" ? line.chemkin : line.products) = *value;
     } else if (option == "--rounding") {
       if (*value == "nearest") {
         line.rounding = Rounding::nearest;
@@ -216,11 +286,18 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         return "option '--rounding' takes nearest, down or up, not '" + quotedText(*value) + "'";
       }
     } else {
-      if (option == "--top" || option == "--barrier") {
+      if (option == "--top" || option == "--barrier" || option == "--reaction-energy") {
         // A unit after the number, with or without a blank between.
         const WrittenEnergy written = splitEnergyUnit(*value);
-        (option == "--top" ? line.topUnit : line.barrierUnit) = written.unit;
+        (option == "--top" ? line.topUnit : option == "--barrier" ? line.barrierUnit : line.reactionEnergyUnit) =
+            written.unit;
+        if (option == "--barrier") line.barrierUnitWritten = written.number.size() != value->size();
         *value = std::string(written.number);
+      }
+      if (option == "--imaginary-frequency") {
+        // Its magnitude, as the TS's file gives the mode: -512.3, 512.3i.
+        if (!value->empty() && (value->back() == 'i' || value->back() == 'I')) value->pop_back();
+        if (!value->empty() && value->front() == '-') value->erase(0, 1);
       }
       if (auto refusal = needNumber(option, *value)) return refusal;
       if (option == "--cell") line.cell = *value;
@@ -230,10 +307,19 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       if (option == "--window") line.window = *value;
       if (option == "--barrier") line.barrier = *value;
       if (option == "--paths") line.paths = *value;
+      if (option == "--reaction-energy") line.reactionEnergy = *value;
+      if (option == "--imaginary-frequency") line.imaginaryFrequency = *value;
       if (option == "--pressure") line.pressure = *value;
     }
   }
   if (line.help || line.version || thermo) return std::nullopt;
+  if (tst) {
+    if (!line.barrier) return "option '--barrier' is required";
+    if (!line.temperaturesGiven) return "option '--temperatures' is required";
+    if (line.inputs.size() < 2) return "REACTANT and TS are required";
+    if ((line.yaml || line.chemkin) && !line.products) return "option '--products' is required with --yaml or --chemkin";
+    return std::nullopt;
+  }
   if (!line.top) return "option '--top' is required";
   if (rrkm && !line.barrier) return "option '--barrier' is required";
   if (rrkm && line.inputs.size() != 2) return "REACTANT and TS are required";

@@ -16,7 +16,9 @@ namespace vibcnt::command {
 // vibrrkm a REACTANT and a TS, the barrier and the reaction paths;
 // vibthermo one FILE, its temperatures, pressure and units, --scale and
 // --imaginary, and no grid.
-enum class Command { vibstates, vibrrkm, vibthermo };
+// vibtst its REACTANT, [REACTANT2] and TS, the barrier, the temperatures,
+// the tunnelling and the fit.
+enum class Command { vibstates, vibrrkm, vibthermo, vibtst };
 
 struct CommandLine {
   std::string cell = "1";          // the options as given, read as numbers
@@ -27,10 +29,21 @@ struct CommandLine {
   std::optional<std::string> window;   // the density's window, in cm-1
   std::optional<std::string> barrier;  // vibrrkm's E0, its unit in barrierUnit
   std::optional<std::string> paths;
+  bool barrierUnitWritten = false;  // the barrier's text named its unit
+  std::string tunnelling = "none";  // vibrrkm's and vibtst's, as given
+  std::optional<std::string> reactionEnergy;
+  EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
+  std::optional<std::string> imaginaryFrequency;
+  bool perMole = false;          // vibtst --concentration mol
+  std::optional<std::string> fit;  // arrhenius or modified
+  std::optional<std::string> yaml;
+  std::optional<std::string> chemkin;
+  std::optional<std::string> products;
   std::string temperatures = "298.15,300:3000:100";  // vibthermo's, as given
+  bool temperaturesGiven = false;
   std::optional<std::string> pressure;
   std::string input = "-";                      // vibstates' and vibthermo's FILE
-  std::vector<std::string> inputs;              // vibrrkm's REACTANT and TS
+  std::vector<std::string> inputs;              // vibrrkm's and vibtst's REACTANT(s) and TS
   std::uint64_t maxWork = Grid{}.maxWork;       // cell updates the count may take
   EnergyUnit topUnit = EnergyUnit::wavenumber;  // written after the top's number
   EnergyUnit barrierUnit = EnergyUnit::wavenumber;
@@ -66,5 +79,6 @@ ReadNumber readNumber(std::string_view text, std::string_view what);
 extern const char* const vibstatesUsage;
 extern const char* const vibrrkmUsage;
 extern const char* const vibthermoUsage;
+extern const char* const vibtstUsage;
 
 }  // namespace vibcnt::command

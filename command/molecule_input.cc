@@ -1,14 +1,51 @@
 #include "command/molecule_input.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <utility>
+#include <variant>
 
 #include "command/command_report.h"
 #include "command/replacing_file.h"
+#include "command/state_table.h"
 #include "platform/descriptor_write.h"
 
 namespace vibcnt::command {
+namespace {
+// One cm-1 is 29.9792458 GHz (c in cm/s over 10^9).
+constexpr double gigahertzPerWavenumber = 29.9792458;
+
+}  // namespace
+
+// What an output printed of the whole molecule, taken for its translation
+// and its overall rotation, each said on standard error.
+void takeWhatTheOutputPrinted(std::string_view name, const Molecule& molecule, const std::string& inputName,
+                              ThermoOptions& options) {
+  if (molecule.source == MoleculeSource::moleculeFile) return;
+  if (molecule.mass)
+    report(name, inputName + ": the mass " + toString(*molecule.mass) + " amu taken for the translation");
+  std::vector<double> constants;
+  for (const Decimal constant : molecule.rotationalConstants) {
+    const double value = toDouble(constant) / (molecule.rotationalConstantsInGigahertz ? gigahertzPerWavenumber : 1);
+    if (value > 0) constants.push_back(value);
+  }
+  // A linear molecule's output prints its one constant, or it twice.
+  if (constants.size() == 2 && constants[0] == constants[1]) constants.pop_back();
+  if (constants.size() != 1 && constants.size() != 3) return;
+  options.rotationalConstants = constants;
+  options.symmetryNumber = molecule.symmetryNumber.value_or(1);
+  std::string said;
+  for (const double constant : constants) {
+    std::string digits;
+    appendShortest(digits, constant);
+    said.append(said.empty() ? "" : " ").append(digits);
+  }
+  report(name, inputName + ": the rotation taken as a classical " + (constants.size() == 1 ? "linear rotor" : "top") +
+                   " of " + said + " cm-1, symmetry number " + std::to_string(options.symmetryNumber));
+}
+
 
 std::optional<int> gridOf(std::string_view program, const CommandLine& line, Grid& grid, Decimal& step) {
   grid.rounding = line.rounding;
@@ -126,6 +163,70 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
                         "past 2^128 - 1 the values are rounded to doubles: " + rounded);
   }
   return std::nullopt;
+}
+
+void noticeBarrierWithoutUnit(std::string_view program, const CommandLine& line, Decimal barrier) {
+  if (line.barrierUnitWritten || barrier.units() < 0 || !(barrier < Decimal(500))) return;
+  // Three digits: the notice tells a magnitude, not a value to copy.
+  const auto digits = [](double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr);
+  };
+  const std::string said = "--barrier: " + toString(barrier) + " is taken in cm-1 (" +
+                           digits(toDouble(barrier) * kilojoulesPerMolePerWavenumber) + " kJ/mol, " +
+                           digits(toDouble(barrier) * kilocaloriesPerMolePerWavenumber) +
+                           " kcal/mol); if it is in kJ/mol or kcal/mol, write the unit after it: " +
+                           toString(barrier) + "kJ/mol";
+  report(program, said);
+}
+
+namespace {
+
+// Degrees of freedom of the molecule's oscillators: a degeneracy counts
+// its copies, a rotor its dimensions.
+Decimal freedomOf(const Molecule& molecule) {
+  Decimal freedom;
+  for (const Oscillator& oscillator : molecule.oscillators) {
+    Decimal one(1);
+    if (const auto* harmonic = std::get_if<Harmonic>(&oscillator)) one = harmonic->degeneracy;
+    if (const auto* morse = std::get_if<Morse>(&oscillator)) one = morse->degeneracy;
+    if (std::holds_alternative<LinearRotor>(oscillator)) one = Decimal(2);
+    if (std::holds_alternative<SymmetricTop>(oscillator) || std::holds_alternative<ClassicalTop>(oscillator)) {
+      one = Decimal(3);
+    }
+    freedom = Decimal::fromUnits(freedom.units() + one.units());
+  }
+  return freedom;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat first {};
+  struct stat second {};
+  return a != "-" && b != "-" && ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+void noticeMinimumLike(std::string_view program, const std::vector<const Molecule*>& reactants,
+                       const std::vector<std::string>& reactantPaths, const Molecule& ts, const std::string& tsPath,
+                       const std::string& tsName) {
+  for (const std::string& path : reactantPaths) {
+    if (sameFile(path, tsPath)) {
+      report(program, tsName + ": the transition state is the reactant's own file: is it a transition state?");
+      return;
+    }
+  }
+  if (ts.source != MoleculeSource::moleculeFile && ts.imaginaryFrequencies.empty()) {
+    report(program, tsName + ": the output has no imaginary mode: is it a minimum rather than a transition state?");
+    return;
+  }
+  if (reactants.size() == 1 && !(freedomOf(ts) < freedomOf(*reactants[0]))) {
+    report(program, tsName + ": the transition state has " + toString(freedomOf(ts)) +
+                        " internal degrees of freedom, the reactant " + toString(freedomOf(*reactants[0])) +
+                        ": a transition state has one fewer, its reaction coordinate");
+  }
 }
 
 std::optional<int> stepCellsOf(std::string_view program, const Grid& grid, Decimal step, std::size_t& stepCells) {

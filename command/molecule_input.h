@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command/command_line.h"
 #include "vibcnt/molecule.h"
 #include "vibcnt/state_count.h"
+#include "vibcnt/thermo.h"
 
 // What the counting commands share between their command line and their
 // table: the grid of the options, each input read and counted, and the
@@ -35,6 +37,25 @@ std::optional<int> readInput(std::string_view program, const CommandLine& line, 
 // with the input where `nameInput` says so).
 std::optional<int> countInput(std::string_view program, const Molecule& molecule, const std::string& inputName,
                               const Grid& grid, bool nameInput, std::optional<StateCount>& count);
+
+// What an output printed of the whole molecule, taken for its translation
+// and its overall rotation, each said on standard error: its mass, and its
+// rotational constants as a classical linear rotor or top with its
+// symmetry number. A molecule file's own lines are left as they are.
+void takeWhatTheOutputPrinted(std::string_view program, const Molecule& molecule, const std::string& inputName,
+                              ThermoOptions& options);
+
+// A barrier below 500 cm-1 written without its unit may be kJ/mol or
+// kcal/mol forgotten: it is taken in cm-1 with a notice that gives it in
+// each.
+void noticeBarrierWithoutUnit(std::string_view program, const CommandLine& line, Decimal barrier);
+
+// The notices a transition state that looks like a minimum gets: an output
+// with no imaginary mode, a file given as the reactant too, or (one
+// reactant) as many internal degrees of freedom as the reactant's or more.
+void noticeMinimumLike(std::string_view program, const std::vector<const Molecule*>& reactants,
+                       const std::vector<std::string>& reactantPaths, const Molecule& ts, const std::string& tsPath,
+                       const std::string& tsName);
 
 // The step in cells of a step in cm-1, refused where it is not a whole number of cells.
 std::optional<int> stepCellsOf(std::string_view program, const Grid& grid, Decimal step, std::size_t& stepCells);

@@ -28,7 +28,9 @@ std::optional<int> rateOptionsOf(const CommandLine& line, RateOptions& options) 
     const char* what;
   } fields[] = {{"--barrier", &line.barrier, "barrier"},
                 {"--paths", &line.paths, "reaction path degeneracy"},
-                {"--window", &line.window, "window"}};
+                {"--window", &line.window, "window"},
+                {"--reaction-energy", &line.reactionEnergy, "reaction energy"},
+                {"--imaginary-frequency", &line.imaginaryFrequency, "imaginary frequency"}};
   for (const auto& field : fields) {
     if (!*field.text) continue;
     const ReadNumber read = readNumber(**field.text, field.what);
@@ -39,8 +41,13 @@ std::optional<int> rateOptionsOf(const CommandLine& line, RateOptions& options) 
     if (field.text == &line.barrier) options.barrier = read.value;
     if (field.text == &line.paths) options.paths = read.value;
     if (field.text == &line.window) options.window = read.value;
+    if (field.text == &line.reactionEnergy) options.reactionEnergy = read.value;
+    if (field.text == &line.imaginaryFrequency) options.imaginaryFrequency = read.value;
   }
   options.barrierUnit = line.barrierUnit;
+  options.reactionEnergyUnit = line.reactionEnergyUnit;
+  options.tunnelling = line.tunnelling == "eckart" ? Tunnelling::eckart : Tunnelling::none;
+  options.maxWork = line.maxWork;
   return std::nullopt;
 }
 
@@ -56,12 +63,15 @@ int runCommand(int argc, char** argv) {
   // The reactant as vibstates reads it; the transition state without its
   // reaction coordinate, and with no more than that one imaginary mode.
   std::optional<StateCount> counts[2];
-  for (int k = 0; k < 2; ++k) {
-    const std::string& path = line.inputs[static_cast<std::size_t>(k)];
+  Molecule molecules[2];
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::string& path = line.inputs[k];
     const std::string inputName = path == "-" ? "<stdin>" : path;
-    Molecule molecule;
-    if (const auto status = readInput(name, line, path, inputName, k == 1, molecule, 1)) return *status;
-    if (const auto status = countInput(name, molecule, inputName, grid, true, counts[k])) return *status;
+    if (const auto status = readInput(name, line, path, inputName, k == 1, molecules[k], 1)) return *status;
+    if (const auto status = countInput(name, molecules[k], inputName, grid, true, counts[k])) return *status;
+  }
+  if (!options.imaginaryFrequency && molecules[1].imaginaryFrequencies.size() == 1) {
+    options.imaginaryFrequency = molecules[1].imaginaryFrequencies[0];
   }
   std::size_t stepCells = 0;
   if (const auto status = stepCellsOf(name, grid, step, stepCells)) return *status;
@@ -73,6 +83,9 @@ int runCommand(int argc, char** argv) {
     // A width that is no window of the grid is the command line's own fault.
     return refusal.gridField() == "window" ? misused : refused;
   }
+  noticeBarrierWithoutUnit(name, line, options.barrier);
+  noticeMinimumLike(name, {&molecules[0]}, {line.inputs[0]}, molecules[1], line.inputs[1],
+                    line.inputs[1] == "-" ? "<stdin>" : line.inputs[1]);
   return writeRows(name, line, rateTableHeader, counts[0]->cells(), stepCells,
                    [&](std::string& out, std::size_t j) { appendRateRecord(out, *counts[0], *rates, j); });
 }

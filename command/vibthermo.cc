@@ -19,35 +19,6 @@ namespace {
 
 constexpr std::string_view name = "vibthermo";
 
-// One cm-1 is 29.9792458 GHz (c in cm/s over 10^9).
-constexpr double gigahertzPerWavenumber = 29.9792458;
-
-// What an output printed of the whole molecule, taken for its translation
-// and its overall rotation, each said on standard error.
-void takeWhatTheOutputPrinted(const Molecule& molecule, const std::string& inputName, ThermoOptions& options) {
-  if (molecule.source == MoleculeSource::moleculeFile) return;
-  if (molecule.mass)
-    report(name, inputName + ": the mass " + toString(*molecule.mass) + " amu taken for the translation");
-  std::vector<double> constants;
-  for (const Decimal constant : molecule.rotationalConstants) {
-    const double value = toDouble(constant) / (molecule.rotationalConstantsInGigahertz ? gigahertzPerWavenumber : 1);
-    if (value > 0) constants.push_back(value);
-  }
-  // A linear molecule's output prints its one constant, or it twice.
-  if (constants.size() == 2 && constants[0] == constants[1]) constants.pop_back();
-  if (constants.size() != 1 && constants.size() != 3) return;
-  options.rotationalConstants = constants;
-  options.symmetryNumber = molecule.symmetryNumber.value_or(1);
-  std::string said;
-  for (const double constant : constants) {
-    std::string digits;
-    appendShortest(digits, constant);
-    said.append(said.empty() ? "" : " ").append(digits);
-  }
-  report(name, inputName + ": the rotation taken as a classical " + (constants.size() == 1 ? "linear rotor" : "top") +
-                   " of " + said + " cm-1, symmetry number " + std::to_string(options.symmetryNumber));
-}
-
 int runCommand(int argc, char** argv) {
   CommandLine line;
   if (const auto status = readOrAnswer(name, Command::vibthermo, vibthermoUsage, argc, argv, line)) return *status;
@@ -71,7 +42,7 @@ int runCommand(int argc, char** argv) {
   if (const auto status = readInput(name, line, line.input, inputName, line.dropImaginary, molecule)) return *status;
   options.mass = molecule.mass;
   options.electronic = molecule.electronicDegeneracy;
-  takeWhatTheOutputPrinted(molecule, inputName, options);
+  takeWhatTheOutputPrinted(name, molecule, inputName, options);
   std::vector<double> kelvins;
   kelvins.reserve(temperatures.size());
   for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));

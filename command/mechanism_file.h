@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vibcnt/arrhenius.h"
+
+// A fitted rate constant written as a mechanism takes it: Cantera's YAML
+// and Chemkin's reaction line, each reaction irreversible ("=>").
+namespace vibcnt::command {
+
+struct FittedReaction {
+  std::vector<std::string> reactants;  // as the equation names them
+  std::vector<std::string> products;
+  ArrheniusFit fit;         // A in cm, mol and s (1/s, or cm3/(mol s) for two reactants)
+  bool modified = true;     // A T^n e^(-Ea/RT), or n = 0
+  double lowest = 0;        // the temperatures fitted over, K
+  double highest = 0;
+};
+
+// A species' name from its file's: the last part of the path without its
+// extension ("fixtures/ch3nc.log" -> "ch3nc"). Empty where that leaves
+// nothing a mechanism can name (blanks, '=', '<', '>', '+' between
+// species, a comment's '!' or '#', a byte that is not printable ASCII).
+std::string speciesNameOf(std::string_view path);
+// Whether a name given by the user can stand in an equation, by the same rule.
+bool isSpeciesName(std::string_view name);
+
+// The file in Cantera's YAML form: a units block (cm, mol, s, J/mol) and
+// one reaction with its rate-constant {A, b, Ea}; every number has a
+// point, so that YAML 1.1 readers take it as a float.
+//   "units: {length: cm, quantity: mol, activation-energy: J/mol}\n
+//    reactions:\n- equation: a => b\n  rate-constant: {A: 1.0e+13, b: 0.0, Ea: 100000.0}\n"
+std::string yamlOf(const FittedReaction& reaction);
+
+// Chemkin's REACTIONS block with the one reaction: A in mol, cm, s, n, and
+// Ea in cal/mol (thermochemical, 4.184 J).
+//   "REACTIONS\na=>b 1.0e+13 0.0 23900.57...\nEND\n"
+std::string chemkinOf(const FittedReaction& reaction);
+
+}  // namespace vibcnt::command
