@@ -26,11 +26,7 @@ std::string fittedOver(const FittedReaction& reaction) {
   std::string said = std::string(reaction.modified ? "the modified Arrhenius form" : "the Arrhenius form") +
                      " fitted over " + withPoint(reaction.lowest) + " to " + withPoint(reaction.highest) +
                      " K, largest deviation ";
-  char digits[40];
-  said.append(digits, std::to_chars(digits, digits + sizeof digits, reaction.fit.largestDeviation,
-                                    std::chars_format::general, 3)
-                          .ptr);
-  return said + "%";
+  return said + reaction.deviation + "%";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ struct FittedReaction {
   bool modified = true;     // A T^n e^(-Ea/RT), or n = 0
   double lowest = 0;        // the temperatures fitted over, K
   double highest = 0;
+  std::string deviation;    // the largest deviation as said, in percent
 };
 
 // A species' name from its file's: the last part of the path without its

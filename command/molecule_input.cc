@@ -26,14 +26,12 @@ void takeWhatTheOutputPrinted(std::string_view name, const Molecule& molecule, c
   if (molecule.source == MoleculeSource::moleculeFile) return;
   if (molecule.mass)
     report(name, inputName + ": the mass " + toString(*molecule.mass) + " amu taken for the translation");
-  std::vector<double> constants;
+  std::vector<double> printed;
   for (const Decimal constant : molecule.rotationalConstants) {
-    const double value = toDouble(constant) / (molecule.rotationalConstantsInGigahertz ? gigahertzPerWavenumber : 1);
-    if (value > 0) constants.push_back(value);
+    printed.push_back(toDouble(constant) / (molecule.rotationalConstantsInGigahertz ? gigahertzPerWavenumber : 1));
   }
-  // A linear molecule's output prints its one constant, or it twice.
-  if (constants.size() == 2 && constants[0] == constants[1]) constants.pop_back();
-  if (constants.size() != 1 && constants.size() != 3) return;
+  const std::vector<double> constants = overallRotationOf(printed);
+  if (constants.empty()) return;
   options.rotationalConstants = constants;
   options.symmetryNumber = molecule.symmetryNumber.value_or(1);
   std::string said;

@@ -372,7 +372,7 @@ void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::str
   if (line == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const std::vector<std::string_view> words = wordsOf(text.substr(0, text.find('#')));
   if (words.empty()) return;
-  if (isNumber(words.front())) {
+  if (isNumber(words.front()) || imaginaryWavenumber(words.front())) {
     readBareNumbers(molecule, state, words, line, options);
     return;
   }

@@ -270,6 +270,16 @@ class MoleculeSums {
 
 }  // namespace
 
+std::vector<double> overallRotationOf(std::span<const double> constants) {
+  std::vector<double> kept;
+  for (const double constant : constants) {
+    if (constant > 0 && std::isfinite(constant)) kept.push_back(constant);
+  }
+  if (kept.size() == 2 && kept[0] == kept[1]) kept.pop_back();
+  if (kept.size() != 1 && kept.size() != 3) kept.clear();
+  return kept;
+}
+
 double logTranslationPerVolume(double mass, double temperature) {
   const double kilograms = mass * atomicMass;
   const double kTInJoules = boltzmann * temperature;

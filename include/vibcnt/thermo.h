@@ -59,6 +59,13 @@ struct Thermochemistry {
 VIBCNT_API Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
                                   const ThermoOptions& options = {});
 
+// The overall rotation an output printed, as thermo's rotationalConstants
+// take it: its constants in cm-1 that are > 0 (a linear molecule's output
+// prints 0 or an overflow for A), one for a linear molecule (printed once,
+// or twice alike), three for a top; none where that leaves another number.
+//   {0, 14.5, 14.5} -> {14.5}   {27.9, 14.5, 9.3} -> the same   {5, 6} -> {}
+VIBCNT_API std::vector<double> overallRotationOf(std::span<const double> constants);
+
 // ln Q(T) at each temperature, the Q thermo gives, without the rounding
 // of its exponential: the logarithm holds where Q passes the largest
 // double. Throws as thermo does.

@@ -6,8 +6,8 @@
 // Eckart barrier's exact transmission, and the thermal averages a rate
 // constant is multiplied by.
 //
-//   vibcnt::EckartBarrier barrier{20000, 0, 2018};  // cm-1
-//   vibcnt::eckartKappa(barrier, 300);              // kappa(300 K), about 65
+//   vibcnt::EckartBarrier barrier{20000, 0, 1000};  // cm-1
+//   vibcnt::eckartKappa(barrier, 300);              // kappa(300 K), 3.3949
 namespace vibcnt {
 
 enum class Tunnelling { none, wigner, eckart };
