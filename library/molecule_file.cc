@@ -273,7 +273,7 @@ void checkAtItsLine(const Oscillator& oscillator, std::size_t line) {
 // A line of bare numbers: a harmonic wavenumber each. Two whose second is
 // a whole number were a wavenumber and its degeneracy once: below 10 the
 // second is refused, as no molecule's wavenumber; from 10 on both are
-// wavenumbers, and the first such line of a file says so.
+// wavenumbers, and the first such line of a file, its second below 100, says so.
 void readBareNumbers(Molecule& molecule, MoleculeFileState& state, const std::vector<std::string_view>& words,
                      std::size_t line, const ReadOptions& options) {
   for (const std::string_view word : words) {
@@ -291,7 +291,9 @@ void readBareNumbers(Molecule& molecule, MoleculeFileState& state, const std::ve
                                         "' is no longer a wavenumber and its degeneracy: write '" + spelled +
                                         "' (and no molecule has a wavenumber below 10 cm-1)");
     }
-    if (whole && !state.warnedOfTwoNumbers) {
+    // Only a second number that could be a degeneracy is ambiguous: whole,
+    // and softer than nearly every vibration. "1410 1900" is two modes.
+    if (whole && second.value < Decimal(100) && !state.warnedOfTwoNumbers) {
       molecule.notices.push_back({line, "read as two wavenumbers, " + quotedText(words[0]) + " and " +
                                             quotedText(words[1]) + "; a wavenumber and its degeneracy are '" + spelled +
                                             "'"});

@@ -38,8 +38,9 @@
 //
 // Two bare numbers whose second is a whole number were a wavenumber and its
 // degeneracy in the file's first grammar: below 10 the second is refused
-// (no molecule has such a wavenumber), from 10 on both are wavenumbers and
-// the first such line of a file has a notice. A UTF-8 byte-order mark
+// (no molecule has such a wavenumber), from 10 on both are wavenumbers, and
+// the first such line of a file whose second is below 100 (a plausible
+// degeneracy) has a notice. A UTF-8 byte-order mark
 // before the first line is skipped. Numbers are read in the forms strtod
 // reads in the "C" locale, and held exactly as written.
 //

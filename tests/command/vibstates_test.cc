@@ -61,7 +61,8 @@ TEST(Vibstates, WritesTheTableOfTheMolecule) {
 
 // A molecule as chemists paste it: several wavenumbers to a line, keywords
 // and names in any case, a byte-order mark, the degeneracy by its name or
-// in its place; and two numbers on a line are two wavenumbers, said once.
+// in its place; and two numbers on a line are two wavenumbers, said once
+// where the second could have been a degeneracy (whole and below 100).
 TEST(Vibstates, ReadsTheMoleculeAsChemistsWriteIt) {
   TemporaryDirectory folder;
   const ProgramRun pasted =
@@ -71,9 +72,12 @@ TEST(Vibstates, ReadsTheMoleculeAsChemistsWriteIt) {
                    "Harmonic 1500 DEGENERACY=2\nmorse 3000 60 2\nlevels 40 40 95\n",
                    {"--top", "10000", "--step", "10000", "mol.txt"});
   EXPECT_EQ(pasted.exitStatus, 0);
-  EXPECT_EQ(pasted.errors,
-            "vibstates: mol.txt:1: read as two wavenumbers, 1167 and 1249; a wavenumber and its degeneracy are "
-            "'harmonic 1167 degeneracy=1249'\n");
+  EXPECT_EQ(pasted.errors, "");
+  const ProgramRun ambiguous =
+      runVibstates(folder, "1167 12\n1500 99\n", {"--top", "10000", "--step", "10000", "mol.txt"});
+  EXPECT_EQ(ambiguous.errors,
+            "vibstates: mol.txt:1: read as two wavenumbers, 1167 and 12; a wavenumber and its degeneracy are "
+            "'harmonic 1167 degeneracy=12'\n");
   const ProgramRun spelled =
       runVibstates(folder,
                    "harmonic 1167\nharmonic 1249\n1500\n1746\n2782\n2843\nmorse 3000 60\nmorse 3000 60\n"
