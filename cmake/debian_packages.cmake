@@ -42,7 +42,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # Only the programs and the module are stripped: a stripped static library
 # could not be linked.
 set(CPACK_STRIP_FILES ${CMAKE_INSTALL_BINDIR}/vibcnt ${CMAKE_INSTALL_BINDIR}/vibstates ${CMAKE_INSTALL_BINDIR}/vibrrkm
-                      ${CMAKE_INSTALL_BINDIR}/vibthermo ${CMAKE_INSTALL_BINDIR}/vibcntw)
+                      ${CMAKE_INSTALL_BINDIR}/vibthermo ${CMAKE_INSTALL_BINDIR}/vibtst ${CMAKE_INSTALL_BINDIR}/vibcntw)
 
 set(CPACK_DEBIAN_VIBCNT_PACKAGE_NAME vibcnt)
 set(CPACK_COMPONENT_VIBCNT_DESCRIPTION "exact counts of the vibrational states of molecules
@@ -56,7 +56,9 @@ the user's choosing, with a rigorous bracket on the rounding of levels to
 the grid, and writes them as CSV. vibrrkm turns the counts of a reactant
 and its transition state into RRKM rate constants k(E) with their bracket;
 vibthermo gives a molecule's partition function and thermodynamic
-functions from its levels.")
+functions from its levels, and vibtst thermal rate constants k(T) by
+transition-state theory with Wigner or Eckart tunnelling, fitted to
+Arrhenius forms and written in Cantera's and Chemkin's formats.")
 
 set(CPACK_DEBIAN_VIBCNTW_PACKAGE_NAME vibcntw)
 set(CPACK_COMPONENT_VIBCNTW_DESCRIPTION "count of vibrational states of a molecule, in a window

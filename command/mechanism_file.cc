@@ -16,6 +16,11 @@ std::string withPoint(double value) {
   return text;
 }
 
+std::string shortest(double value) {
+  char digits[40];
+  return {digits, std::to_chars(digits, digits + sizeof digits, value).ptr};
+}
+
 std::string joined(const std::vector<std::string>& names, std::string_view between) {
   std::string text;
   for (const std::string& name : names) text.append(text.empty() ? "" : between).append(name);
@@ -24,7 +29,7 @@ std::string joined(const std::vector<std::string>& names, std::string_view betwe
 
 std::string fittedOver(const FittedReaction& reaction) {
   std::string said = std::string(reaction.modified ? "the modified Arrhenius form" : "the Arrhenius form") +
-                     " fitted over " + withPoint(reaction.lowest) + " to " + withPoint(reaction.highest) +
+                     " fitted over " + shortest(reaction.lowest) + " to " + shortest(reaction.highest) +
                      " K, largest deviation ";
   return said + reaction.deviation + "%";
 }

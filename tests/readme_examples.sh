@@ -3,7 +3,7 @@
 # as the README writes them, in a folder with a results file and no display,
 # and checks that each plot is a PNG file; runs the vibstates example and
 # compares what it writes with the output the README shows, draws its plot,
-# does the same for vibrrkm (and its plot of k(E)) and vibthermo,
+# does the same for vibrrkm (and its plot of k(E)), vibthermo and vibtst,
 # and builds and runs the library example against the built library.
 # With the folder of the built Python module (where it is built), runs the
 # Python example with the interpreter it was built for, compares what it
@@ -63,13 +63,13 @@ if [[ $vibstates == "$root/build/app/vibstates" ]]; then
   [[ $(command -v vibstates) == "$root/build/app/vibstates" ]] || { echo "the README's PATH finds no vibstates"; exit 1; }
 else
   mkdir bin
-  for command in vibstates vibrrkm vibthermo; do ln -s "$(dirname "$vibstates")/$command" bin/$command; done
+  for command in vibstates vibrrkm vibthermo vibtst; do ln -s "$(dirname "$vibstates")/$command" bin/$command; done
   export PATH="$work/bin:$PATH"
 fi
 block "run: vibstates" >vibstates.sh
 bash vibstates.sh >vibstates.out
 block "output: vibstates" | diff - vibstates.out || { echo "vibstates wrote other than the README shows"; exit 1; }
-for command in ethane ethane-rotation vibrrkm vibthermo; do
+for command in ethane ethane-rotation vibrrkm vibthermo vibtst; do
   block "run: $command" >$command.sh
   [[ -s $command.sh ]] || { echo "the README has no example marked 'run: $command'"; exit 1; }
   bash $command.sh >$command.out

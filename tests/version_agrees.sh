@@ -14,7 +14,7 @@ check() {  # check FILE PATTERN: a line of FILE matches the pattern
     wrong=1
   fi
 }
-for page in vibcnt.1 vibcntw.1 vibstates.1 vibrrkm.1 vibthermo.1; do
+for page in vibcnt.1 vibcntw.1 vibstates.1 vibrrkm.1 vibthermo.1 vibtst.1; do
   check "$page" "\"vibcnt $version\" \"User Commands\""
   # Every .TH line, not only one of them.
   if grep '^\.TH' "$root/$page" | grep -vqF "\"vibcnt $version\""; then
