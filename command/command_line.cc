@@ -213,10 +213,10 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     const bool own = rrkm     ? option == "--barrier" || option == "--paths" || tunnels
                      : thermo ? option == "--imaginary" || option == "--temperatures" || option == "--pressure" ||
                                     option == "--units"
-                     : tst    ? option == "--barrier" || option == "--paths" || tunnels || option == "--temperatures" ||
+                     : tst ? option == "--barrier" || option == "--paths" || tunnels || option == "--temperatures" ||
                                  option == "--concentration" || option == "--fit" || option == "--yaml" ||
                                  option == "--chemkin" || option == "--products"
-                              : option == "--imaginary";
+                           : option == "--imaginary";
     if (!common && !own) return "unknown option '" + quotedText(option) + "'";
     if (!value) {
       if (i + 1 == arguments.size()) return "option '" + quotedText(option) + "' needs a value";
@@ -256,8 +256,9 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     } else if (option == "--tunnelling") {
       if (*value != "none" && *value != "eckart" && (rrkm || *value != "wigner")) {
         return rrkm && *value == "wigner"
-                   ? std::string("option '--tunnelling' takes none or eckart: Wigner's correction is thermal, with no "
-                                 "form in k(E) (vibtst takes it)")
+                   ? std::string(
+                         "option '--tunnelling' takes none or eckart: Wigner's correction is thermal, with no "
+                         "form in k(E) (vibtst takes it)")
                    : "option '--tunnelling' takes " + std::string(rrkm ? "none or eckart" : "none, wigner or eckart") +
                          ", not '" + quotedText(*value) + "'";
       }
@@ -289,8 +290,9 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       if (option == "--top" || option == "--barrier" || option == "--reaction-energy") {
         // A unit after the number, with or without a blank between.
         const WrittenEnergy written = splitEnergyUnit(*value);
-        (option == "--top" ? line.topUnit : option == "--barrier" ? line.barrierUnit : line.reactionEnergyUnit) =
-            written.unit;
+        (option == "--top"       ? line.topUnit
+         : option == "--barrier" ? line.barrierUnit
+                                 : line.reactionEnergyUnit) = written.unit;
         if (option == "--barrier") line.barrierUnitWritten = written.number.size() != value->size();
         *value = std::string(written.number);
       }
@@ -317,7 +319,8 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     if (!line.barrier) return "option '--barrier' is required";
     if (!line.temperaturesGiven) return "option '--temperatures' is required";
     if (line.inputs.size() < 2) return "REACTANT and TS are required";
-    if ((line.yaml || line.chemkin) && !line.products) return "option '--products' is required with --yaml or --chemkin";
+    if ((line.yaml || line.chemkin) && !line.products)
+      return "option '--products' is required with --yaml or --chemkin";
     return std::nullopt;
   }
   if (!line.top) return "option '--top' is required";

@@ -34,7 +34,7 @@ struct CommandLine {
   std::optional<std::string> reactionEnergy;
   EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
   std::optional<std::string> imaginaryFrequency;
-  bool perMole = false;          // vibtst --concentration mol
+  bool perMole = false;            // vibtst --concentration mol
   std::optional<std::string> fit;  // arrhenius or modified
   std::optional<std::string> yaml;
   std::optional<std::string> chemkin;

@@ -13,11 +13,11 @@ namespace vibcnt::command {
 struct FittedReaction {
   std::vector<std::string> reactants;  // as the equation names them
   std::vector<std::string> products;
-  ArrheniusFit fit;         // A in cm, mol and s (1/s, or cm3/(mol s) for two reactants)
-  bool modified = true;     // A T^n e^(-Ea/RT), or n = 0
-  double lowest = 0;        // the temperatures fitted over, K
+  ArrheniusFit fit;      // A in cm, mol and s (1/s, or cm3/(mol s) for two reactants)
+  bool modified = true;  // A T^n e^(-Ea/RT), or n = 0
+  double lowest = 0;     // the temperatures fitted over, K
   double highest = 0;
-  std::string deviation;    // the largest deviation as said, in percent
+  std::string deviation;  // the largest deviation as said, in percent
 };
 
 // A species' name from its file's: the last part of the path without its

@@ -44,7 +44,6 @@ void takeWhatTheOutputPrinted(std::string_view name, const Molecule& molecule, c
                    " of " + said + " cm-1, symmetry number " + std::to_string(options.symmetryNumber));
 }
 
-
 std::optional<int> gridOf(std::string_view program, const CommandLine& line, Grid& grid, Decimal& step) {
   grid.rounding = line.rounding;
   grid.harmonic = line.harmonic;
@@ -173,8 +172,8 @@ void noticeBarrierWithoutUnit(std::string_view program, const CommandLine& line,
   const std::string said = "--barrier: " + toString(barrier) + " is taken in cm-1 (" +
                            digits(toDouble(barrier) * kilojoulesPerMolePerWavenumber) + " kJ/mol, " +
                            digits(toDouble(barrier) * kilocaloriesPerMolePerWavenumber) +
-                           " kcal/mol); if it is in kJ/mol or kcal/mol, write the unit after it: " +
-                           toString(barrier) + "kJ/mol";
+                           " kcal/mol); if it is in kJ/mol or kcal/mol, write the unit after it: " + toString(barrier) +
+                           "kJ/mol";
   report(program, said);
 }
 

@@ -142,7 +142,8 @@ std::optional<int> fitAndWrite(const CommandLine& line, const std::vector<double
   reaction.deviation = threeDigitsUp(fit.largestDeviation);
   reaction.lowest = *std::min_element(kelvins.begin(), kelvins.end());
   reaction.highest = *std::max_element(kelvins.begin(), kelvins.end());
-  for (const auto& [path, text] : {std::pair{line.yaml, yamlOf(reaction)}, std::pair{line.chemkin, chemkinOf(reaction)}}) {
+  for (const auto& [path, text] :
+       {std::pair{line.yaml, yamlOf(reaction)}, std::pair{line.chemkin, chemkinOf(reaction)}}) {
     if (!path) continue;
     ReplacingFile file;
     if (const int error = file.open(*path)) return reportError(name, *path, error);

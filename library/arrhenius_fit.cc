@@ -1,8 +1,8 @@
 #include "vibcnt/arrhenius.h"
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -60,10 +60,9 @@ namespace vibcnt {
 
 double wavenumbersOf(Decimal energy, EnergyUnit unit) {
   const detail::Rational perUnit = detail::wavenumbersPer(unit);
-  return static_cast<double>(static_cast<long double>(energy.units()) *
-                             static_cast<long double>(perUnit.numerator) /
-                             (static_cast<long double>(perUnit.denominator) *
-                              static_cast<long double>(Decimal::unitsPerOne)));
+  return static_cast<double>(
+      static_cast<long double>(energy.units()) * static_cast<long double>(perUnit.numerator) /
+      (static_cast<long double>(perUnit.denominator) * static_cast<long double>(Decimal::unitsPerOne)));
 }
 
 }  // namespace vibcnt

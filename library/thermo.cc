@@ -230,9 +230,8 @@ class MoleculeSums {
     double mean = 0;
     double variance = 0;
     for (std::size_t k = 0; k < oscillators_.size(); ++k) {
-      const LevelSums sums = isRotor(oscillators_[k])
-                                 ? sumsOfRotorLevels(rotorLevels_[k], sigmaOf(oscillators_[k]), kT)
-                                 : levelSums(oscillators_[k], kT);
+      const LevelSums sums = isRotor(oscillators_[k]) ? sumsOfRotorLevels(rotorLevels_[k], sigmaOf(oscillators_[k]), kT)
+                                                      : levelSums(oscillators_[k], kT);
       logQ += sums.logQ;
       mean += sums.meanEnergy;
       variance += sums.variance;
@@ -242,8 +241,8 @@ class MoleculeSums {
     if (options_.mass) {
       // (2 pi m k T / h^2)^(3/2) k T / p.
       const double kTInJoules = boltzmann * temperature;
-      whole.logQ += logTranslationPerVolume(toDouble(*options_.mass), temperature) +
-                    std::log(kTInJoules / options_.pressure);
+      whole.logQ +=
+          logTranslationPerVolume(toDouble(*options_.mass), temperature) + std::log(kTInJoules / options_.pressure);
       whole.enthalpy += 2.5 * rt;
       whole.heatCapacity += 2.5 * gasConstant;
     }
@@ -286,8 +285,8 @@ double logTranslationPerVolume(double mass, double temperature) {
   return 1.5 * std::log(2 * pi * kilograms * kTInJoules / (planck * planck));
 }
 
-std::vector<double> logPartitionFunction(std::span<const Oscillator> oscillators,
-                                         std::span<const double> temperatures, const ThermoOptions& options) {
+std::vector<double> logPartitionFunction(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
+                                         const ThermoOptions& options) {
   const MoleculeSums sums(oscillators, temperatures, options);
   std::vector<double> logQ;
   logQ.reserve(temperatures.size());

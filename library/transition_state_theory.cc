@@ -105,15 +105,15 @@ std::optional<EckartBarrier> eckartOf(const TstOptions& options, double barrier,
   const double reaction = wavenumbersOf(*options.reactionEnergy, options.reactionEnergyUnit);
   if (!(barrier > 0)) {
     throw Error(std::nullopt,
-                "the barrier " + toString(options.barrier) + " is not above the reactants: an Eckart barrier "
-                "needs a height > 0 from both sides",
+                "the barrier " + toString(options.barrier) +
+                    " is not above the reactants: an Eckart barrier "
+                    "needs a height > 0 from both sides",
                 "barrier");
   }
   if (!(barrier - reaction > 0)) {
     throw Error(std::nullopt,
                 "the barrier " + toString(options.barrier) + " is not above the products (reaction energy " +
-                    toString(*options.reactionEnergy) +
-                    "): an Eckart barrier needs a height > 0 from both sides",
+                    toString(*options.reactionEnergy) + "): an Eckart barrier needs a height > 0 from both sides",
                 "reaction-energy");
   }
   return EckartBarrier{barrier, reaction, frequency};

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "vibcnt/arrhenius.h"
 #include "vibcnt/decimal.h"
 #include "vibcnt/molecule.h"
 #include "vibcnt/rate.h"
 #include "vibcnt/state_count.h"
-#include "vibcnt/arrhenius.h"
 #include "vibcnt/thermo.h"
 #include "vibcnt/tst.h"
 #include "vibcnt/tunnelling.h"
@@ -293,8 +293,9 @@ Tunnelling tunnellingOf(const std::string& word, bool thermal) {
   if (word == "none") return Tunnelling::none;
   if (word == "eckart") return Tunnelling::eckart;
   if (word == "wigner" && thermal) return Tunnelling::wigner;
-  throw py::value_error("tunnelling must be " + std::string(thermal ? "'none', 'wigner' or 'eckart'" : "'none' or 'eckart'") +
-                        ", not '" + quotedText(word) + "'");
+  throw py::value_error("tunnelling must be " +
+                        std::string(thermal ? "'none', 'wigner' or 'eckart'" : "'none' or 'eckart'") + ", not '" +
+                        quotedText(word) + "'");
 }
 
 // The imaginary frequency given, or the one the transition state's
@@ -368,7 +369,8 @@ std::vector<TstMolecule> reactantsOf(const py::object& reactants) {
   bool ofMolecules = !py::isinstance<PythonMolecule>(reactants) && py::isinstance<py::iterable>(reactants) &&
                      !py::isinstance<py::array>(reactants);
   if (ofMolecules) {
-    for (const py::handle item : py::reinterpret_borrow<py::iterable>(reactants)) ofMolecules = ofMolecules && isMolecule(item);
+    for (const py::handle item : py::reinterpret_borrow<py::iterable>(reactants))
+      ofMolecules = ofMolecules && isMolecule(item);
   }
   if (!ofMolecules) return {tstMoleculeOf(reactants)};
   for (const py::handle item : py::reinterpret_borrow<py::iterable>(reactants)) {
@@ -416,9 +418,10 @@ PythonThermalRates tstOf(const py::object& reactants, const py::object& ts, cons
             readOnlyArray(rates.kappa)};
   } catch (const Error& refusal) {
     const std::string& field = refusal.gridField();
-    const std::string who = field == "ts" ? "the transition state: " : field == "reactant" ? "the reactant: "
-                            : field == "reactant2"                  ? "the second reactant: "
-                                                                    : "";
+    const std::string who = field == "ts"          ? "the transition state: "
+                            : field == "reactant"  ? "the reactant: "
+                            : field == "reactant2" ? "the second reactant: "
+                                                   : "";
     throw py::value_error(who + refusal.what());
   }
 }

@@ -40,8 +40,8 @@ TEST(Vibrrkm, WritesTheRateConstantsOfTheCounts) {
   TemporaryDirectory folder;
   // Reactant 100 and 150 cm-1; transition state 120 cm-1; barrier 200.
   const ProgramRun run = runVibrrkm(folder, "100\n150\n", "harmonic 120\n",
-                                    {"--barrier", "200cm-1", "--top", "600", "--cell", "10", "--window", "30", "--paths",
-                                     "2", "--step", "100", "r.txt", "ts.txt"});
+                                    {"--barrier", "200cm-1", "--top", "600", "--cell", "10", "--window", "30",
+                                     "--paths", "2", "--step", "100", "r.txt", "ts.txt"});
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1),

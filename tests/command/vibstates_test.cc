@@ -389,7 +389,11 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
        "leaves it out",
        1},
       {"100 512.3i\n", {}, "mol.txt:1: the mode of -512.3 cm-1 is imaginary", 1},
-      {"harmonic \xE2\x88\x92" "480\n", {}, "mol.txt:1: the mode of -480 cm-1 is imaginary", 1},
+      {"harmonic \xE2\x88\x92"
+       "480\n",
+       {},
+       "mol.txt:1: the mode of -480 cm-1 is imaginary",
+       1},
       {"harmonic -480 degeneracy=2\n", {}, "mol.txt:1: an imaginary mode has no degeneracy", 1},
       {"-0\n", {}, "mol.txt:1: the wavenumber 0 is not > 0", 1},
       {"inf\n", {}, "mol.txt:1: the wavenumber inf is not finite", 1},

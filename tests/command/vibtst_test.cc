@@ -56,8 +56,8 @@ const std::vector<std::pair<std::string, std::string>> molecules = {
 TEST(Vibtst, WritesTheRateConstantsOfTheClosedForm) {
   TemporaryDirectory folder;
   const ProgramRun run = runIn(folder, VIBTST_BINARY, molecules,
-                               {"--barrier", "10000cm-1", "--temperatures", "500,1000", "--paths", "3",
-                                "--tunnelling", "wigner", "r.txt", "ts.txt"});
+                               {"--barrier", "10000cm-1", "--temperatures", "500,1000", "--paths", "3", "--tunnelling",
+                                "wigner", "r.txt", "ts.txt"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.errors, "vibtst: ts.txt:2: left out the imaginary mode of -800 cm-1\n");
   EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1), "T (K),k (1/s),k TST (1/s),kappa\n");
@@ -153,8 +153,9 @@ TEST(Vibtst, NoticesABarrierWithoutItsUnitAndATransitionStateLikeAMinimum) {
        "vibtst: ts.txt: the transition state has 1 internal degrees of freedom, the reactant 1: a transition state "
        "has one fewer, its reaction coordinate\n"},
       {{"--barrier", "1e4", fixtures + "/water_freq.log", fixtures + "/water_freq.out"},
-       "vibtst: " + fixtures + "/water_freq.out: the output has no imaginary mode: is it a minimum rather than a "
-       "transition state?\n"},
+       "vibtst: " + fixtures +
+           "/water_freq.out: the output has no imaginary mode: is it a minimum rather than a "
+           "transition state?\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[1]);
@@ -175,9 +176,9 @@ TEST(Vibtst, NoticesABarrierWithoutItsUnitAndATransitionStateLikeAMinimum) {
 
 TEST(Vibtst, FitsAndSaysHowWell) {
   TemporaryDirectory folder;
-  const ProgramRun run = runIn(folder, VIBTST_BINARY, molecules,
-                               {"--barrier", "10000cm-1", "--temperatures", "300:1500:100", "--fit", "arrhenius",
-                                "r.txt", "ts.txt"});
+  const ProgramRun run =
+      runIn(folder, VIBTST_BINARY, molecules,
+            {"--barrier", "10000cm-1", "--temperatures", "300:1500:100", "--fit", "arrhenius", "r.txt", "ts.txt"});
   EXPECT_EQ(run.exitStatus, 0);
   const std::string said = "vibtst: fit: A=";
   const std::size_t at = run.errors.find(said);
@@ -213,9 +214,9 @@ TEST(Vibrrkm, TunnelsThroughAnEckartBarrier) {
       EXPECT_LE(rows[j][3], rows[j][5]) << j;
     }
   }
-  const ProgramRun wigner = runIn(folder, VIBRRKM_BINARY, files,
-                                  {"--barrier", "1200cm-1", "--top", "3000", "--tunnelling", "wigner", "r.txt",
-                                   "ts.txt"});
+  const ProgramRun wigner =
+      runIn(folder, VIBRRKM_BINARY, files,
+            {"--barrier", "1200cm-1", "--top", "3000", "--tunnelling", "wigner", "r.txt", "ts.txt"});
   EXPECT_EQ(wigner.exitStatus, 2);
   EXPECT_EQ(wigner.errors.substr(0, wigner.errors.find('\n') + 1),
             "vibrrkm: option '--tunnelling' takes none or eckart: Wigner's correction is thermal, with no form in "
