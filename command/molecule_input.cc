@@ -21,11 +21,11 @@ constexpr double gigahertzPerWavenumber = 29.9792458;
 
 // What an output printed of the whole molecule, taken for its translation
 // and its overall rotation, each said on standard error.
-void takeWhatTheOutputPrinted(std::string_view name, const Molecule& molecule, const std::string& inputName,
+void takeWhatTheOutputPrinted(std::string_view program, const Molecule& molecule, const std::string& inputName,
                               ThermoOptions& options) {
   if (molecule.source == MoleculeSource::moleculeFile) return;
   if (molecule.mass)
-    report(name, inputName + ": the mass " + toString(*molecule.mass) + " amu taken for the translation");
+    report(program, inputName + ": the mass " + toString(*molecule.mass) + " amu taken for the translation");
   std::vector<double> printed;
   for (const Decimal constant : molecule.rotationalConstants) {
     printed.push_back(toDouble(constant) / (molecule.rotationalConstantsInGigahertz ? gigahertzPerWavenumber : 1));
@@ -40,8 +40,9 @@ void takeWhatTheOutputPrinted(std::string_view name, const Molecule& molecule, c
     appendShortest(digits, constant);
     said.append(said.empty() ? "" : " ").append(digits);
   }
-  report(name, inputName + ": the rotation taken as a classical " + (constants.size() == 1 ? "linear rotor" : "top") +
-                   " of " + said + " cm-1, symmetry number " + std::to_string(options.symmetryNumber));
+  report(program, inputName + ": the rotation taken as a classical " +
+                      (constants.size() == 1 ? "linear rotor" : "top") + " of " + said + " cm-1, symmetry number " +
+                      std::to_string(options.symmetryNumber));
 }
 
 std::optional<int> gridOf(std::string_view program, const CommandLine& line, Grid& grid, Decimal& step) {

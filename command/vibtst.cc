@@ -194,6 +194,7 @@ int runCommand(int argc, char** argv) {
                     names.back());
 
   std::vector<double> kelvins;
+  kelvins.reserve(temperatures.size());
   for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));
   ThermalRateConstants rates;
   try {

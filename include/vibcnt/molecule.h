@@ -67,17 +67,10 @@ struct ReadOptions {
 struct Molecule {
   std::vector<Oscillator> oscillators;
   std::vector<std::size_t> lines;  // the line of each oscillator, from 1
-  MoleculeSource source = MoleculeSource::moleculeFile;
-  std::optional<Decimal> mass;  // amu
-  // The ground electronic level's degeneracy: every count is that many
-  // times the oscillators' own. The line it was given on, or 0.
-  std::uint32_t electronicDegeneracy = 1;
-  std::size_t electronicLine = 0;
+  std::optional<Decimal> mass;     // amu
   // As many as the output prints, in cm-1 or, where it prints them so and
-  // no decimal holds them in cm-1, in GHz.
+  // no decimal holds them in cm-1, in GHz (rotationalConstantsInGigahertz).
   std::vector<Decimal> rotationalConstants;
-  bool rotationalConstantsInGigahertz = false;
-  std::optional<int> symmetryNumber;
   // The lines of the imaginary modes ReadOptions::dropImaginary left out,
   // and their magnitudes in cm-1, unscaled: a transition state's one is
   // the frequency of its reaction coordinate at the barrier's top.
@@ -85,6 +78,13 @@ struct Molecule {
   std::vector<Decimal> imaginaryFrequencies;
   // What the reader says of lines it took: the line, and the notice.
   std::vector<std::pair<std::size_t, std::string>> notices;
+  // The ground electronic level's degeneracy: every count is that many
+  // times the oscillators' own. The line it was given on, or 0.
+  std::size_t electronicLine = 0;
+  std::uint32_t electronicDegeneracy = 1;
+  MoleculeSource source = MoleculeSource::moleculeFile;
+  std::optional<int> symmetryNumber;
+  bool rotationalConstantsInGigahertz = false;
 };
 
 // A molecule the reader refuses: the line (from 1) and why, or a read that

@@ -60,17 +60,18 @@ struct RateOptions {
   std::optional<Decimal> window;  // the density's window; defaultRateWindow where none
   // Tunnelling::eckart takes the transition state's reaction coordinate
   // through the Eckart barrier of height E0 above the reactants, the
-  // reaction energy dE (products minus reactants, zero points included)
-  // and the imaginary frequency (cm-1, > 0): W‡ becomes W‡t(E) = the sum
-  // over the transition state's states of P(E - e), which reaches below E0.
-  // Tunnelling::wigner has no form in k(E) and is refused.
-  Tunnelling tunnelling = Tunnelling::none;
+  // reaction energy dE (products minus reactants, zero points included,
+  // in reactionEnergyUnit) and the imaginary frequency (cm-1, > 0): W‡
+  // becomes W‡t(E) = the sum over the transition state's states of
+  // P(E - e), which reaches below E0. Tunnelling::wigner has no form in
+  // k(E) and is refused.
   std::optional<Decimal> reactionEnergy;
-  EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
   std::optional<Decimal> imaginaryFrequency;
   // The most multiply-adds the tunnelled sums may take (three sums of every
   // cell over the cells where P is neither 0 nor 1), checked before they start.
   std::uint64_t maxWork = 1'000'000'000'000;
+  Tunnelling tunnelling = Tunnelling::none;
+  EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
 };
 
 // k(E_j) = L c W‡(j - e0) / rho(E_j) in 1/s for every cell of the

@@ -45,15 +45,16 @@ struct TstOptions {
   // state's, zero points included. >= 0 for a unimolecular reaction; a
   // bimolecular barrier may be submerged (< 0), without Eckart tunnelling.
   Decimal barrier;
-  EnergyUnit barrierUnit = EnergyUnit::wavenumber;
   Decimal paths{1};  // the reaction path degeneracy L, > 0
-  Tunnelling tunnelling = Tunnelling::none;
-  // dE, products minus reactants, zero points included: Eckart's needs it.
+  // dE, products minus reactants, zero points included, in
+  // reactionEnergyUnit: Eckart's needs it.
   std::optional<Decimal> reactionEnergy;
-  EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
   // The magnitude of the transition state's imaginary frequency in cm-1,
   // > 0: tunnelling needs it.
   std::optional<Decimal> imaginaryFrequency;
+  EnergyUnit barrierUnit = EnergyUnit::wavenumber;
+  EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
+  Tunnelling tunnelling = Tunnelling::none;
   Concentration concentration = Concentration::molecule;
 };
 
