@@ -59,6 +59,15 @@ int runCommand(int argc, char** argv) {
   if (const auto status = gridOf(name, line, grid, step)) return *status;
   RateOptions options;
   if (const auto status = rateOptionsOf(line, options)) return *status;
+  // Without tunnelling nothing reacts at or below the barrier: a top there
+  // is a unit forgotten or a barrier mistyped, not a table of zeros.
+  if (options.tunnelling == Tunnelling::none && options.barrier.units() >= 0 &&
+      !(wavenumbersOf(grid.top, grid.topUnit) > wavenumbersOf(options.barrier, options.barrierUnit))) {
+    report(name, "--top: the top " + toString(grid.top) + " " + energyUnitName(grid.topUnit) +
+                     " is at or below the barrier " + toString(options.barrier) + " " +
+                     energyUnitName(options.barrierUnit) + ": every k would be 0");
+    return refused;
+  }
 
   // The reactant as vibstates reads it; the transition state without its
   // reaction coordinate, and with no more than that one imaginary mode.

@@ -39,7 +39,10 @@ int runCommand(int argc, char** argv) {
 
   const std::string inputName = line.input == "-" ? "<stdin>" : line.input;
   Molecule molecule;
-  if (const auto status = readInput(name, line, line.input, inputName, line.dropImaginary, molecule)) return *status;
+  if (const auto status = readInput(name, line, line.input, inputName, line.dropImaginary, molecule,
+                                    static_cast<std::size_t>(-1), ": --imaginary drop leaves it out")) {
+    return *status;
+  }
   options.mass = molecule.mass;
   options.electronic = molecule.electronicDegeneracy;
   takeWhatTheOutputPrinted(name, molecule, inputName, options);

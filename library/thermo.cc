@@ -182,13 +182,12 @@ struct WholeSums {
   double heatCapacity;
 };
 
-// The checked molecule and its rotors' levels, made once for every
-// temperature: to 60 kT of the highest (a hindered rotor's solved once).
+// The checked molecule, summed at each temperature.
 class MoleculeSums {
  public:
   MoleculeSums(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
                const ThermoOptions& options)
-      : oscillators_(oscillators), options_(options), rotorLevels_(oscillators.size()) {
+      : oscillators_(oscillators), options_(options) {
     for (std::size_t k = 0; k < oscillators.size(); ++k) {
       try {
         checkOscillator(oscillators[k]);
@@ -209,29 +208,28 @@ class MoleculeSums {
                   "rotation");
     }
     checkPositive(options.pressure, "pressure", "pressure");
-    double hottest = 0;
-    for (const double temperature : temperatures) {
-      checkPositive(temperature, "temperature", "temperature");
-      hottest = std::max(hottest, temperature);
-    }
-    for (std::size_t k = 0; k < oscillators.size(); ++k) {
-      if (!isRotor(oscillators[k])) continue;
-      try {
-        rotorLevels_[k] = rotorLevelsFor(oscillators[k], wavenumbersPerKelvin * hottest);
-      } catch (const Error& refusal) {
-        throw Error(k, refusal.reason());
-      }
-    }
+    for (const double temperature : temperatures) checkPositive(temperature, "temperature", "temperature");
   }
 
+  // Each temperature's sums are its own: a rotor's levels are made to 60 kT
+  // of it (a hindered rotor's solved for it), so that a row of a table is
+  // the same whatever other temperatures are asked beside it.
   WholeSums at(double temperature) const {
     const double kT = wavenumbersPerKelvin * temperature;
     double logQ = std::log(static_cast<double>(options_.electronic));
     double mean = 0;
     double variance = 0;
     for (std::size_t k = 0; k < oscillators_.size(); ++k) {
-      const LevelSums sums = isRotor(oscillators_[k]) ? sumsOfRotorLevels(rotorLevels_[k], sigmaOf(oscillators_[k]), kT)
-                                                      : levelSums(oscillators_[k], kT);
+      LevelSums sums;
+      if (isRotor(oscillators_[k])) {
+        try {
+          sums = sumsOfRotorLevels(rotorLevelsFor(oscillators_[k], kT), sigmaOf(oscillators_[k]), kT);
+        } catch (const Error& refusal) {
+          throw Error(k, refusal.reason());
+        }
+      } else {
+        sums = levelSums(oscillators_[k], kT);
+      }
       logQ += sums.logQ;
       mean += sums.meanEnergy;
       variance += sums.variance;
@@ -264,7 +262,6 @@ class MoleculeSums {
  private:
   std::span<const Oscillator> oscillators_;
   const ThermoOptions& options_;
-  std::vector<std::vector<detail::RotorLevel>> rotorLevels_;
 };
 
 }  // namespace

@@ -50,6 +50,24 @@ TEST(Vibthermo, AnAtomIsItsTranslation) {
   EXPECT_NEAR(argon[4], -gasConstant * 298.15 * std::log(argon[0]) / 1000, 1e-12);
 }
 
+// A row's bytes are its temperature's alone, whatever else the list asks;
+// and an imaginary mode typed by hand is left out under --imaginary drop.
+TEST(Vibthermo, EachTemperatureIsSummedOnItsOwn) {
+  TemporaryDirectory folder;
+  const std::string molecule =
+      "1000\n-480\nhindered B=10.7 V0=1024 fold=3 sigma=3\ntop A=2.65 B=0.66 sigma=6\nmass 30.047\n";
+  const ProgramRun list =
+      runVibthermo(folder, molecule, {"--imaginary", "drop", "--temperatures", "50,298.15,3000", "mol.txt"});
+  EXPECT_EQ(list.exitStatus, 0);
+  EXPECT_EQ(list.errors, "vibthermo: mol.txt:2: left out the imaginary mode of -480 cm-1\n");
+  std::string alone = list.console.substr(0, list.console.find('\n') + 1);
+  for (const char* t : {"50", "298.15", "3000"}) {
+    const ProgramRun one = runVibthermo(folder, molecule, {"--imaginary", "drop", "--temperatures", t, "mol.txt"});
+    alone += one.console.substr(one.console.find('\n') + 1);
+  }
+  EXPECT_EQ(list.console, alone);
+}
+
 // Water from its Gaussian output: mass, rotation and frequencies, each
 // taken as said; its standard entropy within 0.5 J/(mol K) of the tables'
 // 188.83 (harmonic against the true, anharmonic molecule); in calories the
@@ -100,6 +118,12 @@ TEST(Vibthermo, RefusesWithStatus) {
        1,
        "vibthermo: mol.txt:2: the electronic degeneracy 1.5 is not a whole number from 1 to 2147483647\n"},
       {"# nothing\n", {"mol.txt"}, 1, "vibthermo: mol.txt: no oscillator is given\n"},
+      {"1000\n-480\n",
+       {"mol.txt"},
+       1,
+       "vibthermo: mol.txt:2: the mode of -480 cm-1 is imaginary (a transition state's reaction coordinate): "
+       "--imaginary drop leaves it out\n"},
+
       {"1000\n",
        {"--units", "kelvin", "mol.txt"},
        2,
