@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "vibcnt/decimal.h"
 
@@ -89,12 +90,15 @@ const char* const vibthermoUsage =
     "Options:\n"
     "  --temperatures LIST  values and ranges FROM:TO:STEP in K, separated by\n"
     "                       commas (default 298.15,300:3000:100)\n"
-    "  --pressure PA        the standard pressure for the translation (default 100000)\n"
+    "  --pressure P         the standard pressure for the translation, in Pa or with\n"
+    "                       a unit after it: 1atm, 1bar, 760torr, 100kPa (default 1bar)\n"
     "  --units si|cal       kJ/mol and J/(mol K) (the default), or kcal/mol and\n"
     "                       cal/(mol K)\n"
     "  -o FILE              write to FILE, replaced only once it is complete\n"
     "  --scale F            multiply every harmonic wavenumber read by F, exactly\n"
     "  --imaginary RULE     refuse (the default) or drop: an imaginary mode of an output\n"
+    "  --rotation RULE      auto (the default: an output's overall rotation as a\n"
+    "                       classical rotor) or none (left out)\n"
     "  -h, --help           show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -145,7 +149,49 @@ std::optional<std::string> needNumber(std::string_view option, const std::string
   return std::nullopt;
 }
 
+// A pressure's unit after its number, in any case, with or without a
+// blank: "1atm" -> ("1", atm); "100000" -> ("100000", Pa).
+std::pair<std::string, PressureUnit> splitPressureUnit(const std::string& text) {
+  constexpr std::pair<std::string_view, PressureUnit> spellings[] = {{"kpa", PressureUnit::kilopascal},
+                                                                     {"pa", PressureUnit::pascal},
+                                                                     {"bar", PressureUnit::bar},
+                                                                     {"atm", PressureUnit::atmosphere},
+                                                                     {"torr", PressureUnit::torr}};
+  std::string lower = text;
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const auto& [name, unit] : spellings) {
+    if (lower.size() > name.size() && lower.compare(lower.size() - name.size(), name.size(), name) == 0) {
+      std::string number = text.substr(0, text.size() - name.size());
+      while (!number.empty() && number.back() == ' ') number.pop_back();
+      return {number, unit};
+    }
+  }
+  return {text, PressureUnit::pascal};
+}
+
+// A unit's name and nothing else: "kcal/mol", "eV".
+bool isUnitAlone(const std::string& argument) {
+  const std::string withNumber = "1" + argument;
+  const WrittenEnergy written = splitEnergyUnit(withNumber);
+  return written.number == "1" && withNumber.size() > 1;
+}
+
 }  // namespace
+
+double pascalsOf(Decimal pressure, PressureUnit unit) {
+  if (unit == PressureUnit::pascal) return toDouble(pressure);
+  long double numerator = 1;
+  long double denominator = 1;
+  switch (unit) {
+    case PressureUnit::pascal: break;
+    case PressureUnit::kilopascal: numerator = 1000; break;
+    case PressureUnit::bar: numerator = 100000; break;
+    case PressureUnit::atmosphere: numerator = 101325; break;
+    case PressureUnit::torr: numerator = 101325, denominator = 760; break;
+  }
+  return static_cast<double>(static_cast<long double>(pressure.units()) * numerator /
+                             (denominator * static_cast<long double>(Decimal::unitsPerOne)));
+}
 
 ReadNumber readNumber(std::string_view text, std::string_view what) {
   const ParsedDecimal parsed = parseDecimal(text);
@@ -212,7 +258,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     const bool tunnels = option == "--tunnelling" || option == "--reaction-energy" || option == "--imaginary-frequency";
     const bool own = rrkm     ? option == "--barrier" || option == "--paths" || tunnels
                      : thermo ? option == "--imaginary" || option == "--temperatures" || option == "--pressure" ||
-                                    option == "--units"
+                                    option == "--units" || option == "--rotation"
                      : tst ? option == "--barrier" || option == "--paths" || tunnels || option == "--temperatures" ||
                                  option == "--concentration" || option == "--fit" || option == "--yaml" ||
                                  option == "--chemkin" || option == "--products"
@@ -245,6 +291,11 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         return "option '--harmonic' takes quantum or levels, not '" + quotedText(*value) + "'";
       }
       line.harmonic = *value == "levels" ? HarmonicRule::levels : HarmonicRule::quantum;
+    } else if (option == "--rotation") {
+      if (*value != "auto" && *value != "none") {
+        return "option '--rotation' takes auto or none, not '" + quotedText(*value) + "'";
+      }
+      line.withoutRotation = *value == "none";
     } else if (option == "--units") {
       if (*value != "si" && *value != "cal") {
         return "option '--units' takes si or cal, not '" + quotedText(*value) + "'";
@@ -287,21 +338,42 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         return "option '--rounding' takes nearest, down or up, not '" + quotedText(*value) + "'";
       }
     } else {
-      if (option == "--top" || option == "--barrier" || option == "--reaction-energy") {
+      const bool energy = option == "--top" || option == "--barrier" || option == "--reaction-energy";
+      if (energy) {
         // A unit after the number, with or without a blank between.
         const WrittenEnergy written = splitEnergyUnit(*value);
         (option == "--top"       ? line.topUnit
          : option == "--barrier" ? line.barrierUnit
                                  : line.reactionEnergyUnit) = written.unit;
-        if (option == "--barrier") line.barrierUnitWritten = written.number.size() != value->size();
+        const bool unitWritten = written.number.size() != value->size();
+        if (option == "--barrier") line.barrierUnitWritten = unitWritten;
+        // "--barrier 38.4 kcal/mol": the unit is the next argument, which
+        // would be read as a file.
+        if (!unitWritten && i + 1 < arguments.size() && isUnitAlone(arguments[i + 1])) {
+          return "option '" + option + "' takes its unit joined to its number: " + option + " " + *value +
+                 quotedText(arguments[i + 1]);
+        }
         *value = std::string(written.number);
+      }
+      if (option == "--pressure") {
+        auto [number, unit] = splitPressureUnit(*value);
+        if (parseDecimal(number).status == DecimalStatus::notANumber) {
+          return "option '--pressure' takes a number and its unit, if not Pa (Pa, kPa, bar, atm or torr), not '" +
+                 quotedText(*value) + "'";
+        }
+        line.pressureUnit = unit;
+        *value = number;
       }
       if (option == "--imaginary-frequency") {
         // Its magnitude, as the TS's file gives the mode: -512.3, 512.3i.
         if (!value->empty() && (value->back() == 'i' || value->back() == 'I')) value->pop_back();
         if (!value->empty() && value->front() == '-') value->erase(0, 1);
       }
-      if (auto refusal = needNumber(option, *value)) return refusal;
+      if (auto refusal = needNumber(option, *value)) {
+        if (!energy) return refusal;
+        return "option '" + option + "' takes a number and its unit, if not cm-1 (" + energyUnitNames() + "), not '" +
+               quotedText(arguments[i]) + "'";
+      }
       if (option == "--cell") line.cell = *value;
       if (option == "--top") line.top = *value;
       if (option == "--step") line.step = *value;

@@ -20,6 +20,13 @@ namespace vibcnt::command {
 // the tunnelling and the fit.
 enum class Command { vibstates, vibrrkm, vibthermo, vibtst };
 
+// The units --pressure takes, each an exact rational number of Pa: Pa,
+// kPa (1000), bar (10^5), atm (101325) and torr (101325 / 760).
+enum class PressureUnit { pascal, kilopascal, bar, atmosphere, torr };
+
+// A pressure in its unit as Pa, the rational applied in long double.
+double pascalsOf(Decimal pressure, PressureUnit unit);
+
 struct CommandLine {
   std::string cell = "1";          // the options as given, read as numbers
   std::optional<std::string> top;  // later, where a refusal can name them
@@ -41,7 +48,8 @@ struct CommandLine {
   std::optional<std::string> products;
   std::string temperatures = "298.15,300:3000:100";  // vibthermo's, as given
   bool temperaturesGiven = false;
-  std::optional<std::string> pressure;
+  std::optional<std::string> pressure;  // its number; its unit in pressureUnit
+  PressureUnit pressureUnit = PressureUnit::pascal;
   std::string input = "-";                      // vibstates' and vibthermo's FILE
   std::vector<std::string> inputs;              // vibrrkm's and vibtst's REACTANT(s) and TS
   std::uint64_t maxWork = Grid{}.maxWork;       // cell updates the count may take
@@ -51,9 +59,10 @@ struct CommandLine {
   HarmonicRule harmonic = HarmonicRule::quantum;
   bool help = false;
   bool version = false;
-  bool dropImaginary = false;  // --imaginary drop
-  bool calories = false;       // --units cal
-  bool levels = false;         // vibstates --levels: the levels, not the count
+  bool dropImaginary = false;    // --imaginary drop
+  bool calories = false;         // --units cal
+  bool withoutRotation = false;  // vibthermo --rotation none
+  bool levels = false;           // vibstates --levels: the levels, not the count
 };
 
 // Reads the arguments after the program's name: options in any order

@@ -22,16 +22,23 @@ constexpr double gigahertzPerWavenumber = 29.9792458;
 // What an output printed of the whole molecule, taken for its translation
 // and its overall rotation, each said on standard error.
 void takeWhatTheOutputPrinted(std::string_view program, const Molecule& molecule, const std::string& inputName,
-                              ThermoOptions& options) {
+                              ThermoOptions& options, bool withRotation) {
   if (molecule.source == MoleculeSource::moleculeFile) return;
-  if (molecule.mass)
+  if (molecule.mass) {
     report(program, inputName + ": the mass " + toString(*molecule.mass) + " amu taken for the translation");
+  } else {
+    report(program, inputName + ": the output gives no mass: the translation is left out");
+  }
+  if (!withRotation) return;
   std::vector<double> printed;
   for (const Decimal constant : molecule.rotationalConstants) {
     printed.push_back(toDouble(constant) / (molecule.rotationalConstantsInGigahertz ? gigahertzPerWavenumber : 1));
   }
   const std::vector<double> constants = overallRotationOf(printed);
-  if (constants.empty()) return;
+  if (constants.empty()) {
+    report(program, inputName + ": the output gives no rotational constants: the overall rotation is left out");
+    return;
+  }
   options.rotationalConstants = constants;
   options.symmetryNumber = molecule.symmetryNumber.value_or(1);
   std::string said;

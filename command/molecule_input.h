@@ -41,9 +41,10 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
 // What an output printed of the whole molecule, taken for its translation
 // and its overall rotation, each said on standard error: its mass, and its
 // rotational constants as a classical linear rotor or top with its
-// symmetry number. A molecule file's own lines are left as they are.
+// symmetry number (unless `withRotation` is false), or that it gave none.
+// A molecule file's own lines are left as they are.
 void takeWhatTheOutputPrinted(std::string_view program, const Molecule& molecule, const std::string& inputName,
-                              ThermoOptions& options);
+                              ThermoOptions& options, bool withRotation = true);
 
 // A barrier below 500 cm-1 written without its unit may be kJ/mol or
 // kcal/mol forgotten: it is taken in cm-1 with a notice that gives it in

@@ -34,7 +34,7 @@ int runCommand(int argc, char** argv) {
       report(name, "--pressure: " + (read.ok ? "the pressure " + toString(read.value) + " is not > 0" : read.reason));
       return refused;
     }
-    options.pressure = toDouble(read.value);
+    options.pressure = pascalsOf(read.value, line.pressureUnit);
   }
 
   const std::string inputName = line.input == "-" ? "<stdin>" : line.input;
@@ -45,7 +45,7 @@ int runCommand(int argc, char** argv) {
   }
   options.mass = molecule.mass;
   options.electronic = molecule.electronicDegeneracy;
-  takeWhatTheOutputPrinted(name, molecule, inputName, options);
+  takeWhatTheOutputPrinted(name, molecule, inputName, options, !line.withoutRotation);
   std::vector<double> kelvins;
   kelvins.reserve(temperatures.size());
   for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));

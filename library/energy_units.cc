@@ -26,6 +26,8 @@ Rational wavenumbersPer(EnergyUnit unit) {
     case EnergyUnit::kilocaloriePerMole: return {tenTo25 * 4184, avogadro * planck * light};
     // e J / (100 h c) = 1602176634e12 / (planck light)
     case EnergyUnit::electronvolt: return {Count{1602176634} * 1'000'000'000'000, planck * light};
+    // 43597447222071e-31 J / (100 h c) = 43597447222071e9 / (planck light)
+    case EnergyUnit::hartree: return {Count{43597447222071} * 1'000'000'000, planck * light};
   }
   return {1, 1};
 }

@@ -225,15 +225,35 @@ const char* energyUnitName(EnergyUnit unit) {
     case EnergyUnit::kilojoulePerMole: return "kJ/mol";
     case EnergyUnit::kilocaloriePerMole: return "kcal/mol";
     case EnergyUnit::electronvolt: return "eV";
+    case EnergyUnit::hartree: return "hartree";
   }
   return "cm-1";
 }
 
+const char* energyUnitNames() { return "cm-1, 1/cm, kJ/mol, kJ/mole, kcal/mol, kcal/mole, eV, hartree or Eh"; }
+
 WrittenEnergy splitEnergyUnit(std::string_view text) {
-  for (const EnergyUnit unit : {EnergyUnit::wavenumber, EnergyUnit::kilojoulePerMole, EnergyUnit::kilocaloriePerMole,
-                                EnergyUnit::electronvolt}) {
-    const std::string_view name = energyUnitName(unit);
-    if (text.size() > name.size() && text.substr(text.size() - name.size()) == name) {
+  // Every spelling, the longer of two with a common end first.
+  constexpr std::pair<std::string_view, EnergyUnit> spellings[] = {{"cm-1", EnergyUnit::wavenumber},
+                                                                   {"1/cm", EnergyUnit::wavenumber},
+                                                                   {"kj/mole", EnergyUnit::kilojoulePerMole},
+                                                                   {"kj/mol", EnergyUnit::kilojoulePerMole},
+                                                                   {"kcal/mole", EnergyUnit::kilocaloriePerMole},
+                                                                   {"kcal/mol", EnergyUnit::kilocaloriePerMole},
+                                                                   {"ev", EnergyUnit::electronvolt},
+                                                                   {"hartree", EnergyUnit::hartree},
+                                                                   {"eh", EnergyUnit::hartree}};
+  const auto endsWith = [&](std::string_view name) {
+    if (text.size() <= name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      char c = text[text.size() - name.size() + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != name[i]) return false;
+    }
+    return true;
+  };
+  for (const auto& [name, unit] : spellings) {
+    if (endsWith(name)) {
       std::string_view number = text.substr(0, text.size() - name.size());
       while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
       return {number, unit};

@@ -189,6 +189,9 @@ struct PythonMolecule {
   py::object symmetryNumber = py::none();
   // The magnitudes (cm-1) of the imaginary modes imaginary='drop' left out.
   std::vector<Decimal> imaginaryFrequencies;
+  // Read from a frequency calculation's output: its mass and rotation
+  // are the whole molecule's, which thermo takes as vibthermo does.
+  bool fromOutput = false;
 };
 
 // The molecule of a Molecule, or of a sequence of oscillators.
@@ -451,15 +454,52 @@ struct PythonThermo {
   py::array temperature, q, enthalpy, entropy, heatCapacity, gibbs;
 };
 
+void warn(const std::string& text) {
+  if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 1) != 0) throw py::error_already_set();
+}
+
+std::string shortest(double value) { return py::repr(py::float_(value)).cast<std::string>(); }
+
+// What an output gave of the whole molecule, as vibthermo takes it, and
+// said as vibthermo says it: its mass for the translation, and its
+// rotational constants as a classical rotor unless rotation is "none".
+void takeWhatTheOutputGave(const PythonMolecule& read, const std::string& rotation, ThermoOptions& options) {
+  if (!read.mass.is_none()) {
+    options.mass = decimalOf(read.mass, "mass");
+    if (read.fromOutput) warn("the mass " + toString(*options.mass) + " amu taken for the translation");
+  } else if (read.fromOutput) {
+    warn("the output gives no mass: the translation is left out");
+  }
+  if (!read.fromOutput || rotation == "none") return;
+  std::vector<double> printed;
+  if (!read.rotationalConstants.is_none()) {
+    for (const py::handle constant : py::iterable(read.rotationalConstants)) printed.push_back(constant.cast<double>());
+  }
+  options.rotationalConstants = overallRotationOf(printed);
+  if (options.rotationalConstants.empty()) {
+    warn("the output gives no rotational constants: the overall rotation is left out");
+    return;
+  }
+  options.symmetryNumber = read.symmetryNumber.is_none() ? 1 : read.symmetryNumber.cast<int>();
+  std::string said;
+  for (const double constant : options.rotationalConstants)
+    said.append(said.empty() ? "" : " ").append(shortest(constant));
+  warn(std::string("the rotation taken as a classical ") +
+       (options.rotationalConstants.size() == 1 ? "linear rotor" : "top") + " of " + said + " cm-1, symmetry number " +
+       std::to_string(options.symmetryNumber));
+}
+
 PythonThermo thermoOf(const py::object& oscillators, const py::object& temperatures, const py::object& mass,
-                      const py::object& electronic, double pressure) {
+                      const py::object& electronic, double pressure, const std::string& rotation) {
+  if (rotation != "auto" && rotation != "none") {
+    throw py::value_error("rotation must be 'auto' or 'none', not '" + quotedText(rotation) + "'");
+  }
   const Molecule molecule = moleculeOf(oscillators);
   ThermoOptions options;
   options.pressure = pressure;
   options.electronic = molecule.electronicDegeneracy;
   if (py::isinstance<PythonMolecule>(oscillators)) {
-    const py::object& read = oscillators.cast<const PythonMolecule&>().mass;
-    if (!read.is_none()) options.mass = decimalOf(read, "mass");
+    takeWhatTheOutputGave(oscillators.cast<const PythonMolecule&>(), rotation, options);
   }
   if (!mass.is_none()) options.mass = decimalOf(mass, "mass");
   if (!electronic.is_none()) {
@@ -505,6 +545,7 @@ PythonMolecule pythonMoleculeOf(const Molecule& molecule) {
   }
   if (molecule.symmetryNumber) made.symmetryNumber = py::int_(*molecule.symmetryNumber);
   made.imaginaryFrequencies = molecule.imaginaryFrequencies;
+  made.fromOutput = molecule.source != MoleculeSource::moleculeFile;
   return made;
 }
 
@@ -552,6 +593,7 @@ PythonMolecule fromCclib(const py::object& data, const py::object& scale, const 
   const ReadOptions options = readOptionsOf(scale, imaginary);
   if (!py::hasattr(data, "vibfreqs")) throw py::value_error("the data holds no vibfreqs: no frequency calculation");
   PythonMolecule made;
+  made.fromOutput = true;
   std::size_t mode = 0;
   for (const py::handle frequency : py::iterable(data.attr("vibfreqs"))) {
     ++mode;
@@ -1081,13 +1123,18 @@ PYBIND11_MODULE(vibcnt, module) {
 
   module.def("thermo", &thermoOf, py::arg("oscillators"), py::arg("temperatures"), py::kw_only(),
              py::arg("mass") = py::none(), py::arg("electronic") = py::none(), py::arg("pressure") = 1e5,
+             py::arg("rotation") = "auto",
              "The partition function and thermodynamic functions of a molecule at each\n"
              "temperature (K), from each oscillator's own levels (never a grid),\n"
              "measured from its ground level: Q, H - H(0), S, Cp and G - H(0), as\n"
-             "vibthermo computes them, in SI units.\n\n"
-             "oscillators: a Molecule (its mass and electronic degeneracy taken) or a\n"
-             "sequence of oscillators. mass (amu): adds the translation in the volume\n"
-             "kT / pressure (Pa). electronic: the ground level's degeneracy.");
+             "vibthermo computes them, in SI units: the same doubles for the same file.\n\n"
+             "oscillators: a Molecule (its mass and electronic degeneracy taken, and from\n"
+             "a frequency calculation's output its overall rotation as a classical rotor\n"
+             "of its rotational constants and symmetry number, each said in a\n"
+             "UserWarning as vibthermo says it) or a sequence of oscillators. mass (amu):\n"
+             "adds the translation in the volume kT / pressure (Pa). electronic: the\n"
+             "ground level's degeneracy. rotation: 'auto', or 'none' to leave an\n"
+             "output's overall rotation out.");
 
   module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
              py::arg("cell") = 1.0, py::arg("rounding") = "nearest", py::arg("max_work") = Grid{}.maxWork,

@@ -124,7 +124,8 @@ TEST(Vibrrkm, RefusesWithStatus) {
        "vibrrkm: --top: the top 1000 cm-1 is at or below the barrier 1000 cm-1: every k would be 0\n"},
       {{"--barrier", "1,5", "--top", "1000", "r.txt", "ts.txt"},
        2,
-       "vibrrkm: option '--barrier' takes a number, not '1,5'\n"},
+       "vibrrkm: option '--barrier' takes a number and its unit, if not cm-1 (cm-1, 1/cm, kJ/mol, kJ/mole, "
+       "kcal/mol, kcal/mole, eV, hartree or Eh), not '1,5'\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
@@ -139,6 +140,39 @@ TEST(Vibrrkm, RefusesWithStatus) {
       runVibrrkm(folder, "100\nharmonic 0\n", "120\n", {"--barrier", "10", "--top", "100", "r.txt", "ts.txt"});
   EXPECT_EQ(badLine.exitStatus, 1);
   EXPECT_EQ(badLine.errors, "vibrrkm: r.txt:2: the wavenumber 0 is not > 0\n");
+}
+
+// Units as chemists write them: in any case, kcal/mole, hartree; a unit
+// given as an argument of its own, or one not known, refused saying how.
+TEST(Vibrrkm, ReadsEnergiesInTheirUnits) {
+  TemporaryDirectory folder;
+  const auto table = [&](const std::string& barrier, const std::string& top) {
+    const ProgramRun run =
+        runVibrrkm(folder, "100 150 230 310\n", "120 260 330\n",
+                   {"--barrier", barrier, "--top", top, "--cell", "10", "--step", "500", "r.txt", "ts.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << barrier << " " << top << ": " << run.errors;
+    return run.console;
+  };
+  EXPECT_EQ(table("1.5kcal/mol", "3000"), table("1.5KCAL/MOLE", "3000cm-1"));
+  EXPECT_EQ(table("6kJ/mol", "3000 1/cm"), table("6 kj/mole", "3000"));
+  // 0.0137 Eh is 3006.8 cm-1: its top cell is 300, as 3006 cm-1's.
+  EXPECT_EQ(table("1000", "0.0137Eh"), table("1000", "3006cm-1"));
+  EXPECT_EQ(table("1000", "0.0137 hartree"), table("1000", "3006cm-1"));
+  const struct {
+    std::vector<std::string> arguments;
+    std::string firstError;
+  } refusals[] = {
+      {{"--barrier", "38.4", "kcal/mol", "--top", "20000", "r.txt", "ts.txt"},
+       "vibrrkm: option '--barrier' takes its unit joined to its number: --barrier 38.4kcal/mol\n"},
+      {{"--barrier", "38.4kcal", "--top", "20000", "r.txt", "ts.txt"},
+       "vibrrkm: option '--barrier' takes a number and its unit, if not cm-1 (cm-1, 1/cm, kJ/mol, kJ/mole, kcal/mol, "
+       "kcal/mole, eV, hartree or Eh), not '38.4kcal'\n"},
+  };
+  for (const auto& c : refusals) {
+    const ProgramRun run = runVibrrkm(folder, "100\n", "120\n", c.arguments);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.errors.substr(0, run.errors.find('\n') + 1), c.firstError);
+  }
 }
 
 TEST(Vibrrkm, HelpAndVersion) {

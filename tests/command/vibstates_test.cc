@@ -473,7 +473,11 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
       {"100\n", {"--cell", "inf"}, "--cell: the cell inf is not finite", 1},
       {"100\n", {"--top", "0.5"}, "--top: the top 0.5 is below one cell, 1", 1},
       {"100\n", {"--top", "0.001kJ/mol"}, "--top: the top 0.001 kJ/mol is below one cell, 1\n", 1},
-      {"100\n", {"--top", "5kJ"}, "option '--top' takes a number, not '5kJ'\n", 2},
+      {"100\n",
+       {"--top", "5kJ"},
+       "option '--top' takes a number and its unit, if not cm-1 (cm-1, 1/cm, kJ/mol, kJ/mole, kcal/mol, kcal/mole, "
+       "eV, hartree or Eh), not '5kJ'\n",
+       2},
       {"100\n", {"--step", "1.5"}, "--step: the step 1.5 is not a whole number of cells of 1 cm-1", 1},
       {"100\n",
        {"--top", "1e17", "--cell", "0.001"},

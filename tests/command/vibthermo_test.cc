@@ -50,6 +50,28 @@ TEST(Vibthermo, AnAtomIsItsTranslation) {
   EXPECT_NEAR(argon[4], -gasConstant * 298.15 * std::log(argon[0]) / 1000, 1e-12);
 }
 
+// A pressure in the units chemists give it, each exact: the same rows.
+TEST(Vibthermo, TakesThePressureInItsUnits) {
+  TemporaryDirectory folder;
+  const std::string molecule = "mass 18.010565\n1595 3657 3756\n";
+  const auto table = [&](const std::string& pressure) {
+    const ProgramRun run =
+        runVibthermo(folder, molecule, {"--temperatures", "298.15,1000", "--pressure", pressure, "mol.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << pressure << ": " << run.errors;
+    return run.console;
+  };
+  EXPECT_EQ(table("1atm"), table("101325"));
+  EXPECT_EQ(table("760 Torr"), table("101325"));
+  EXPECT_EQ(table("1bar"), table("100000"));
+  EXPECT_EQ(table("100KPA"), table("100000"));
+  EXPECT_NE(table("1atm"), table("1bar"));
+  const ProgramRun refused = runVibthermo(folder, molecule, {"--pressure", "1psi", "mol.txt"});
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(refused.errors.substr(0, refused.errors.find('\n') + 1),
+            "vibthermo: option '--pressure' takes a number and its unit, if not Pa (Pa, kPa, bar, atm or torr), not "
+            "'1psi'\n");
+}
+
 // A row's bytes are its temperature's alone, whatever else the list asks;
 // and an imaginary mode typed by hand is left out under --imaginary drop.
 TEST(Vibthermo, EachTemperatureIsSummedOnItsOwn) {

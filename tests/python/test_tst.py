@@ -156,6 +156,10 @@ def test_tst_is_the_closed_form_of_harmonic_molecules():
         expected = 2 * BOLTZMANN * t / PLANCK * harmonic_q(TS, t) / harmonic_q(REACTANT, t) * math.exp(-barrier / kt)
         assert k_tst == pytest.approx(expected, rel=1e-12)
         assert (k, kappa) == (k_tst, 1)
+    in_hartree = vibcnt.tst(REACTANT, TS, barrier="0.0380880 EH", temperatures=temperatures, paths=2)
+    assert in_hartree.k_tst == pytest.approx(
+        vibcnt.tst(REACTANT, TS, barrier=0.0380880 * 219474.6313631965, temperatures=temperatures, paths=2).k_tst,
+        rel=1e-12)
     wigner = vibcnt.tst(REACTANT, TS, barrier="100 kJ/mol", temperatures=temperatures, paths=2,
                         tunnelling="wigner", imaginary_frequency=1200)
     for t, k_tst, kappa in zip(temperatures, wigner.k_tst, wigner.kappa):

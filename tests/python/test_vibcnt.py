@@ -10,6 +10,7 @@ import signal
 import subprocess
 import threading
 import time
+import warnings
 
 import numpy as np
 import pytest
@@ -583,3 +584,29 @@ def test_classical_rotor_partition_function_is_the_quantum_one_when_hot():
     top = vibcnt.thermo([vibcnt.ClassicalTop(5, 1, 0.9)], [500])
     kT = 0.6950348004861274 * 500
     assert top.q[0] == pytest.approx(math.sqrt(math.pi * kT**3 / (5 * 1 * 0.9)), rel=1e-12)
+
+
+@pytest.mark.parametrize("name,imaginary", [("water_freq.log", "refuse"), ("water_freq.out", "refuse"),
+                                            ("formyl_ts.out", "drop")])
+@pytest.mark.parametrize("rotation", ["auto", "none"])
+def test_thermo_of_an_output_is_vibthermos_to_the_bit(name, imaginary, rotation):
+    """One molecule, one answer: the module takes an output's mass and
+    rotation as the command does, says the same, and gives the same doubles."""
+    path = os.path.join(FIXTURES, name)
+    temperatures = "50,298.15,1000"
+    run = subprocess.run([VIBTHERMO, "--temperatures", temperatures, "--imaginary", imaginary, "--rotation", rotation,
+                          path], capture_output=True, text=True, check=True)
+    with warnings.catch_warnings(record=True) as said:
+        warnings.simplefilter("always")
+        molecule = vibcnt.read_molecule(path, imaginary=imaginary)
+        table = vibcnt.thermo(molecule, [50, 298.15, 1000], rotation=rotation)
+    prefix = "vibthermo: " + path + ":"
+    told = [line[len(prefix):].lstrip(" 0123456789:").lstrip() if line.startswith(prefix) else line
+            for line in run.stderr.splitlines()]
+    assert [str(w.message).split(": ", 1)[-1] if str(w.message).startswith(path) else str(w.message)
+            for w in said] == told
+    rows = [[float(field) for field in line.split(",")] for line in run.stdout.splitlines()[1:]]
+    for k, row in enumerate(rows):
+        module = [table.temperature[k], table.q[k], table.enthalpy[k] / 1000, table.entropy[k],
+                  table.heat_capacity[k], table.gibbs[k] / 1000]
+        assert row == module, (name, rotation, k)
