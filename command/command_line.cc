@@ -34,7 +34,9 @@ const char* const vibstatesUsage =
     "  --scale F         multiply every harmonic wavenumber read by F, exactly\n"
     "  --imaginary RULE  refuse (the default) or drop: an imaginary mode of an output\n"
     "  --window CM1      add the density over a window of CM1, an odd number of cells:\n"
-    "                    rho(E) (1/cm-1) and its bracket, rho low and rho high\n"
+    "                    rho(E) (1/cm-1) and its bracket, rho low and rho high; auto,\n"
+    "                    at each energy the narrowest at least 10 cm-1 wide whose low\n"
+    "                    side holds 100 states, and its width as a last column\n"
     "  --levels          write each oscillator's levels up to the top instead:\n"
     "                    oscillator,E (cm-1),degeneracy\n"
     "  -h, --help        show this help and exit\n"
@@ -62,7 +64,9 @@ const char* const vibrrkmUsage =
     "  --step CM1        a row every CM1, a whole number of cells (default every cell)\n"
     "  --paths L         the reaction path degeneracy, a number > 0 (default 1)\n"
     "  --window CM1      the reactant's density over a window of CM1, an odd number\n"
-    "                    of cells (default the fewest cells at least 10 cm-1 wide)\n"
+    "                    of cells; auto (the default): at each energy the narrowest\n"
+    "                    at least 10 cm-1 wide whose low side holds 100 states, at\n"
+    "                    most a tenth of the energy\n"
     "  --tunnelling RULE none (the default) or eckart: the TS's sum of states\n"
     "                    weighted by the Eckart barrier's transmission\n"
     "  --reaction-energy DE  products minus reactants, zero points included, with a\n"
@@ -369,7 +373,8 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         if (!value->empty() && (value->back() == 'i' || value->back() == 'I')) value->pop_back();
         if (!value->empty() && value->front() == '-') value->erase(0, 1);
       }
-      if (auto refusal = needNumber(option, *value)) {
+      const bool automatic = option == "--window" && *value == "auto";
+      if (auto refusal = automatic ? std::nullopt : needNumber(option, *value)) {
         if (!energy) return refusal;
         return "option '" + option + "' takes a number and its unit, if not cm-1 (" + energyUnitNames() + "), not '" +
                quotedText(arguments[i]) + "'";

@@ -14,6 +14,8 @@ void appendRateRecord(std::string& out, const StateCount& reactant, const RateCo
   if (!rates.exactW[j] || !appendExactQuotient(out, *rates.exactW[j], rates.wDivisor)) appendShortest(out, rates.w[j]);
   out += ',';
   appendShortest(out, rates.density.density[j]);
+  out += ',';
+  appendWindowWidth(out, reactant, rates.density, j);
   out += '\n';
 }
 

@@ -68,8 +68,17 @@ void appendStateRecord(std::string& out, const StateCount& count, std::size_t j,
       out += ',';
       appendShortest(out, (*values)[j]);
     }
+    if (window->automatic) {
+      out += ',';
+      appendWindowWidth(out, count, *window, j);
+    }
   }
   out += '\n';
+}
+
+void appendWindowWidth(std::string& out, const StateCount& count, const DensityWindow& window, std::size_t j) {
+  out +=
+      toString(Decimal::fromUnits(static_cast<Decimal::Units>(2 * window.rowHalfCells[j] + 1) * count.cell().units()));
 }
 
 }  // namespace vibcnt::command

@@ -15,6 +15,11 @@ inline constexpr const char* stateTableHeader =
 inline constexpr const char* stateTableHeaderWithWindow =
     "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high,rho(E) (1/cm-1),rho low,rho high\n";
 
+// With the automatic window, its width in each row after them.
+inline constexpr const char* stateTableHeaderWithAutomaticWindow =
+    "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high,rho(E) (1/cm-1),rho low,rho high,"
+    "window (cm-1)\n";
+
 // 1 cm-1 in kJ/mol, h c N_A of the defined SI constants: 0.0119626565638697009...,
 // and in kcal/mol with 1 kcal = 4.184 kJ: 0.0028591435382097755...
 inline constexpr double kilojoulesPerMolePerWavenumber = 0.011962656563869700914603812;
@@ -25,12 +30,16 @@ inline constexpr double kilocaloriesPerMolePerWavenumber = 0.0028591435382097755
 // same doubles; exact counts with all their digits (divided by the
 // symmetry numbers, as exact decimals where the division ends), other
 // values in the shortest form; an empty G high where it has no finite value; where a
-// window is given, its density and bracket, empty where not known.
+// window is given, its density and bracket, empty where not known, and an
+// automatic window's width in the row.
 //   cell 0: "0,0,0,1,1,1,1,1"
 //   cell 0.01, j 11100 of one 111 cm-1 oscillator:
 //     "111,1.3278548785895368,0.3173649327412851,1,100,2,2,2"
 // requires j < count.cells()
 void appendStateRecord(std::string& out, const StateCount& count, std::size_t j, const DensityWindow* window = nullptr);
+
+// The width of row j's window, (2h + 1) cells, as its exact decimal.
+void appendWindowWidth(std::string& out, const StateCount& count, const DensityWindow& window, std::size_t j);
 
 // numerator / denominator as the exact decimal it is, where that ends (the
 // denominator in lowest terms a product of 2s and 5s); false, and nothing

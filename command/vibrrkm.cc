@@ -32,7 +32,7 @@ std::optional<int> rateOptionsOf(const CommandLine& line, RateOptions& options) 
                 {"--reaction-energy", &line.reactionEnergy, "reaction energy"},
                 {"--imaginary-frequency", &line.imaginaryFrequency, "imaginary frequency"}};
   for (const auto& field : fields) {
-    if (!*field.text) continue;
+    if (!*field.text || (field.text == &line.window && *line.window == "auto")) continue;
     const ReadNumber read = readNumber(**field.text, field.what);
     if (!read.ok) {
       report(name, std::string(field.option) + ": " + read.reason);

@@ -72,7 +72,8 @@ int runCommand(int argc, char** argv) {
   Decimal step;
   if (const auto status = gridOf(name, line, grid, step)) return *status;
   std::optional<Decimal> windowWidth;
-  if (line.window) {
+  const bool automaticWindow = line.window && *line.window == "auto";
+  if (line.window && !automaticWindow) {
     const ReadNumber read = readNumber(*line.window, "window");
     if (!read.ok) {
       report(name, "--window: " + read.reason);
@@ -93,6 +94,7 @@ int runCommand(int argc, char** argv) {
   std::size_t stepCells = 0;
   if (const auto status = stepCellsOf(name, grid, step, stepCells)) return *status;
   std::optional<DensityWindow> window;
+  if (automaticWindow) window = automaticDensityWindow(*count);
   if (windowWidth) {
     try {
       window = densityWindow(*count, *windowWidth);
@@ -102,9 +104,13 @@ int runCommand(int argc, char** argv) {
       return misused;
     }
   }
-  return writeRows(
-      name, line, window ? stateTableHeaderWithWindow : stateTableHeader, count->cells(), stepCells,
-      [&](std::string& out, std::size_t j) { appendStateRecord(out, *count, j, window ? &*window : nullptr); });
+  return writeRows(name, line,
+                   automaticWindow ? stateTableHeaderWithAutomaticWindow
+                   : window        ? stateTableHeaderWithWindow
+                                   : stateTableHeader,
+                   count->cells(), stepCells, [&](std::string& out, std::size_t j) {
+                     appendStateRecord(out, *count, j, window ? &*window : nullptr);
+                   });
 }
 
 }  // namespace

@@ -121,7 +121,65 @@ EckartBarrier eckartBarrierOf(const RateOptions& options, const StateCount& tran
 
 }  // namespace
 
-DensityWindow densityWindow(const StateCount& count, Decimal width) {
+namespace {
+
+// Row j of a window of 2h + 1 cells: its density and bracket.
+// Why the bounds hold. Let T(x) be the true states at or below x, and
+// d the cell. Two facts of the bracket's counts:
+// - G low(k) <= T(k d): a state counted at or below cell k with its
+//   levels rounded up lies truly at or below k d, each level at or below
+//   its cell;
+// - T(x) <= G high(k) for x < (k + 1) d: a state truly below (k + 1) d
+//   is counted at or below cell k with its levels rounded down.
+// The window's true states are T(a) - T(b), a = (j + h + 1/2) d and
+// b = (j - h - 1/2) d. Since (j + h) d <= a < (j + h + 1) d, G low(j + h)
+// <= T(a) <= G high(j + h); since (j - h - 1) d <= b < (j - h) d,
+// G low(j - h - 1) <= T(b) <= G high(j - h - 1). So
+//   G low(j + h) - G high(j - h - 1) <= T(a) - T(b) <= G high(j + h) - G low(j - h - 1),
+// and the quotients, rounded outward, keep it.
+void fillRow(DensityWindow& window, const StateCount& count, std::size_t j, std::size_t h) {
+  const Decimal width = Decimal::fromUnits(static_cast<Decimal::Units>(2 * h + 1) * count.cell().units());
+  const double widthInDouble = toDouble(width);
+  const Fraction w = fractionOf(width);
+  const Count divisor = count.symmetryDivisor();
+  const auto top = static_cast<std::int64_t>(j + h);
+  const auto below = static_cast<std::int64_t>(j) - static_cast<std::int64_t>(h) - 1;
+  const auto sum = exactSumTo(count, Column::sum, top);
+  const auto sumBelow = exactSumTo(count, Column::sum, below);
+  window.density[j] = sum && sumBelow
+                          ? over(*sum - *sumBelow, w, divisor, Toward::nearest)
+                          : (sumTo(count, Column::sum, top) - sumTo(count, Column::sum, below)) / widthInDouble;
+  if (count.real()) {
+    // The same bounds in doubles, each step rounded outward.
+    const std::optional<double> fewest = sideTo(count, Column::sumLow, top);
+    const std::optional<double> mostBelow = sideTo(count, Column::sumHigh, below);
+    if (fewest && mostBelow) window.low[j] = stepDown(stepDown(*fewest - *mostBelow) / stepUp(widthInDouble));
+    const std::optional<double> most = sideTo(count, Column::sumHigh, top);
+    const std::optional<double> fewestBelow = sideTo(count, Column::sumLow, below);
+    if (!count.sumHighBounded()) {
+      window.high[j] = infinite;
+    } else if (most && fewestBelow) {
+      window.high[j] = stepUp(stepUp(*most - *fewestBelow) / stepDown(widthInDouble));
+    }
+    return;
+  }
+  const auto lowTop = exactSumTo(count, Column::sumLow, top);
+  const auto lowBelow = exactSumTo(count, Column::sumLow, below);
+  const auto highTop = exactSumTo(count, Column::sumHigh, top);
+  const auto highBelow = exactSumTo(count, Column::sumHigh, below);
+  if (lowTop && highBelow) {
+    window.low[j] = *lowTop > *highBelow ? over(*lowTop - *highBelow, w, divisor, Toward::down) : 0.0;
+  } else if (lowTop && !count.sumHighBounded()) {
+    window.low[j] = 0;  // less than the infinite, whatever it is
+  }
+  if (!count.sumHighBounded()) {
+    window.high[j] = infinite;
+  } else if (highTop && lowBelow) {
+    window.high[j] = over(*highTop - *lowBelow, w, divisor, Toward::up);
+  }
+}
+
+void checkWindow(const StateCount& count, Decimal width) {
   const Decimal::Units cell = count.cell().units();
   if (width.units() <= 0 || width.units() % cell != 0 || (width.units() / cell) % 2 == 0) {
     throw Error(
@@ -129,66 +187,71 @@ DensityWindow densityWindow(const StateCount& count, Decimal width) {
         "the window " + toString(width) + " is not an odd whole number of cells of " + toString(count.cell()) + " cm-1",
         "window");
   }
+}
+
+DensityWindow emptyWindow(std::size_t cells) {
   DensityWindow window;
-  window.width = width;
-  window.halfCells = static_cast<std::size_t>((width.units() / cell - 1) / 2);
-  const auto h = static_cast<std::int64_t>(window.halfCells);
-  const double widthInDouble = toDouble(width);
-  const Fraction w = fractionOf(width);
-  const Count divisor = count.symmetryDivisor();
-  const std::size_t cells = count.cells();
   window.density.assign(cells, notKnown);
   window.low.assign(cells, notKnown);
   window.high.assign(cells, notKnown);
-  // Why the bounds hold. Let T(x) be the true states at or below x, and
-  // d the cell. Two facts of the bracket's counts:
-  // - G low(k) <= T(k d): a state counted at or below cell k with its
-  //   levels rounded up lies truly at or below k d, each level at or below
-  //   its cell;
-  // - T(x) <= G high(k) for x < (k + 1) d: a state truly below (k + 1) d
-  //   is counted at or below cell k with its levels rounded down.
-  // The window's true states are T(a) - T(b), a = (j + h + 1/2) d and
-  // b = (j - h - 1/2) d. Since (j + h) d <= a < (j + h + 1) d, G low(j + h)
-  // <= T(a) <= G high(j + h); since (j - h - 1) d <= b < (j - h) d,
-  // G low(j - h - 1) <= T(b) <= G high(j - h - 1). So
-  //   G low(j + h) - G high(j - h - 1) <= T(a) - T(b) <= G high(j + h) - G low(j - h - 1),
-  // and the quotients, rounded outward, keep it.
-  for (std::size_t j = 0; j + window.halfCells < cells; ++j) {
-    const auto top = static_cast<std::int64_t>(j) + h;
-    const auto below = static_cast<std::int64_t>(j) - h - 1;
-    const auto sum = exactSumTo(count, Column::sum, top);
-    const auto sumBelow = exactSumTo(count, Column::sum, below);
-    window.density[j] = sum && sumBelow
-                            ? over(*sum - *sumBelow, w, divisor, Toward::nearest)
-                            : (sumTo(count, Column::sum, top) - sumTo(count, Column::sum, below)) / widthInDouble;
-    if (count.real()) {
-      // The same bounds in doubles, each step rounded outward.
-      const std::optional<double> fewest = sideTo(count, Column::sumLow, top);
-      const std::optional<double> mostBelow = sideTo(count, Column::sumHigh, below);
-      if (fewest && mostBelow) window.low[j] = stepDown(stepDown(*fewest - *mostBelow) / stepUp(widthInDouble));
-      const std::optional<double> most = sideTo(count, Column::sumHigh, top);
-      const std::optional<double> fewestBelow = sideTo(count, Column::sumLow, below);
-      if (!count.sumHighBounded()) {
-        window.high[j] = infinite;
-      } else if (most && fewestBelow) {
-        window.high[j] = stepUp(stepUp(*most - *fewestBelow) / stepDown(widthInDouble));
+  window.rowHalfCells.assign(cells, 0);
+  return window;
+}
+
+}  // namespace
+
+DensityWindow densityWindow(const StateCount& count, Decimal width) {
+  checkWindow(count, width);
+  const std::size_t cells = count.cells();
+  DensityWindow window = emptyWindow(cells);
+  window.width = width;
+  window.halfCells = static_cast<std::size_t>((width.units() / count.cell().units() - 1) / 2);
+  window.rowHalfCells.assign(cells, window.halfCells);
+  for (std::size_t j = 0; j + window.halfCells < cells; ++j) fillRow(window, count, j, window.halfCells);
+  return window;
+}
+
+DensityWindow automaticDensityWindow(const StateCount& count) {
+  const std::size_t cells = count.cells();
+  DensityWindow window = emptyWindow(cells);
+  window.automatic = true;
+  const Decimal::Units cell = count.cell().units();
+  // The fewest half-cells at least 10 cm-1 wide, and at most a tenth of the
+  // energy wide and no lower than cell 0: (2h + 1) d <= max(d, j d / 10), h <= j.
+  const auto narrowest = static_cast<std::size_t>((defaultRateWindow(count.cell()).units() / cell - 1) / 2);
+  window.halfCells = narrowest;
+  window.width = Decimal::fromUnits(static_cast<Decimal::Units>(2 * narrowest + 1) * cell);
+  const auto fewestStates = [&](std::size_t j, std::size_t h) {
+    const double most = sumTo(count, Column::sumHigh, static_cast<std::int64_t>(j) - static_cast<std::int64_t>(h) - 1);
+    return sumTo(count, Column::sumLow, static_cast<std::int64_t>(j + h)) - most;
+  };
+  for (std::size_t j = 0; j < cells; ++j) {
+    const std::size_t widest = j >= 10 ? (j / 10 - 1) / 2 : 0;
+    std::size_t h = std::min(narrowest, widest);
+    // The smallest h from there whose window holds at least 100 states by
+    // the low side of the bracket, searched among the windows below the
+    // top; the widest allowed where none holds 100 (past the top where the
+    // widest is).
+    if (h < widest && (j + h >= cells || fewestStates(j, h) < 100)) {
+      const std::size_t inside = std::min(widest, cells - 1 - j);
+      if (j + h < cells && inside > h && fewestStates(j, inside) >= 100) {
+        std::size_t low = h;  // too few
+        std::size_t high = inside;
+        while (high - low > 1) {
+          const std::size_t middle = low + (high - low) / 2;
+          if (fewestStates(j, middle) >= 100) {
+            high = middle;
+          } else {
+            low = middle;
+          }
+        }
+        h = high;
+      } else {
+        h = widest;
       }
-      continue;
     }
-    const auto lowTop = exactSumTo(count, Column::sumLow, top);
-    const auto lowBelow = exactSumTo(count, Column::sumLow, below);
-    const auto highTop = exactSumTo(count, Column::sumHigh, top);
-    const auto highBelow = exactSumTo(count, Column::sumHigh, below);
-    if (lowTop && highBelow) {
-      window.low[j] = *lowTop > *highBelow ? over(*lowTop - *highBelow, w, divisor, Toward::down) : 0.0;
-    } else if (lowTop && !count.sumHighBounded()) {
-      window.low[j] = 0;  // less than the infinite, whatever it is
-    }
-    if (!count.sumHighBounded()) {
-      window.high[j] = infinite;
-    } else if (highTop && lowBelow) {
-      window.high[j] = over(*highTop - *lowBelow, w, divisor, Toward::up);
-    }
+    window.rowHalfCells[j] = h;
+    if (j + h < cells) fillRow(window, count, j, h);
   }
   return window;
 }
@@ -199,6 +262,35 @@ Decimal defaultRateWindow(Decimal cell) {
   if (cells % 2 == 0) ++cells;
   return Decimal::fromUnits(cells * cell.units());
 }
+
+namespace {
+
+// k = L c W w / (G(j + h) - G(j - h - 1)), with L and w as fractions:
+// their numerators and c times W over their denominators times the
+// difference. The counts are whole before their symmetry numbers divide
+// them: the reactant's divisor goes over, the transition state's under.
+// In doubles, L c w to the nearest, and rounded down and up (c is exact).
+struct RowFactors {
+  BigUnsigned factor;
+  BigUnsigned scale;
+  double nearest = 0, down = 0, up = 0;
+};
+
+RowFactors rowFactorsOf(Decimal pathDegeneracy, Decimal window, Count reactantDivisor, Count tsDivisor) {
+  const Fraction paths = fractionOf(pathDegeneracy);
+  const Fraction width = fractionOf(window);
+  RowFactors made;
+  made.factor = BigUnsigned(paths.numerator) * BigUnsigned(lightInCentimetres) * BigUnsigned(width.numerator) *
+                BigUnsigned(reactantDivisor);
+  made.scale = BigUnsigned(paths.denominator) * BigUnsigned(width.denominator) * BigUnsigned(tsDivisor);
+  const auto c = static_cast<double>(lightInCentimetres);
+  made.nearest = toDouble(pathDegeneracy) * c * toDouble(window);
+  made.down = stepDown(stepDown(stepDown(toDouble(pathDegeneracy)) * c) * stepDown(toDouble(window)));
+  made.up = stepUp(stepUp(stepUp(toDouble(pathDegeneracy)) * c) * stepUp(toDouble(window)));
+  return made;
+}
+
+}  // namespace
 
 RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState, const RateOptions& options) {
   if (reactant.cell() != transitionState.cell() || reactant.cells() != transitionState.cells()) {
@@ -212,8 +304,7 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   }
   if (options.tunnelling != Tunnelling::none) eckartBarrierOf(options, transitionState);
   RateConstants rates;
-  const Decimal window = options.window ? *options.window : defaultRateWindow(reactant.cell());
-  rates.density = densityWindow(reactant, window);
+  rates.density = options.window ? densityWindow(reactant, *options.window) : automaticDensityWindow(reactant);
   const detail::CellPosition barrier = detail::cellPositionOf(options.barrier, options.barrierUnit, reactant.cell());
   rates.barrierCell = detail::roundedCell(barrier, Rounding::nearest);
   // Past any cell, a barrier leaves every W 0: held as one past the last.
@@ -233,24 +324,21 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   //
   // k = L c W w / (G(j + h) - G(j - h - 1)), with L and w as fractions:
   // their numerators and c times W over their denominators times the difference.
-  const Fraction paths = fractionOf(options.paths);
-  const Fraction width = fractionOf(window);
-  // The counts are whole before their symmetry numbers divide them: the
-  // reactant's divisor goes over, the transition state's under.
-  const BigUnsigned factor = BigUnsigned(paths.numerator) * BigUnsigned(lightInCentimetres) *
-                             BigUnsigned(width.numerator) * BigUnsigned(reactant.symmetryDivisor());
-  const BigUnsigned scale =
-      BigUnsigned(paths.denominator) * BigUnsigned(width.denominator) * BigUnsigned(transitionState.symmetryDivisor());
-  const double factorInDouble = toDouble(options.paths) * static_cast<double>(lightInCentimetres) * toDouble(window);
-  const auto h = static_cast<std::int64_t>(rates.density.halfCells);
   // With a real count the bounds are made in doubles, each product and
-  // quotient rounded outward: L c w rounded down and up (c is exact).
+  // quotient rounded outward.
   const bool inDoubles = reactant.real() || transitionState.real();
-  const double factorDown =
-      stepDown(stepDown(stepDown(toDouble(options.paths)) * static_cast<double>(lightInCentimetres)) *
-               stepDown(toDouble(window)));
-  const double factorUp = stepUp(stepUp(stepUp(toDouble(options.paths)) * static_cast<double>(lightInCentimetres)) *
-                                 stepUp(toDouble(window)));
+  RowFactors factors;
+  std::size_t factorsHalf = static_cast<std::size_t>(-1);
+  const auto factorsFor = [&](std::size_t j) -> const RowFactors& {
+    const std::size_t half = rates.density.rowHalfCells[j];
+    if (half != factorsHalf) {
+      factors = rowFactorsOf(options.paths,
+                             Decimal::fromUnits(static_cast<Decimal::Units>(2 * half + 1) * reactant.cell().units()),
+                             reactant.symmetryDivisor(), transitionState.symmetryDivisor());
+      factorsHalf = half;
+    }
+    return factors;
+  };
 
   const std::size_t cells = reactant.cells();
   rates.energy.resize(cells);
@@ -274,13 +362,15 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
     for (std::size_t j = 0; j < cells; ++j) {
       rates.energy[j] = reactant.value(Column::energy, j);
       rates.w[j] = sums.sum[j] / tsDivisor;
-      if (j + rates.density.halfCells >= cells) continue;
+      const std::size_t half = rates.density.rowHalfCells[j];
+      if (j + half >= cells) continue;
+      const RowFactors& row = factorsFor(j);
       const auto at = static_cast<std::int64_t>(j);
-      const std::int64_t top = at + h;
-      const std::int64_t below = at - h - 1;
+      const std::int64_t top = at + static_cast<std::int64_t>(half);
+      const std::int64_t below = at - static_cast<std::int64_t>(half) - 1;
       if (const double states = sumTo(reactant, Column::sum, top) - sumTo(reactant, Column::sum, below);
           states > 0 && !std::isnan(rates.w[j])) {
-        rates.k[j] = factorInDouble * rates.w[j] / states;
+        rates.k[j] = row.nearest * rates.w[j] / states;
       }
       // The sides of W‡t over the window's, each step rounded outward.
       const double fewestW = stepDown(sums.low[j] / tsDivisor);
@@ -292,12 +382,12 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
       if (sums.low[j] == 0 || (!std::isnan(fewestW) && !reactant.sumHighBounded())) {
         rates.kLow[j] = 0;
       } else if (!std::isnan(fewestW) && most && fewestBelow && *most > *fewestBelow) {
-        rates.kLow[j] = stepDown(stepDown(factorDown * fewestW) / stepUp(*most - *fewestBelow));
+        rates.kLow[j] = stepDown(stepDown(row.down * fewestW) / stepUp(*most - *fewestBelow));
       }
       if (sums.high[j] == 0) {
         rates.kHigh[j] = 0;
       } else if (!std::isnan(mostW) && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
-        rates.kHigh[j] = stepUp(stepUp(factorUp * mostW) / stepDown(*fewest - *mostBelow));
+        rates.kHigh[j] = stepUp(stepUp(row.up * mostW) / stepDown(*fewest - *mostBelow));
       }
     }
     return rates;
@@ -307,9 +397,13 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
     const auto at = static_cast<std::int64_t>(j);
     rates.exactW[j] = exactSumTo(transitionState, Column::sum, at - nearest);
     rates.w[j] = sumTo(transitionState, Column::sum, at - nearest);
-    if (j + rates.density.halfCells >= cells) continue;
-    const std::int64_t top = at + h;
-    const std::int64_t below = at - h - 1;
+    const std::size_t half = rates.density.rowHalfCells[j];
+    if (j + half >= cells) continue;
+    const RowFactors& row = factorsFor(j);
+    const BigUnsigned& factor = row.factor;
+    const BigUnsigned& scale = row.scale;
+    const std::int64_t top = at + static_cast<std::int64_t>(half);
+    const std::int64_t below = at - static_cast<std::int64_t>(half) - 1;
 
     const auto sum = exactSumTo(reactant, Column::sum, top);
     const auto sumBelow = exactSumTo(reactant, Column::sum, below);
@@ -323,7 +417,7 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
       }
     } else if (const double states = sumTo(reactant, Column::sum, top) - sumTo(reactant, Column::sum, below);
                states > 0) {
-      rates.k[j] = factorInDouble * rates.w[j] / states;
+      rates.k[j] = row.nearest * rates.w[j] / states;
     }
 
     // The bounds: the fewest transition states over the most reactant
@@ -338,12 +432,12 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
       if (at < up || (fewestW && !reactant.sumHighBounded())) {
         rates.kLow[j] = 0;
       } else if (fewestW && most && fewestBelow && *most > *fewestBelow) {
-        rates.kLow[j] = stepDown(stepDown(factorDown * *fewestW) / stepUp(*most - *fewestBelow));
+        rates.kLow[j] = stepDown(stepDown(row.down * *fewestW) / stepUp(*most - *fewestBelow));
       }
       if (at < down) {
         rates.kHigh[j] = 0;
       } else if (mostW && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
-        rates.kHigh[j] = stepUp(stepUp(factorUp * *mostW) / stepDown(*fewest - *mostBelow));
+        rates.kHigh[j] = stepUp(stepUp(row.up * *mostW) / stepDown(*fewest - *mostBelow));
       }
       continue;
     }

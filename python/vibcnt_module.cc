@@ -289,8 +289,18 @@ std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const 
 
 // RRKM's rate constants as Python sees them: read-only arrays.
 struct PythonRates {
-  py::array energy, k, kLow, kHigh, w, rho;
+  py::array energy, k, kLow, kHigh, w, rho, window;
 };
+
+// Each row's window width in cm-1, (2h + 1) cells.
+py::array windowWidths(const DensityWindow& window, Decimal cell) {
+  std::vector<double> widths(window.rowHalfCells.size());
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    widths[j] =
+        toDouble(Decimal::fromUnits(static_cast<Decimal::Units>(2 * window.rowHalfCells[j] + 1) * cell.units()));
+  }
+  return readOnlyArray(widths);
+}
 
 Tunnelling tunnellingOf(const std::string& word, bool thermal) {
   if (word == "none") return Tunnelling::none;
@@ -320,7 +330,8 @@ PythonRates rrkmOf(const py::object& reactant, const py::object& ts, const py::o
   RateOptions options;
   options.barrier = energyOf(barrier, "barrier", options.barrierUnit);
   options.paths = decimalOf(paths, "reaction path degeneracy");
-  if (!window.is_none()) options.window = decimalOf(window, "window");
+  const bool automatic = py::isinstance<py::str>(window) && window.cast<std::string>() == "auto";
+  if (!window.is_none() && !automatic) options.window = decimalOf(window, "window");
   options.tunnelling = tunnellingOf(tunnelling, false);
   if (!reactionEnergy.is_none()) {
     options.reactionEnergy = energyOf(reactionEnergy, "reaction energy", options.reactionEnergyUnit);
@@ -336,8 +347,13 @@ PythonRates rrkmOf(const py::object& reactant, const py::object& ts, const py::o
   } catch (const Error& refusal) {
     throw py::value_error(refusal.what());
   }
-  return {readOnlyArray(rates->energy), readOnlyArray(rates->k), readOnlyArray(rates->kLow),
-          readOnlyArray(rates->kHigh),  readOnlyArray(rates->w), readOnlyArray(rates->density.density)};
+  return {readOnlyArray(rates->energy),
+          readOnlyArray(rates->k),
+          readOnlyArray(rates->kLow),
+          readOnlyArray(rates->kHigh),
+          readOnlyArray(rates->w),
+          readOnlyArray(rates->density.density),
+          windowWidths(rates->density, reactantCount.cell())};
 }
 
 // A molecule of a reaction: its oscillators, and its mass, electronic
@@ -959,13 +975,18 @@ PYBIND11_MODULE(vibcnt, module) {
       .def(
           "density_window",
           [](const PythonCount& c, const py::object& width) {
-            const Decimal w = decimalOf(width, "window");
+            const bool automatic = py::isinstance<py::str>(width) && width.cast<std::string>() == "auto";
+            const Decimal w = automatic ? Decimal() : decimalOf(width, "window");
             std::optional<DensityWindow> window;
             try {
               py::gil_scoped_release released;
-              window.emplace(densityWindow(c.count(), w));
+              window.emplace(automatic ? automaticDensityWindow(c.count()) : densityWindow(c.count(), w));
             } catch (const Error& refusal) {
               throw py::value_error(refusal.what());
+            }
+            if (automatic) {
+              return py::make_tuple(readOnlyArray(window->density), readOnlyArray(window->low),
+                                    readOnlyArray(window->high), windowWidths(*window, c.count().cell()));
             }
             return py::make_tuple(readOnlyArray(window->density), readOnlyArray(window->low),
                                   readOnlyArray(window->high));
@@ -976,7 +997,9 @@ PYBIND11_MODULE(vibcnt, module) {
           "(density, low, high) per cm-1: (G(j + h) - G(j - h - 1)) / width, and\n"
           "bounds that hold the true states in (E - width/2, E + width/2]. Each is\n"
           "the exact quotient rounded: to the nearest, low down, high up. NaN where\n"
-          "the window passes the top.")
+          "the window passes the top. width 'auto': at each cell the narrowest window\n"
+          "at least 10 cm-1 wide whose low side holds 100 states, at most a tenth of\n"
+          "the energy, and a fourth array of each row's width.")
       .def("__len__", [](const PythonCount& c) { return c.count().cells(); })
       .def("__repr__", [](const PythonCount& c) {
         return "<vibcnt.StateCount of " + std::to_string(c.count().cells()) + " cells of " +
@@ -1032,7 +1055,9 @@ PYBIND11_MODULE(vibcnt, module) {
       .def_readonly("k_low", &PythonRates::kLow, "The bracket's low side: at or below the true k.")
       .def_readonly("k_high", &PythonRates::kHigh, "The bracket's high side: at or above the true k.")
       .def_readonly("w", &PythonRates::w, "The transition state's sum of states W(E - E0).")
-      .def_readonly("rho", &PythonRates::rho, "The reactant's density over the window (per cm-1).");
+      .def_readonly("rho", &PythonRates::rho, "The reactant's density over the window (per cm-1).")
+      .def_readonly("window", &PythonRates::window,
+                    "Each row's window width (cm-1): the true k the bracket holds is the one for it.");
 
   py::class_<PythonThermo>(module, "Thermochemistry",
                            "A molecule's thermochemistry (from thermo): read-only float64 arrays, one\n"
@@ -1057,7 +1082,8 @@ PYBIND11_MODULE(vibcnt, module) {
              "the cells, k takes its nearest cell, k_low the one above, k_high the one\n"
              "below. top, cell, rounding: the grid both are counted on. paths: the\n"
              "reaction path degeneracy. window: the density's window in cm-1, an odd\n"
-             "number of cells; None, the fewest cells at least 10 cm-1 wide.\n\n"
+             "number of cells; None or 'auto', at each energy the narrowest at least\n"
+             "10 cm-1 wide whose low side holds 100 states (RateConstants.window).\n\n"
              "Where the counts are exact, k and rho are their exact quotients rounded\n"
              "to the nearest float64, and k_low and k_high rounded outward, so that\n"
              "the true k of the molecules as given lies within.\n\n"

@@ -39,16 +39,29 @@ namespace vibcnt {
 // high infinite where G high has no finite value. A window of one cell is
 // the plain N(E).
 struct DensityWindow {
-  std::size_t halfCells = 0;               // h
+  std::size_t halfCells = 0;               // h of a fixed window; an automatic one's narrowest
   Decimal width;                           // w = (2h + 1) cells, cm-1
   std::vector<double> density, low, high;  // per cm-1, one a cell
+  // Each row's own h: all halfCells for a fixed window.
+  std::vector<std::size_t> rowHalfCells;
+  bool automatic = false;
 };
 
 // The window of `width` cm-1 over `count`; Error (grid field "window")
 // unless the width is an odd whole number of cells.
 VIBCNT_API DensityWindow densityWindow(const StateCount& count, Decimal width);
 
-// The smallest odd number of cells at least 10 cm-1 wide: RRKM's default window.
+// A window that reads at every energy: at each cell the narrowest odd
+// number of cells at least 10 cm-1 wide (defaultRateWindow) whose low side
+// holds at least 100 states, G low(j + h) - G high(j - h - 1) >= 100; at
+// most a tenth of the energy wide ((2h + 1) d <= max(d, j d / 10), so
+// never below cell 0), the widest allowed where none holds 100; empty
+// where it passes the top. Each row's bracket holds the true density over
+// that row's width.
+VIBCNT_API DensityWindow automaticDensityWindow(const StateCount& count);
+
+// The smallest odd number of cells at least 10 cm-1 wide: the automatic
+// window's narrowest.
 VIBCNT_API Decimal defaultRateWindow(Decimal cell);
 
 struct RateOptions {
@@ -57,7 +70,7 @@ struct RateOptions {
   Decimal barrier;
   EnergyUnit barrierUnit = EnergyUnit::wavenumber;
   Decimal paths{1};               // the reaction path degeneracy L, > 0
-  std::optional<Decimal> window;  // the density's window; defaultRateWindow where none
+  std::optional<Decimal> window;  // the density's window; automaticDensityWindow where none
   // Tunnelling::eckart takes the transition state's reaction coordinate
   // through the Eckart barrier of height E0 above the reactants, the
   // reaction energy dE (products minus reactants, zero points included,

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,18 +47,18 @@ TEST(Vibrrkm, WritesTheRateConstantsOfTheCounts) {
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1),
-            "E (cm-1),E (kJ/mol),E (kcal/mol),k(E) (1/s),k low,k high,W(E-E0),rho(E) (1/cm-1)\n");
-  EXPECT_EQ(rowAt(run.console, "100"), "0,0,0,0," + shortest(1.0 / 30))
+            "E (cm-1),E (kJ/mol),E (kcal/mol),k(E) (1/s),k low,k high,W(E-E0),rho(E) (1/cm-1),window (cm-1)\n");
+  EXPECT_EQ(rowAt(run.console, "100"), "0,0,0,0," + shortest(1.0 / 30) + ",30")
       << "below the barrier; one state, 100, in 90 ... 110";
   // At 300: W(100) = 1 (the ground state; 120 is above); the window 290 to
   // 310 holds 300 (3 x 100) and 300 (2 x 150): 2 states in 30 cm-1.
   const std::string k300 = shortest(2 * 29979245800.0 * 1 * 30 / 2);
-  EXPECT_EQ(rowAt(run.console, "300"), k300 + "," + k300 + "," + k300 + ",1," + shortest(2.0 / 30));
+  EXPECT_EQ(rowAt(run.console, "300"), k300 + "," + k300 + "," + k300 + ",1," + shortest(2.0 / 30) + ",30");
   // At 400: W(200) = 2 (0, 120); 390 to 410 holds 400 (4 x 100, 100 + 2 x 150): 2 states.
   const std::string k400 = shortest(2 * 29979245800.0 * 2 * 30 / 2);
-  EXPECT_EQ(rowAt(run.console, "400"), k400 + "," + k400 + "," + k400 + ",2," + shortest(2.0 / 30));
+  EXPECT_EQ(rowAt(run.console, "400"), k400 + "," + k400 + "," + k400 + ",2," + shortest(2.0 / 30) + ",30");
   // The window passes the top at the last cell: k and rho are empty; W(400) is 4.
-  EXPECT_EQ(rowAt(run.console, "600"), ",,,4,");
+  EXPECT_EQ(rowAt(run.console, "600"), ",,,4,,30");
 }
 
 // A barrier off the cells: k takes the nearest cell, its bracket each side.
@@ -173,6 +175,49 @@ TEST(Vibrrkm, ReadsEnergiesInTheirUnits) {
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.errors.substr(0, run.errors.find('\n') + 1), c.firstError);
   }
+}
+
+// The README's six oscillators at 1 cm-1: the automatic window reads
+// wherever a window of 501 cells holds a state above the barrier (k never
+// empty, k high finite) and gives k within a factor of 3 of it.
+TEST(Vibrrkm, TheAutomaticWindowReadsWhereAWideOneDoes) {
+  TemporaryDirectory folder;
+  const std::string molecule = "2782.5\n1746.1\n1500.2\nharmonic 1249.6 degeneracy=2\nmorse 2843.2 60.5\n";
+  const std::string ts = "2782.5\n1746.1\nharmonic 1149.3 degeneracy=2\nmorse 2843.2 60.5\n";
+  const auto table = [&](std::vector<std::string> window) {
+    window.insert(window.end(), {"--barrier", "30kcal/mol", "--top", "20000", "r.txt", "ts.txt"});
+    const ProgramRun run = runVibrrkm(folder, molecule, ts, window);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = run.console.find('\n') + 1;
+    while (start < run.console.size()) {
+      const std::size_t end = run.console.find('\n', start);
+      std::vector<std::string> fields;
+      for (std::size_t at = start; at <= end;) {
+        const std::size_t comma = std::min(run.console.find(',', at), end);
+        fields.push_back(run.console.substr(at, comma - at));
+        at = comma + 1;
+      }
+      rows.push_back(fields);
+      start = end + 1;
+    }
+    return rows;
+  };
+  const auto automatic = table({});
+  const auto wide = table({"--window", "501"});
+  ASSERT_EQ(automatic.size(), wide.size());
+  std::size_t compared = 0;
+  for (std::size_t j = 0; j < wide.size(); ++j) {
+    if (wide[j][3].empty() || std::strtod(wide[j][3].c_str(), nullptr) <= 0) continue;
+    SCOPED_TRACE(wide[j][0]);
+    ASSERT_FALSE(automatic[j][3].empty());
+    EXPECT_FALSE(automatic[j][5].empty());
+    const double ratio = std::strtod(automatic[j][3].c_str(), nullptr) / std::strtod(wide[j][3].c_str(), nullptr);
+    EXPECT_GT(ratio, 1.0 / 3);
+    EXPECT_LT(ratio, 3.0);
+    ++compared;
+  }
+  EXPECT_GT(compared, 8000U);
 }
 
 TEST(Vibrrkm, HelpAndVersion) {

@@ -261,6 +261,9 @@ TEST(Rrkm, SymmetryNumbersDivideTheCounts) {
   const StateCount ts = countStates(std::vector<Oscillator>{Harmonic{number("120")}, Rotor{number("2")}}, grid);
   RateOptions options;
   options.barrier = number("50");
+  // One width for every count: an automatic window widens where a
+  // symmetry number thins the states.
+  options.window = number("11");
   const RateConstants plain = rrkm(count("1"), ts, options);
   const RateConstants halved = rrkm(count("2"), ts, options);
   const RateConstants slower = rrkm(
@@ -301,6 +304,61 @@ TEST(Rrkm, RefusesWhatItCannotCompute) {
   options.paths = number("1");
   options.barrier = number("-1");
   EXPECT_EQ(field([&] { rrkm(one, one, options); }), "barrier: the barrier -1 is below 0");
+}
+
+}  // namespace
+}  // namespace vibcnt
+
+namespace vibcnt {
+namespace {
+
+// The automatic window at each cell: the narrowest of at least 10 cm-1
+// whose low side holds 100 states, checked against the counts' own sums
+// (one cell narrower holds fewer), within a tenth of the energy, and each
+// row's density and bracket those of a fixed window of its width.
+TEST(Rrkm, AutomaticWindowIsTheNarrowestThatHoldsAHundredStates) {
+  const Grid grid = gridOf("0.5", "3000");
+  const StateCount count = countStates(offCells, grid);
+  const DensityWindow window = automaticDensityWindow(count);
+  ASSERT_TRUE(window.automatic);
+  const auto fewest = [&](std::size_t j, std::size_t h) {
+    const double below = j < h + 1 ? 0.0 : count.value(Column::sumHigh, j - h - 1);
+    return count.value(Column::sumLow, j + h) - below;
+  };
+  std::size_t holding = 0;
+  std::size_t capped = 0;
+  for (std::size_t j = 0; j < count.cells(); ++j) {
+    SCOPED_TRACE(j);
+    const std::size_t h = window.rowHalfCells[j];
+    EXPECT_LE(h, j);
+    if (j + h >= count.cells()) {
+      EXPECT_TRUE(std::isnan(window.density[j]));
+      continue;
+    }
+    // (2h + 1) d <= max(d, j d / 10), and 10 cm-1 is 21 cells.
+    const std::size_t widest = j >= 10 ? (j / 10 - 1) / 2 : 0;
+    EXPECT_EQ(h, std::min<std::size_t>(h, widest));
+    if (widest >= 10) {
+      EXPECT_GE(h, 10U);
+    }
+    if (fewest(j, h) >= 100) {
+      ++holding;
+      if (h > 10) {
+        EXPECT_LT(fewest(j, h - 1), 100) << "a narrower window holds 100";
+      }
+    } else {
+      ++capped;
+      EXPECT_EQ(h, widest) << "fewer than 100 states, and not the widest";
+    }
+    if (j % 97 != 0) continue;
+    const DensityWindow fixed =
+        densityWindow(count, Decimal::fromUnits(static_cast<Decimal::Units>(2 * h + 1) * grid.cell.units()));
+    EXPECT_EQ(window.density[j], fixed.density[j]);
+    EXPECT_EQ(window.low[j], fixed.low[j]);
+    EXPECT_EQ(window.high[j], fixed.high[j]);
+  }
+  EXPECT_GT(holding, 1000U);
+  EXPECT_GT(capped, 100U);
 }
 
 }  // namespace

@@ -317,3 +317,20 @@ def test_vibtst_mechanism_files_read_back_to_the_fitted_k(tmp_path):
             from_chemkin = float(a) * t ** float(n) * math.exp(-float(ea_cal) * 4.184 / (R * t))
             assert abs(from_yaml / k - 1) <= deviation
             assert from_chemkin == pytest.approx(from_yaml, rel=1e-12)
+
+
+def test_the_automatic_window_is_vibrrkms_and_its_width_is_given(tmp_path):
+    molecule = [2782.5, 1746.1, 1500.2, vibcnt.Harmonic(1249.6, degeneracy=2), vibcnt.Morse(2843.2, 60.5)]
+    ts = [2782.5, 1746.1, vibcnt.Harmonic(1149.3, degeneracy=2), vibcnt.Morse(2843.2, 60.5)]
+    rates = vibcnt.rrkm(molecule, ts, barrier="30 kcal/mol", top=20000, cell=10)
+    count = vibcnt.count_states(molecule, top=20000, cell=10)
+    density, low, high, width = count.density_window("auto")
+    assert np.array_equal(rates.rho, density, equal_nan=True)
+    assert np.array_equal(rates.window, width)
+    assert width.min() == 10 and width.max() <= 2000
+    (tmp_path / "m.txt").write_text("2782.5\n1746.1\n1500.2\nharmonic 1249.6 degeneracy=2\nmorse 2843.2 60.5\n")
+    table = subprocess.run([os.environ.get("VIBSTATES", "vibstates"), "--top", "20000", "--cell", "10", "--window",
+                            "auto", "m.txt"], cwd=tmp_path, capture_output=True, text=True, check=True).stdout
+    lines = table.splitlines()
+    assert lines[0].endswith(",rho(E) (1/cm-1),rho low,rho high,window (cm-1)")
+    assert [float(line.split(",")[-1]) for line in lines[1:]] == list(width)
