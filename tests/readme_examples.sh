@@ -69,7 +69,7 @@ fi
 block "run: vibstates" >vibstates.sh
 bash vibstates.sh >vibstates.out
 block "output: vibstates" | diff - vibstates.out || { echo "vibstates wrote other than the README shows"; exit 1; }
-for command in ethane ethane-rotation vibrrkm vibthermo vibtst; do
+for command in ethane ethane-rotation vibrrkm vibthermo ethane-thermo vibtst; do
   block "run: $command" >$command.sh
   [[ -s $command.sh ]] || { echo "the README has no example marked 'run: $command'"; exit 1; }
   bash $command.sh >$command.out
