@@ -20,6 +20,21 @@ namespace {
 
 constexpr std::string_view name = "vibstates";
 
+// The decimal of fewest digits within `bound` of `level`, the nearest of
+// those: a computed level to the digits it holds, an exact one whole.
+//   (150.060104593764810752, 10^-6) -> 150.060105   (23.4, 0) -> 23.4
+Decimal shortestWithin(Decimal level, Decimal bound) {
+  if (bound.units() <= 0) return level;
+  for (Decimal::Units step = Decimal::unitsPerOne; step > 1; step /= 10) {
+    // level to the nearest multiple of step, a half away from 0.
+    const Decimal::Units units = level.units();
+    const Decimal::Units rounded = (units + step / 2) / step * step;
+    const Decimal::Units off = rounded > units ? rounded - units : units - rounded;
+    if (off <= bound.units()) return Decimal::fromUnits(rounded);
+  }
+  return level;
+}
+
 // --levels: each oscillator's levels from its ground level up to the top,
 // numbered from 1 in file order.
 int writeLevels(const CommandLine& line, const Molecule& molecule, const std::string& inputName, const Grid& grid) {
@@ -54,7 +69,7 @@ int writeLevels(const CommandLine& line, const Molecule& molecule, const std::st
         const auto [k, i] = rows[row];
         out += std::to_string(k + 1);
         out += ',';
-        out += toString(levels[k].energies[i]);
+        out += toString(shortestWithin(levels[k].energies[i], levels[k].bounds[i]));
         out += ',';
         if (!appendExactQuotient(out, levels[k].states[i], levels[k].divisor)) {
           appendShortest(out, static_cast<double>(levels[k].states[i]) / static_cast<double>(levels[k].divisor));

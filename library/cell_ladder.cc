@@ -596,7 +596,7 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
   checkOscillator(oscillator);
   if (isClassical(oscillator)) throw Error(std::nullopt, "a classical rotor has no levels");
   using detail::Units;
-  if (top.units() < 0) return {{Decimal(0)}, {1}, 1};
+  if (top.units() < 0) return {{Decimal(0)}, {1}, 1, {Decimal(0)}};
   // The top in units of 10^-18 cm-1, floored.
   const Count topUnits = detail::cellPositionOf(top, topUnit, Decimal::fromUnits(1)).below;
   const Units highest = topUnits > static_cast<Count>(std::numeric_limits<Units>::max())
@@ -604,9 +604,12 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
                             : static_cast<Units>(topUnits);
   // The levels of one copy, with their states, ascending and each energy once.
   std::vector<std::pair<Units, Count>> one{{0, 1}};
+  // A solved or converted level's bound, by energy; none is 0, exact.
+  std::map<Units, Units> bounds;
   Count copies = 1;
   Count divisor = 1;
-  const auto addLevel = [&](Units energy, Count states) {
+  const auto addLevel = [&](Units energy, Count states, Units bound = 0) {
+    if (bound > 0) bounds[energy] = std::max(bounds[energy], bound);
     if (one.back().first == energy) {
       one.back().second += states;
       return;
@@ -644,7 +647,7 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
     }
   } else {
     for (const detail::RotorLevel& level : detail::rotorLevels(oscillator, highest))
-      addLevel(level.energy, level.states);
+      addLevel(level.energy, level.states, level.bound);
     divisor = static_cast<Count>(detail::symmetryNumberOf(oscillator).units() / Decimal::unitsPerOne);
   }
   // d copies: every sum of one level of each, exact, merged by energy.
@@ -669,6 +672,8 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
   for (const auto& [energy, states] : levels) {
     result.energies.push_back(Decimal::fromUnits(energy));
     result.states.push_back(states);
+    const auto bound = bounds.find(energy);
+    result.bounds.push_back(Decimal::fromUnits(bound == bounds.end() ? 0 : bound->second));
   }
   return result;
 }

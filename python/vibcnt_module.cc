@@ -906,7 +906,18 @@ PYBIND11_MODULE(vibcnt, module) {
           "The ground level's height above the potential's minimum (cm-1).")
       .def("levels", &levelArrays<HinderedRotor>, py::arg("top"), levelsDoc)
       .def("__repr__", [](const HinderedRotor& r) {
-        return "HinderedRotor(" + toString(r.b) + ", sigma=" + toString(r.sigma) + ")";
+        // Every value it was made with, so that the repr makes it again.
+        std::string made = "HinderedRotor(";
+        made += r.inertia ? "inertia=" + toString(*r.inertia) : toString(r.b);
+        if (r.barrier) made += ", barrier=" + toString(*r.barrier) + ", fold=" + toString(r.fold);
+        const auto list = [](const std::vector<Decimal>& values) {
+          std::string text = "[";
+          for (const Decimal value : values) text += (text.size() > 1 ? ", " : "") + toString(value);
+          return text + "]";
+        };
+        if (!r.cosines.empty()) made += ", cos=" + list(r.cosines);
+        if (!r.sines.empty()) made += ", sin=" + list(r.sines);
+        return made + ", sigma=" + toString(r.sigma) + ")";
       });
 
   py::class_<PythonCount>(module, "StateCount",

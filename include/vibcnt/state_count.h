@@ -409,6 +409,10 @@ struct OscillatorLevels {
   std::vector<Decimal> energies;
   std::vector<Count> states;
   Count divisor = 1;
+  // Each level's bound: the true level lies within energy +- bound; 0 for
+  // a level held exactly (a hindered rotor's are solved, a rotor's from a
+  // moment of inertia converted).
+  std::vector<Decimal> bounds;
 };
 VIBCNT_API OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top,
                                      EnergyUnit topUnit = EnergyUnit::wavenumber);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -320,6 +322,48 @@ TEST(Vibstates, LevelsListsEachOscillatorsLevels) {
   EXPECT_EQ(run.console.substr(0, run.console.find("\n3,") + 1),
             "oscillator,E (cm-1),degeneracy\n1,0,1\n1,1000,2\n1,2000,3\n2,0,1\n2,300,2\n");
   EXPECT_EQ(rotor.substr(0, 26), "\n3,0,0.5\n3,4,1.5\n3,12,2.5\n");
+}
+
+// A computed level is written to the digits its bound holds, the nearest
+// decimal of those: a hindered rotor's to about 10^-6 cm-1, a rotor's from
+// its moment of inertia to a double's; an exact one with all its digits.
+TEST(Vibstates, LevelsWriteComputedLevelsToTheDigitsTheyHold) {
+  TemporaryDirectory folder;
+  const ProgramRun run =
+      runVibstates(folder, "harmonic 1500.123456789\nhindered B=10.7 V0=1024 fold=3 sigma=3\nrotor I=0.72\n",
+                   {"--levels", "--top", "400", "mol.txt"});
+  EXPECT_EQ(run.exitStatus, 0);
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t at = run.console.find('\n') + 1; at < run.console.size();) {
+    const std::size_t end = run.console.find('\n', at);
+    const std::string row = run.console.substr(at, end - at);
+    const std::size_t first = row.find(',');
+    const std::size_t second = row.find(',', first + 1);
+    rows.push_back({row.substr(0, first), row.substr(first + 1, second - first - 1)});
+    at = end + 1;
+  }
+  const auto decimals = [](const std::string& e) {
+    const std::size_t point = e.find('.');
+    return point == std::string::npos ? 0 : e.size() - point - 1;
+  };
+  std::size_t hindered = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0] + " " + row[1]);
+    if (row[0] == "2") {
+      ++hindered;
+      EXPECT_LE(decimals(row[1]), 8U);
+      EXPECT_GE(decimals(row[1]), row[1] == "0" ? 0U : 3U);
+    }
+    // m^2 B, B = 16.857629206 / 0.72, to a double's digits, not 18.
+    if (row[0] == "3" && row[1] != "0") {
+      EXPECT_LE(row[1].size(), 18U);
+      const double squared = std::strtod(row[1].c_str(), nullptr) / (16.857629206 / 0.72);
+      EXPECT_NEAR(squared, std::round(squared), 1e-7);
+    }
+  }
+  EXPECT_GE(hindered, 3U);
+  // The first excited torsional level, as the README's ethane has it.
+  EXPECT_NE(run.console.find("\n2,287.49815,"), std::string::npos) << run.console;
 }
 
 // A classical linear rotor of B = 0.5 cm-1 holds 2 states a cm-1: on cells

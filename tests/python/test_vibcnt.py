@@ -610,3 +610,13 @@ def test_thermo_of_an_output_is_vibthermos_to_the_bit(name, imaginary, rotation)
         module = [table.temperature[k], table.q[k], table.enthalpy[k] / 1000, table.entropy[k],
                   table.heat_capacity[k], table.gibbs[k] / 1000]
         assert row == module, (name, rotation, k)
+
+
+@pytest.mark.parametrize("rotor", [
+    vibcnt.HinderedRotor(10.7, barrier=1024, fold=3, sigma=3),
+    vibcnt.HinderedRotor(inertia=1.6, cos=[100, -50], sin=[3]),
+])
+def test_a_hindered_rotors_repr_makes_it_again(rotor):
+    again = eval("vibcnt." + repr(rotor))
+    assert repr(again) == repr(rotor)
+    assert np.array_equal(again.levels(2000)[0], rotor.levels(2000)[0])
