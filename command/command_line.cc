@@ -354,8 +354,9 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         // "--barrier 38.4 kcal/mol": the unit is the next argument, which
         // would be read as a file.
         if (!unitWritten && i + 1 < arguments.size() && isUnitAlone(arguments[i + 1])) {
-          return "option '" + option + "' takes its unit joined to its number: " + option + " " + *value +
-                 quotedText(arguments[i + 1]);
+          std::string said = "option '" + option + "' takes its unit joined to its number: ";
+          said.append(option).append(" ").append(*value).append(quotedText(arguments[i + 1]));
+          return said;
         }
         *value = std::string(written.number);
       }
