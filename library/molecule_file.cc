@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+
+#include "library/energy_units.h"
 
 namespace vibcnt::detail {
 namespace {
@@ -204,12 +207,32 @@ Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_vie
   return Rotor{b.value_or(Decimal(0)), sigma, inertia, classical};
 }
 
-// A list of numbers after a name, separated by commas: "1.5,0,-2".
-std::vector<Decimal> numbersOf(std::string_view text, const char* what, std::size_t line) {
+// An energy of a potential, in cm-1 or with a unit after it as --top
+// takes ("1024", "12.25kJ/mol"), as cm-1: the unit's exact rational to the
+// nearest 10^-18 cm-1, a rounding far inside the bound of the solve it
+// feeds.
+Decimal potentialEnergyOf(std::string_view word, std::string_view what, std::size_t line) {
+  const WrittenEnergy written = splitEnergyUnit(word);
+  const Decimal value = numberOf(written.number, what, line);
+  if (written.unit == EnergyUnit::wavenumber) return value;
+  const Decimal magnitude = Decimal::fromUnits(value.units() < 0 ? -value.units() : value.units());
+  const CellPosition position = cellPositionOf(magnitude, written.unit, Decimal::fromUnits(1));
+  const Count units = roundedCell(position, Rounding::nearest);
+  if (units > static_cast<Count>(std::numeric_limits<Decimal::Units>::max() / 2)) {
+    throw MoleculeReadError(line, "the " + std::string(what) + " " + quotedText(word) + " is too large");
+  }
+  const auto held = static_cast<Decimal::Units>(units);
+  return Decimal::fromUnits(value.units() < 0 ? -held : held);
+}
+
+// A list of numbers after a name, separated by commas: "1.5,0,-2", each
+// an energy where `energies` says so.
+std::vector<Decimal> numbersOf(std::string_view text, const char* what, std::size_t line, bool energies = false) {
   std::vector<Decimal> numbers;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
-    numbers.push_back(numberOf(text.substr(start, comma - start), what, line));
+    const std::string_view word = text.substr(start, comma - start);
+    numbers.push_back(energies ? potentialEnergyOf(word, what, line) : numberOf(word, what, line));
     start = comma + 1;
   }
   return numbers;
@@ -227,7 +250,9 @@ Oscillator hinderedOf(const std::vector<std::string_view>& words, std::size_t li
   const std::optional<Decimal> b = parsed.number("b", "B", line);
   const std::optional<Decimal> inertia = parsed.number("i", "I", line);
   if (b && inertia) throw MoleculeReadError(line, "a hindered rotor is given by B or I, not both");
-  const std::optional<Decimal> barrier = parsed.number("v0", "V0", line);
+  const std::optional<std::string_view> barrierText = parsed.take("v0");
+  const std::optional<Decimal> barrier =
+      barrierText ? std::optional<Decimal>(potentialEnergyOf(*barrierText, "V0", line)) : std::nullopt;
   const std::optional<Decimal> fold = parsed.number("fold", "fold", line);
   const std::optional<std::string_view> cosines = parsed.take("cos");
   const std::optional<std::string_view> sines = parsed.take("sin");
@@ -246,8 +271,8 @@ Oscillator hinderedOf(const std::vector<std::string_view>& words, std::size_t li
   rotor.sigma = parsed.number("sigma", "symmetry number", line).value_or(Decimal(1));
   rotor.barrier = barrier;
   if (fold) rotor.fold = *fold;
-  if (cosines) rotor.cosines = numbersOf(*cosines, "cosine coefficient", line);
-  if (sines) rotor.sines = numbersOf(*sines, "sine coefficient", line);
+  if (cosines) rotor.cosines = numbersOf(*cosines, "cosine coefficient", line, true);
+  if (sines) rotor.sines = numbersOf(*sines, "sine coefficient", line, true);
   return rotor;
 }
 

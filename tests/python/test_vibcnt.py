@@ -2,6 +2,7 @@
 an enumeration of states and against the command vibstates."""
 import csv
 import decimal
+import fractions
 import itertools
 import math
 import os
@@ -620,3 +621,23 @@ def test_a_hindered_rotors_repr_makes_it_again(rotor):
     again = eval("vibcnt." + repr(rotor))
     assert repr(again) == repr(rotor)
     assert np.array_equal(again.levels(2000)[0], rotor.levels(2000)[0])
+
+
+def test_a_potentials_energies_take_their_units(tmp_path):
+    """V0=, cos= and sin= in kJ/mol, kcal/mol, eV or hartree: the unit's exact
+    rational, to the nearest 10^-18 cm-1."""
+    per_kj = fractions.Fraction(10 ** 28, 602214076 * 662607015 * 299792458)
+    per_hartree = fractions.Fraction(43597447222071 * 10 ** 9, 662607015 * 299792458)
+
+    def cm(value, per):
+        exact = fractions.Fraction(value) * per
+        units = round(abs(exact) * 10 ** 18)
+        return decimal.Decimal((1 if exact < 0 else 0, tuple(int(d) for d in str(units)), -18)).normalize()
+
+    (tmp_path / "h.txt").write_text("hindered B=10.7 V0=12.25KJ/mol fold=3 sigma=3\n"
+                                    "hindered B=1.5 cos=0.002Eh,\u22120.001hartree sin=10\n")
+    read = vibcnt.read_molecule(tmp_path / "h.txt")
+    first, second = read.oscillators
+    assert repr(first) == f"HinderedRotor(10.7, barrier={cm('12.25', per_kj):f}, fold=3, sigma=3)"
+    assert repr(second) == (f"HinderedRotor(1.5, cos=[{cm('0.002', per_hartree):f}, {cm('-0.001', per_hartree):f}], "
+                            "sin=[10], sigma=1)")
