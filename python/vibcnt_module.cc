@@ -288,6 +288,19 @@ std::unique_ptr<PythonCount> countStatesOf(const py::object& oscillators, const 
 }
 
 // RRKM's rate constants as Python sees them: read-only arrays.
+// A cell's index as Python gives it: an int from 0 to the last cell, or
+// IndexError (a negative one too: cells are energies, not a sequence's end).
+std::size_t cellIndexOf(const PythonCount& c, const py::int_& index) {
+  const auto cells = static_cast<long long>(c.count().cells());
+  int overflow = 0;
+  const long long j = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+  if (overflow != 0 || j < 0 || j >= cells) {
+    throw py::index_error("cell " + py::repr(static_cast<const py::handle&>(index)).cast<std::string>() +
+                          " is not on the grid of cells 0 to " + std::to_string(cells - 1));
+  }
+  return static_cast<std::size_t>(j);
+}
+
 struct PythonRates {
   py::array energy, k, kLow, kHigh, w, rho, window;
 };
@@ -960,8 +973,8 @@ PYBIND11_MODULE(vibcnt, module) {
           "cell", [](const PythonCount& c) { return numberOf(c.count().cell()); }, "The width of a cell (cm-1).")
       .def(
           "exact_sum",
-          [](const PythonCount& c, std::size_t j) -> py::object {
-            if (j >= c.count().cells()) throw py::index_error("cell " + std::to_string(j) + " is past the grid");
+          [](const PythonCount& c, const py::int_& index) -> py::object {
+            const std::size_t j = cellIndexOf(c, index);
             const std::optional<Count> sum = c.count().exactSum(j);
             return sum ? exactValue(*sum, c.count().symmetryDivisor()) : py::none();
           },
@@ -970,8 +983,8 @@ PYBIND11_MODULE(vibcnt, module) {
           "the symmetry numbers do not divide it; None past the exact range.")
       .def(
           "exact_states",
-          [](const PythonCount& c, std::size_t j) -> py::object {
-            if (j >= c.count().cells()) throw py::index_error("cell " + std::to_string(j) + " is past the grid");
+          [](const PythonCount& c, const py::int_& index) -> py::object {
+            const std::size_t j = cellIndexOf(c, index);
             const std::optional<Count> states = c.count().exactStates(j);
             return states ? exactValue(*states, c.count().symmetryDivisor()) : py::none();
           },

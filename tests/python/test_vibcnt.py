@@ -641,3 +641,12 @@ def test_a_potentials_energies_take_their_units(tmp_path):
     assert repr(first) == f"HinderedRotor(10.7, barrier={cm('12.25', per_kj):f}, fold=3, sigma=3)"
     assert repr(second) == (f"HinderedRotor(1.5, cos=[{cm('0.002', per_hartree):f}, {cm('-0.001', per_hartree):f}], "
                             "sin=[10], sigma=1)")
+
+
+@pytest.mark.parametrize("j", [-1, 201, 2 ** 70])
+def test_a_cell_off_the_grid_is_an_index_error(j):
+    count = vibcnt.count_states([100], top=200)
+    for exact in (count.exact_sum, count.exact_states):
+        with pytest.raises(IndexError, match=f"cell {j} is not on the grid of cells 0 to 200"):
+            exact(j)
+    assert count.exact_sum(200) == 3
