@@ -298,6 +298,19 @@ Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const 
   for (const double temperature : temperatures) {
     const WholeSums whole = sums.at(temperature);
     const double rt = gasConstant * temperature;
+    // A value past the doubles is never written as one: the temperature is
+    // refused, saying which.
+    if (!std::isfinite(std::exp(whole.logQ)) || !std::isfinite(whole.enthalpy) || !std::isfinite(whole.heatCapacity) ||
+        !std::isfinite(whole.logQ)) {
+      char digits[32];
+      const auto written = std::to_chars(digits, digits + sizeof digits, temperature);
+      char logs[32];
+      const auto logWritten = std::to_chars(logs, logs + sizeof logs, whole.logQ);
+      throw Error(std::nullopt,
+                  "at " + std::string(digits, written.ptr) +
+                      " K, Q passes the largest double (ln Q = " + std::string(logs, logWritten.ptr) + ")",
+                  "temperature");
+    }
     table.temperature.push_back(temperature);
     table.q.push_back(std::exp(whole.logQ));
     table.enthalpy.push_back(whole.enthalpy);
