@@ -1,9 +1,12 @@
 #include "library/molecule_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "library/energy_units.h"
@@ -156,6 +159,124 @@ Oscillator morseOf(const std::vector<std::string_view>& words, std::size_t line)
   return morse;
 }
 
+// A rotor's constant or moment of inertia as written: its number, and its
+// unit after it in any case, a rotational constant in cm-1 (the default),
+// GHz or MHz, a moment in amu*A^2 (the default) or g*cm^2.
+struct WrittenConstant {
+  Decimal value;
+  enum Unit { wavenumber, gigahertz, megahertz, amuSquareAngstrom, gramSquareCentimetre } unit = wavenumber;
+  // A moment in g*cm^2 (10^-40 and so) is past a decimal's 18 digits: read
+  // in long double, within its own rounding of the number written.
+  long double grams = 0;
+};
+
+std::optional<WrittenConstant> constantOf(const KeywordLine& parsed, const std::string& name, std::string_view what,
+                                          std::size_t line, bool inertia) {
+  const std::optional<std::string_view> text = parsed.take(name);
+  if (!text) return std::nullopt;
+  struct Suffix {
+    std::string_view name;
+    WrittenConstant::Unit unit;
+  };
+  constexpr Suffix constants[] = {
+      {"cm-1", WrittenConstant::wavenumber}, {"ghz", WrittenConstant::gigahertz}, {"mhz", WrittenConstant::megahertz}};
+  constexpr Suffix moments[] = {{"amu*a^2", WrittenConstant::amuSquareAngstrom},
+                                {"g*cm^2", WrittenConstant::gramSquareCentimetre}};
+  const std::string lower = lowered(*text);
+  for (const Suffix& suffix : inertia ? std::span<const Suffix>(moments) : std::span<const Suffix>(constants)) {
+    if (lower.size() > suffix.name.size() && lower.ends_with(suffix.name)) {
+      const std::string_view number = text->substr(0, text->size() - suffix.name.size());
+      if (suffix.unit != WrittenConstant::gramSquareCentimetre) {
+        return WrittenConstant{numberOf(number, what, line), suffix.unit};
+      }
+      long double grams = 0;
+      const auto read = std::from_chars(number.data(), number.data() + number.size(), grams);
+      if (read.ec != std::errc() || read.ptr != number.data() + number.size() || !(grams > 0) ||
+          !std::isfinite(grams)) {
+        throw MoleculeReadError(
+            line, "the " + std::string(what) + " '" + quotedText(*text) + "' is not a moment of inertia > 0 in g*cm^2");
+      }
+      return WrittenConstant{Decimal(1), suffix.unit, grams};
+    }
+  }
+  return WrittenConstant{numberOf(*text, what, line),
+                         inertia ? WrittenConstant::amuSquareAngstrom : WrittenConstant::wavenumber};
+}
+
+// h / (8 pi^2 c) over 1 amu A^2 in cm-1, as the rotors' levels take it,
+// and 1 amu A^2 in g cm^2 (CODATA 2018's atomic mass constant).
+constexpr long double inertiaConstant = 16.857629191640175834L;
+constexpr long double gramSquareCentimetresPerAmuSquareAngstrom = 1.66053906660e-40L;
+
+// A constant or moment as a moment of inertia in amu A^2, to the nearest
+// 10^-18: a constant in GHz or MHz has no decimal in cm-1, and a moment in
+// g cm^2 none in amu A^2, so the rotor is taken by its moments, whose
+// levels carry a bound (a relative 2^-50) far past this rounding. Below
+// 0.01 amu A^2 (a constant past 1600 cm-1) no molecule's is.
+Decimal inertiaOf(const WrittenConstant& written, std::string_view what, std::size_t line) {
+  if (written.value.units() <= 0) {
+    throw MoleculeReadError(line, "the " + std::string(what) + " " + toString(written.value) + " is not > 0");
+  }
+  const long double value = static_cast<long double>(written.value.units()) / Decimal::unitsPerOne;
+  long double inertia = value;
+  switch (written.unit) {
+    case WrittenConstant::wavenumber: inertia = inertiaConstant / value; break;
+    case WrittenConstant::gigahertz: inertia = inertiaConstant * 29.9792458L / value; break;
+    case WrittenConstant::megahertz: inertia = inertiaConstant * 29979.2458L / value; break;
+    case WrittenConstant::amuSquareAngstrom: break;
+    case WrittenConstant::gramSquareCentimetre:
+      inertia = written.grams / gramSquareCentimetresPerAmuSquareAngstrom;
+      break;
+  }
+  if (!(inertia >= 0.01L) || !(inertia < 1e18L)) {
+    throw MoleculeReadError(line, "the " + std::string(what) + " given is no molecule's: its moment of inertia, " +
+                                      std::to_string(static_cast<double>(inertia)) +
+                                      " amu*A^2, is below 0.01 or past 10^18");
+  }
+  return Decimal::fromUnits(static_cast<Decimal::Units>(inertia * Decimal::unitsPerOne + 0.5L));
+}
+
+bool needsInertia(const std::optional<WrittenConstant>& written) {
+  return written && written->unit != WrittenConstant::wavenumber && written->unit != WrittenConstant::amuSquareAngstrom;
+}
+
+// A line's constants and moments, each as written; where one is in GHz,
+// MHz or g*cm^2, every one of the line as a moment of inertia.
+struct RotorConstants {
+  std::optional<Decimal> a, b, c, inertiaA, inertia, inertiaC;
+};
+
+RotorConstants rotorConstantsOf(const KeywordLine& parsed, bool top, std::size_t line) {
+  const auto constantA = constantOf(parsed, "a", "A", line, false);
+  const auto constantB = constantOf(parsed, "b", "B", line, false);
+  const auto constantC = constantOf(parsed, "c", "C", line, false);
+  const auto momentB = constantOf(parsed, top ? "ib" : "i", top ? "IB" : "I", line, true);
+  const auto momentA = constantOf(parsed, "ia", "IA", line, true);
+  const auto momentC = constantOf(parsed, "ic", "IC", line, true);
+  RotorConstants made;
+  const bool converted = needsInertia(constantA) || needsInertia(constantB) || needsInertia(constantC) ||
+                         needsInertia(momentA) || needsInertia(momentB) || needsInertia(momentC);
+  if (!converted) {
+    const auto value = [](const std::optional<WrittenConstant>& w) {
+      return w ? std::optional<Decimal>(w->value) : std::nullopt;
+    };
+    return {value(constantA), value(constantB), value(constantC), value(momentA), value(momentB), value(momentC)};
+  }
+  const auto moment = [&](const std::optional<WrittenConstant>& constant, const std::optional<WrittenConstant>& given,
+                          std::string_view what) -> std::optional<Decimal> {
+    if (constant && given) {
+      throw MoleculeReadError(line, "a rotor is given by its constants or its moments of inertia, not both");
+    }
+    if (constant) return inertiaOf(*constant, what, line);
+    if (given) return inertiaOf(*given, what, line);
+    return std::nullopt;
+  };
+  made.inertiaA = moment(constantA, momentA, "A");
+  made.inertia = moment(constantB, momentB, "B");
+  made.inertiaC = moment(constantC, momentC, "C");
+  return made;
+}
+
 // A rotor's line: its constants (cm-1) or moments of inertia (amu A^2),
 // its symmetry number, by name, and whether it is classical.
 //   rotor B=CM1 | I=AMUA2 [sigma=N] [classical]   linear (the same)
@@ -170,12 +291,13 @@ Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_vie
   const std::string form = top ? "'top A=CM1 B=CM1' or 'top IA=AMUA2 IB=AMUA2' (and C=CM1 or IC=AMUA2 when classical)"
                                : "'" + keyword + " B=CM1' or '" + keyword + " I=AMUA2'";
   const std::string kind = top ? "top" : keyword == "linear" ? "linear rotor" : "rotor";
-  const std::optional<Decimal> a = parsed.number("a", "A", line);
-  const std::optional<Decimal> b = parsed.number("b", "B", line);
-  const std::optional<Decimal> c = parsed.number("c", "C", line);
-  const std::optional<Decimal> inertia = parsed.number(top ? "ib" : "i", top ? "IB" : "I", line);
-  const std::optional<Decimal> inertiaA = parsed.number("ia", "IA", line);
-  const std::optional<Decimal> inertiaC = parsed.number("ic", "IC", line);
+  const RotorConstants given = rotorConstantsOf(parsed, top, line);
+  const std::optional<Decimal>& a = given.a;
+  const std::optional<Decimal>& b = given.b;
+  const std::optional<Decimal>& c = given.c;
+  const std::optional<Decimal>& inertia = given.inertia;
+  const std::optional<Decimal>& inertiaA = given.inertiaA;
+  const std::optional<Decimal>& inertiaC = given.inertiaC;
   const bool byConstants = b || a || c;
   const bool byInertia = inertia || inertiaA || inertiaC;
   if (byConstants && byInertia)
@@ -247,9 +369,11 @@ Oscillator hinderedOf(const std::vector<std::string_view>& words, std::size_t li
   if (parsed.has("classical")) {
     throw MoleculeReadError(line, "a hindered rotor is never classical: its levels are solved from its potential");
   }
-  const std::optional<Decimal> b = parsed.number("b", "B", line);
-  const std::optional<Decimal> inertia = parsed.number("i", "I", line);
-  if (b && inertia) throw MoleculeReadError(line, "a hindered rotor is given by B or I, not both");
+  if (parsed.take("b") && parsed.take("i"))
+    throw MoleculeReadError(line, "a hindered rotor is given by B or I, not both");
+  const RotorConstants given = rotorConstantsOf(parsed, false, line);
+  const std::optional<Decimal>& b = given.b;
+  const std::optional<Decimal>& inertia = given.inertia;
   const std::optional<std::string_view> barrierText = parsed.take("v0");
   const std::optional<Decimal> barrier =
       barrierText ? std::optional<Decimal>(potentialEnergyOf(*barrierText, "V0", line)) : std::nullopt;

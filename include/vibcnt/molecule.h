@@ -27,6 +27,7 @@
 //   morse 3000 60 2           the same, the degeneracy in its place
 //   levels 40 40 95           an oscillator given by its levels in cm-1
 //   rotor B=5.3 sigma=3       a free rotor of one dimension, B in cm-1
+//                             (or B=159GHz, B=159000MHz; I=AMUA2 or I=2.9e-40g*cm^2)
 //   linear B=1.93 [sigma=2]   a linear rotor
 //   top A=5.1 B=1.3 [sigma=N] a symmetric top (A = B: spherical)
 //   mass 39.948               the molecule's mass in amu (for its translation)

@@ -324,6 +324,23 @@ TEST(Vibstates, LevelsListsEachOscillatorsLevels) {
   EXPECT_EQ(rotor.substr(0, 26), "\n3,0,0.5\n3,4,1.5\n3,12,2.5\n");
 }
 
+// A constant in GHz has no decimal in cm-1: the rotor is counted from its
+// moment of inertia, G as in cm-1 where the levels lie on the cells, and
+// the bracket around it.
+TEST(Vibstates, CountsARotorGivenInGigahertz) {
+  TemporaryDirectory folder;
+  const auto last = [&](const std::string& rotor) {
+    const ProgramRun run = runVibstates(folder, rotor + "\n", {"--top", "500", "--step", "500", "mol.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    return run.console.substr(run.console.rfind('\n', run.console.size() - 2) + 1);
+  };
+  // 299.792458 GHz is 10 cm-1: levels 10 J (J + 1) on the cells.
+  EXPECT_EQ(last("linear B=10"), "500,5.981328281934851,1.4295717691048877,0,0,49,49,49\n");
+  const std::string inGigahertz = last("linear B=299.792458GHz");
+  EXPECT_EQ(inGigahertz.substr(0, inGigahertz.find(",49,") + 4), "500,5.981328281934851,1.4295717691048877,0,0,49,");
+  EXPECT_EQ(last("linear B=299792.458MHz"), inGigahertz);
+}
+
 // A computed level is written to the digits its bound holds, the nearest
 // decimal of those: a hindered rotor's to about 10^-6 cm-1, a rotor's from
 // its moment of inertia to a double's; an exact one with all its digits.

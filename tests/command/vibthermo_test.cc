@@ -50,6 +50,30 @@ TEST(Vibthermo, AnAtomIsItsTranslation) {
   EXPECT_NEAR(argon[4], -gasConstant * 298.15 * std::log(argon[0]) / 1000, 1e-12);
 }
 
+// Rotational constants in GHz or MHz and moments in g*cm^2, as spectra and
+// tables give them: the same molecule as in cm-1 and amu*A^2.
+TEST(Vibthermo, TakesRotationalConstantsInTheirUnits) {
+  TemporaryDirectory folder;
+  const auto entropy = [&](const std::string& rotation) {
+    const ProgramRun run = runVibthermo(folder, "mass 18.010565\n1595 3657 3756\n" + rotation + "\n",
+                                        {"--temperatures", "298.15", "mol.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << rotation << ": " << run.errors;
+    const std::vector<double> row = rowAt(run.console, "298.15");
+    return row.size() > 2 ? row[2] : 0.0;
+  };
+  // 835.84 GHz is 27.88062133304234... cm-1, and so on.
+  const double inWavenumbers = entropy("top A=27.880621333042 B=14.521712884452 C=9.277751743841 classical sigma=2");
+  EXPECT_NEAR(entropy("top A=835.84GHz B=435.35ghz C=278.14GHz classical sigma=2") / inWavenumbers, 1, 1e-12);
+  EXPECT_NEAR(entropy("top A=835840MHz B=435350MHz C=278140MHz classical sigma=2") / inWavenumbers, 1, 1e-12);
+  // 0.6 amu*A^2 is 9.96323439960e-41 g*cm^2.
+  EXPECT_NEAR(
+      entropy("linear I=9.96323439960e-41g*cm^2 sigma=2 classical") / entropy("linear I=0.6amu*A^2 sigma=2 classical"),
+      1, 1e-12);
+  const ProgramRun refused = runVibthermo(folder, "rotor B=1000000GHz\n", {"mol.txt"});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.errors.find("mol.txt:1: the B given is no molecule's"), std::string::npos) << refused.errors;
+}
+
 // A pressure in the units chemists give it, each exact: the same rows.
 TEST(Vibthermo, TakesThePressureInItsUnits) {
   TemporaryDirectory folder;
