@@ -1048,8 +1048,30 @@ PYBIND11_MODULE(vibcnt, module) {
       .def_readonly("electronic", &PythonMolecule::electronic)
       .def_readonly("rotational_constants", &PythonMolecule::rotationalConstants)
       .def_readonly("symmetry_number", &PythonMolecule::symmetryNumber)
+      .def_property_readonly(
+          "imaginary_frequencies",
+          [](const PythonMolecule& m) {
+            py::list magnitudes;
+            for (const Decimal frequency : m.imaginaryFrequencies) magnitudes.append(toDouble(frequency));
+            return py::tuple(magnitudes);
+          },
+          "The magnitudes (cm-1) of the imaginary modes imaginary='drop' left out: a\n"
+          "transition state's one is its reaction coordinate, which tst and rrkm take.")
+      .def_readonly("from_output", &PythonMolecule::fromOutput,
+                    "Read from a frequency calculation's output: thermo then takes its mass and\n"
+                    "rotation as vibthermo does.")
       .def("__repr__", [](const PythonMolecule& m) {
-        return "<vibcnt.Molecule of " + std::to_string(m.oscillators.size()) + " oscillators>";
+        // What it holds, as thermo and tst take it.
+        std::string said = "<vibcnt.Molecule of " + std::to_string(m.oscillators.size()) + " oscillators";
+        if (!m.mass.is_none()) said += ", mass " + py::repr(m.mass).cast<std::string>() + " amu";
+        if (m.electronic != 1) said += ", electronic degeneracy " + std::to_string(m.electronic);
+        if (!m.rotationalConstants.is_none()) {
+          said += ", rotational constants " + py::repr(m.rotationalConstants).cast<std::string>() + " cm-1";
+        }
+        if (!m.symmetryNumber.is_none()) said += ", symmetry number " + py::repr(m.symmetryNumber).cast<std::string>();
+        for (const Decimal frequency : m.imaginaryFrequencies) said += ", imaginary " + toString(frequency) + "i cm-1";
+        if (m.fromOutput) said += ", from an output";
+        return said + ">";
       });
 
   module.def("read_molecule", &readMoleculeOf, py::arg("path"), py::kw_only(), py::arg("scale") = 1,

@@ -650,3 +650,13 @@ def test_a_cell_off_the_grid_is_an_index_error(j):
         with pytest.raises(IndexError, match=f"cell {j} is not on the grid of cells 0 to 200"):
             exact(j)
     assert count.exact_sum(200) == 3
+
+
+def test_a_molecule_says_what_it_holds():
+    water = vibcnt.read_molecule(os.path.join(FIXTURES, "water_freq.log"))
+    assert repr(water) == ("<vibcnt.Molecule of 3 oscillators, mass 18.01056 amu, rotational constants "
+                           f"{water.rotational_constants!r} cm-1, symmetry number 2, from an output>")
+    with pytest.warns(UserWarning, match="left out the imaginary mode of -512.33 cm-1"):
+        ts = vibcnt.read_molecule(os.path.join(FIXTURES, "formyl_ts.out"), imaginary="drop")
+    assert ts.imaginary_frequencies == (512.33,) and ts.from_output
+    assert repr(ts) == "<vibcnt.Molecule of 2 oscillators, imaginary 512.33i cm-1, from an output>"
