@@ -1,5 +1,6 @@
 #include "command/command_line.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -397,6 +398,9 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     if (!line.barrier) return "option '--barrier' is required";
     if (!line.temperaturesGiven) return "option '--temperatures' is required";
     if (line.inputs.size() < 2) return "REACTANT and TS are required";
+    if (std::count(line.inputs.begin(), line.inputs.end(), "-") > 1) {
+      return "standard input can be read once: only one file may be '-'";
+    }
     if ((line.yaml || line.chemkin) && !line.products)
       return "option '--products' is required with --yaml or --chemkin";
     return std::nullopt;
@@ -404,6 +408,9 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
   if (!line.top) return "option '--top' is required";
   if (rrkm && !line.barrier) return "option '--barrier' is required";
   if (rrkm && line.inputs.size() != 2) return "REACTANT and TS are required";
+  if (std::count(line.inputs.begin(), line.inputs.end(), "-") > 1) {
+    return "standard input can be read once: only one file may be '-'";
+  }
   return std::nullopt;
 }
 

@@ -36,7 +36,7 @@ std::optional<int> rateOptionsOf(const CommandLine& line, RateOptions& options) 
     const ReadNumber read = readNumber(**field.text, field.what);
     if (!read.ok) {
       report(name, std::string(field.option) + ": " + read.reason);
-      return refused;
+      return field.text == &line.window ? misused : refused;
     }
     if (field.text == &line.barrier) options.barrier = read.value;
     if (field.text == &line.paths) options.paths = read.value;

@@ -91,8 +91,10 @@ int runCommand(int argc, char** argv) {
   if (line.window && !automaticWindow) {
     const ReadNumber read = readNumber(*line.window, "window");
     if (!read.ok) {
+      // A width that is no number of cells, as one that is no odd one: the
+      // command line's own fault.
       report(name, "--window: " + read.reason);
-      return refused;
+      return misused;
     }
     windowWidth = read.value;
   }

@@ -36,9 +36,26 @@ std::optional<int> wholeAfter(std::string_view text, std::string_view label) {
 }  // namespace
 
 std::optional<MoleculeSource> outputSourceOf(std::string_view line) {
+  // A molecule file's comment names what it likes: an output's banner is
+  // never one.
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first != std::string_view::npos && line[first] == '#') return std::nullopt;
   if (contains(line, "Entering Gaussian System") || contains(line, "Gaussian, Inc.")) return MoleculeSource::gaussian;
   if (contains(line, "O   R   C   A") || contains(line, "* O   R   C   A *")) return MoleculeSource::orca;
   return std::nullopt;
+}
+
+void OutputReader::takeSymmetryNumber(std::string_view text, std::string_view label, std::size_t number) {
+  if (const auto sigma = wholeAfter(text, label)) {
+    symmetryNumber_ = sigma;
+    badSymmetryNumber_.reset();
+    return;
+  }
+  const std::vector<Decimal> printed = numbersAfter(text, label);
+  if (!printed.empty()) {
+    symmetryNumber_.reset();
+    badSymmetryNumber_.emplace(printed[0], number);
+  }
 }
 
 void OutputReader::line(std::string_view text, std::size_t number) {
@@ -54,7 +71,7 @@ void OutputReader::line(std::string_view text, std::size_t number) {
       rotationalConstants_ = numbersAfter(text, "Rotational constants (GHZ):");
       rotationalConstantsInGigahertz_ = true;
     } else if (contains(text, "Rotational symmetry number")) {
-      if (const auto sigma = wholeAfter(text, "Rotational symmetry number")) symmetryNumber_ = sigma;
+      takeSymmetryNumber(text, "Rotational symmetry number", number);
     }
     return;
   }
@@ -74,7 +91,7 @@ void OutputReader::line(std::string_view text, std::size_t number) {
     rotationalConstants_ = numbersAfter(text, "Rotational constants in cm-1:");
     rotationalConstantsInGigahertz_ = false;
   } else if (contains(text, "Symmetry Number:")) {
-    if (const auto sigma = wholeAfter(text, "Symmetry Number:")) symmetryNumber_ = sigma;
+    takeSymmetryNumber(text, "Symmetry Number:", number);
   }
 }
 
@@ -83,6 +100,11 @@ Molecule OutputReader::finish(const ReadOptions& options) const {
   molecule.source = source_;
   molecule.mass = mass_;
   molecule.symmetryNumber = symmetryNumber_;
+  if (badSymmetryNumber_) {
+    molecule.notices.emplace_back(badSymmetryNumber_->second,
+                                  "the rotational symmetry number " + toString(badSymmetryNumber_->first) +
+                                      " is none (a whole number from 1 to 1000): 1 is taken");
+  }
   // In cm-1 as the count's energies are: a gigahertz is 1 / 29.9792458 cm-1,
   // which no decimal holds, so the constants stay as printed where they
   // are in GHz and the unit says so.

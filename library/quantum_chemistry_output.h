@@ -43,12 +43,17 @@ class OutputReader {
   Molecule finish(const ReadOptions& options) const;
 
  private:
+  void takeSymmetryNumber(std::string_view text, std::string_view label, std::size_t number);
+
   MoleculeSource source_;
   std::vector<std::pair<Decimal, std::size_t>> frequencies_;  // cm-1, and the line
   std::optional<Decimal> mass_;
   std::vector<Decimal> rotationalConstants_;
   bool rotationalConstantsInGigahertz_ = false;
   std::optional<int> symmetryNumber_;
+  // A symmetry number printed that is none (0, say), and its line: 1 is
+  // taken, with a notice.
+  std::optional<std::pair<Decimal, std::size_t>> badSymmetryNumber_;
 };
 
 }  // namespace vibcnt::detail

@@ -324,6 +324,30 @@ TEST(Vibstates, LevelsListsEachOscillatorsLevels) {
   EXPECT_EQ(rotor.substr(0, 26), "\n3,0,0.5\n3,4,1.5\n3,12,2.5\n");
 }
 
+// Input that once read silently wrong or ended with the wrong status.
+TEST(Vibstates, SmallRefusalsAndNotices) {
+  const std::string fixtures = VIBCNT_FIXTURES;
+  TemporaryDirectory folder;
+  for (const char* width : {"nan", "1e300"}) {
+    const ProgramRun run = runVibstates(folder, "1000\n", {"--top", "100", "--window", width, "mol.txt"});
+    EXPECT_EQ(run.exitStatus, 2) << width;
+  }
+  // A comment that names a program is a comment: the file is a molecule file.
+  const ProgramRun comment =
+      runVibstates(folder, "# from a Gaussian, Inc. calculation\n1000 2000\n", {"--top", "3000", "mol.txt"});
+  EXPECT_EQ(comment.exitStatus, 0) << comment.errors;
+  EXPECT_EQ(comment.errors, "");
+  // A printed symmetry number of 0 is none: 1 is taken, and said.
+  std::string output = readFile(fixtures + "/water_freq.log");
+  output.replace(output.find("Rotational symmetry number  2."), 30, "Rotational symmetry number  0.");
+  writeFile(folder.path + "/zero.log", output);
+  const ProgramRun zero = runVibstates(folder, "", {"--top", "5000", "zero.log"});
+  EXPECT_EQ(zero.exitStatus, 0);
+  EXPECT_EQ(zero.errors,
+            "vibstates: zero.log:40: the rotational symmetry number 0 is none (a whole number from 1 to 1000): 1 is "
+            "taken\n");
+}
+
 // A constant in GHz has no decimal in cm-1: the rotor is counted from its
 // moment of inertia, G as in cm-1 where the levels lie on the cells, and
 // the bracket around it.
