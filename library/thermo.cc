@@ -57,6 +57,16 @@ LevelSums sumLevels(double kT, Level&& level) {
   return {std::log(q), mean, spread / q};
 }
 
+// A harmonic ladder's sums in closed form, x = quantum / kT:
+//   ln q = -ln(1 - e^-x),  mean = quantum / (e^x - 1),  variance = (quantum / (2 sinh(x/2)))^2,
+// 1 - e^-x and e^x - 1 by expm1, so that they keep their digits where x is
+// small (a soft mode, a hot gas), and no time however many levels count.
+LevelSums harmonicSums(double quantum, double kT) {
+  const double x = quantum / kT;
+  const double spread = quantum / (2 * std::sinh(x / 2));
+  return {-std::log(-std::expm1(-x)), quantum / std::expm1(x), spread * spread};
+}
+
 // A quantum rotor's levels with their states, to 60 kT, past which a
 // term is below e^-60 of the ground level's however many states it has:
 // q, the mean and the variance as sumLevels takes them, then q over sigma.
@@ -140,12 +150,7 @@ void checkPositive(double value, const char* what, const char* field) {
 
 LevelSums levelSums(const Oscillator& oscillator, double kT) {
   if (const auto* harmonic = std::get_if<Harmonic>(&oscillator)) {
-    const double quantum = toDouble(harmonic->wavenumber);
-    const LevelSums one = sumLevels(kT, [&](std::int64_t v, double& e) {
-      e = static_cast<double>(v) * quantum;
-      return true;
-    });
-    return copies(one, toDouble(harmonic->degeneracy));
+    return copies(harmonicSums(toDouble(harmonic->wavenumber), kT), toDouble(harmonic->degeneracy));
   }
   if (const auto* morse = std::get_if<Morse>(&oscillator)) {
     const double we = toDouble(morse->we);

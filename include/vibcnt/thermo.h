@@ -45,9 +45,10 @@ struct ThermoOptions {
 
 // For each temperature, in SI units: Q, H(T) - H(0) in J/mol, S and Cp in
 // J/(mol K), G(T) - H(0) = -RT ln Q in J/mol. The whole Q is the product of
-// the oscillators' own, each summed over its levels until a term adds less
-// than 10^-17 of the sum; H and Cp come from the mean and the variance of
-// the energy over the levels, never from differences.
+// the oscillators' own, a harmonic one's in closed form, the others' each
+// summed over its levels until a term adds less than 10^-17 of the sum; H
+// and Cp come from the mean and the variance of the energy over the
+// levels, never from differences.
 struct Thermochemistry {
   std::vector<double> temperature, q, enthalpy, entropy, heatCapacity, gibbs;
 };

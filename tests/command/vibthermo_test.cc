@@ -50,6 +50,22 @@ TEST(Vibthermo, AnAtomIsItsTranslation) {
   EXPECT_NEAR(argon[4], -gasConstant * 298.15 * std::log(argon[0]) / 1000, 1e-12);
 }
 
+// A harmonic ladder sums in closed form: a soft mode or a hot gas takes no
+// longer than any other (the sum of its levels took for ever).
+TEST(Vibthermo, AHarmonicOscillatorIsItsClosedForm) {
+  TemporaryDirectory folder;
+  const ProgramRun run =
+      runVibthermo(folder, "harmonic 0.000000000000000001\n1000\n", {"--temperatures", "300,1e11", "mol.txt"});
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  for (const char* t : {"300", "100000000000"}) {
+    const std::vector<double> row = rowAt(run.console, t);
+    ASSERT_EQ(row.size(), 5U) << run.console;
+    const double kT = 0.6950348004861274 * std::strtod(t, nullptr);
+    const double q = 1 / -std::expm1(-1e-18 / kT) / -std::expm1(-1000 / kT);
+    EXPECT_NEAR(row[0] / q, 1, 1e-13) << t;
+  }
+}
+
 // Rotational constants in GHz or MHz and moments in g*cm^2, as spectra and
 // tables give them: the same molecule as in cm-1 and amu*A^2.
 TEST(Vibthermo, TakesRotationalConstantsInTheirUnits) {
@@ -167,7 +183,7 @@ TEST(Vibthermo, RefusesWithStatus) {
       {"harmonic 10 degeneracy=1000\n",
        {"--temperatures", "300,3000", "mol.txt"},
        1,
-       "vibthermo: mol.txt: at 300 K, Q passes the largest double (ln Q = 3061.2877991088094)\n"},
+       "vibthermo: mol.txt: at 300 K, Q passes the largest double (ln Q = 3061.2877991088108)\n"},
       {"1000\n-480\n",
        {"mol.txt"},
        1,
