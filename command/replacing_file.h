@@ -2,9 +2,10 @@
 
 #include <string>
 
-// The file behind -o: written beside its final path and renamed over it
-// when complete, so that an earlier file of that name is never left
-// half-written, and a failed run leaves no file of its own.
+// The file behind -o: written beside its final path, unnamed where the file
+// system allows it, and put in place over it when complete, so that an
+// earlier file of that name is never left half-written, and a run that
+// fails or is ended by a signal leaves no file of its own.
 namespace vibcnt::command {
 
 class ReplacingFile {
@@ -22,8 +23,12 @@ class ReplacingFile {
   void abandon();
 
  private:
+  // Gives the unnamed file the temporary's name, from which it is renamed.
+  int linkUnnamed();
+
   int fd_ = -1;
   bool replacing_ = false;
+  bool unnamed_ = false;
   std::string target_;
 };
 

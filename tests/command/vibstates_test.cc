@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -712,62 +713,88 @@ TEST(Vibstates, OutputFileIsReplacedWholeOrNotAtAll) {
   expectOnly(folder, {"mol.txt", "out.csv"});
 }
 
-// An interrupt while the table goes to -o ends the command as it would end
-// it anyway, and takes the temporary file with it: the earlier file stays.
-TEST(Vibstates, InterruptWhileWritingLeavesTheEarlierFileAndNoOther) {
-  TemporaryDirectory folder;
-  writeFile(folder.path + "/mol.txt", "7\n");
-  writeFile(folder.path + "/out.csv", "earlier\n");
-  const std::string molecule = folder.path + "/mol.txt";
-  const std::string output = folder.path + "/out.csv";
-  const std::string program = VIBSTATES_BINARY;
-  std::vector<std::string> arguments = {program, "--top", "2000000", "-o", output, molecule};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGTERM, SIG_DFL);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  // Waits for the temporary file, then for it to hold some of the table.
-  const auto temporary = [&]() -> std::string {
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(".vibstates.", 0) == 0) return entry.path().string();
+// The file the command writes in `folder` but has not yet put in place:
+// found through its open descriptors, since it may have no name.
+std::string pendingFileOf(pid_t process, const std::string& folder, const std::string& done) {
+  std::error_code error;
+  const std::string descriptors = "/proc/" + std::to_string(process) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+    if (error) continue;
+    const std::string name = target.string();
+    if (name.rfind(folder + "/", 0) == 0 && name.rfind(folder + "/mol.txt", 0) != 0 && name != done) {
+      return entry.path().string();
     }
-    return {};
-  };
-  int status = 0;
-  bool ended = false;
-  std::string pending;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      ended = true;
-      break;
+  }
+  return {};
+}
+
+// A signal that ends the command while the table goes to -o ends it as it
+// would end it anyway, and takes the temporary file with it: the earlier
+// file stays and no other is left.
+TEST(Vibstates, EndingSignalWhileWritingLeavesTheEarlierFileAndNoOther) {
+  // A run the signal reaches only after the table is in place has nothing to
+  // undo, and says nothing of the case; the test skips if every run did so.
+  int caught = 0;
+  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPIPE}) {
+    SCOPED_TRACE(::strsignal(signalNumber));
+    TemporaryDirectory folder;
+    writeFile(folder.path + "/mol.txt", "7\n");
+    writeFile(folder.path + "/out.csv", "earlier\n");
+    const std::string molecule = folder.path + "/mol.txt";
+    const std::string output = folder.path + "/out.csv";
+    const std::string program = VIBSTATES_BINARY;
+    std::vector<std::string> arguments = {program, "--top", "2000000", "-o", output, molecule};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (const int each : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPIPE}) {
+        ::signal(each, SIG_DFL);
+      }
+      // No core file from SIGQUIT and SIGXCPU in the folder under test.
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
     }
-    pending = temporary();
-    std::error_code error;
-    if (!pending.empty() && std::filesystem::file_size(pending, error) > 0 && !error) break;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // Waits for the pending file to hold some of the table.
+    int status = 0;
+    bool ended = false;
+    bool writing = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (::waitpid(child, &status, WNOHANG) == child) {
+        ended = true;
+        break;
+      }
+      const std::string pending = pendingFileOf(child, folder.path, output);
+      std::error_code error;
+      if (!pending.empty() && std::filesystem::file_size(pending, error) > 0 && !error) {
+        writing = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (ended) continue;
+    ASSERT_TRUE(writing) << "the table never began";
+    ::kill(child, signalNumber);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) continue;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber);
+    // Between the rename and the end of the process the table is whole, and
+    // a signal there has nothing to undo.
+    const std::string table = readFile(output);
+    if (table != "earlier\n" && table.size() > 8 && table.rfind("\n2000000,", table.size() - 2) != std::string::npos) {
+      continue;
+    }
+    ++caught;
+    EXPECT_EQ(table, "earlier\n");
+    expectOnly(folder, {"mol.txt", "out.csv"});
   }
-  if (ended) GTEST_SKIP() << "the table was written before an interrupt could reach it";
-  ASSERT_FALSE(pending.empty()) << "no temporary file appeared";
-  ::kill(child, SIGTERM);
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  if (WIFEXITED(status)) GTEST_SKIP() << "the table was finished before the interrupt came";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  // Between the rename and the end of the process the table is whole, and
-  // an interrupt there has nothing to undo.
-  const std::string table = readFile(output);
-  if (table != "earlier\n" && table.size() > 8 && table.rfind("\n2000000,", table.size() - 2) != std::string::npos) {
-    GTEST_SKIP() << "the interrupt came after the whole table was in place";
-  }
-  EXPECT_EQ(table, "earlier\n");
-  expectOnly(folder, {"mol.txt", "out.csv"});
+  if (caught == 0) GTEST_SKIP() << "every table was finished before its signal came";
 }
 
 TEST(Vibstates, StandardOutputFailuresEndItAsAFilterEnds) {
