@@ -11,6 +11,7 @@
 #include "command/replacing_file.h"
 #include "command/state_table.h"
 #include "platform/descriptor_write.h"
+#include "vibcnt/decimal.h"
 
 namespace vibcnt::command {
 namespace {
@@ -248,9 +249,9 @@ std::optional<int> stepCellsOf(std::string_view program, const Grid& grid, Decim
 int writeRows(std::string_view program, const CommandLine& line, std::string_view header, std::size_t cells,
               std::size_t stepCells, const std::function<void(std::string&, std::size_t)>& appendRow) {
   ReplacingFile file;
-  const std::string outputName = line.output ? *line.output : "standard output";
+  const std::string outputName = line.output ? quotedName(*line.output) : "standard output";
   if (line.output) {
-    if (const int error = file.open(*line.output)) return reportError(program, *line.output, error);
+    if (const int error = file.open(*line.output)) return reportError(program, outputName, error);
   }
   const int fd = line.output ? file.fd() : STDOUT_FILENO;
   std::string buffer(header);
@@ -266,7 +267,7 @@ int writeRows(std::string_view program, const CommandLine& line, std::string_vie
     }
   }
   if (line.output) {
-    if (const int error = file.commit()) return reportError(program, *line.output, error);
+    if (const int error = file.commit()) return reportError(program, outputName, error);
   }
   return 0;
 }

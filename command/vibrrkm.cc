@@ -75,7 +75,7 @@ int runCommand(int argc, char** argv) {
   Molecule molecules[2];
   for (std::size_t k = 0; k < 2; ++k) {
     const std::string& path = line.inputs[k];
-    const std::string inputName = path == "-" ? "<stdin>" : path;
+    const std::string inputName = inputNameOf(path);
     if (const auto status = readInput(name, line, path, inputName, k == 1, molecules[k], 1)) return *status;
     if (const auto status = countInput(name, molecules[k], inputName, grid, true, counts[k])) return *status;
   }

@@ -37,7 +37,7 @@ int runCommand(int argc, char** argv) {
     options.pressure = pascalsOf(read.value, line.pressureUnit);
   }
 
-  const std::string inputName = line.input == "-" ? "<stdin>" : line.input;
+  const std::string inputName = inputNameOf(line.input);
   Molecule molecule;
   if (const auto status = readInput(name, line, line.input, inputName, line.dropImaginary, molecule,
                                     static_cast<std::size_t>(-1), ": --imaginary drop leaves it out")) {

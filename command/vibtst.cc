@@ -20,6 +20,7 @@
 #include "command/temperature_list.h"
 #include "platform/descriptor_write.h"
 #include "vibcnt/arrhenius.h"
+#include "vibcnt/decimal.h"
 #include "vibcnt/molecule.h"
 #include "vibcnt/tst.h"
 
@@ -27,8 +28,6 @@ namespace vibcnt::command {
 namespace {
 
 constexpr std::string_view name = "vibtst";
-
-std::string inputNameOf(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
 // The reaction's options of the command line, each read as a number; a
 // status where one is refused.
@@ -146,12 +145,13 @@ std::optional<int> fitAndWrite(const CommandLine& line, const std::vector<double
        {std::pair{line.yaml, yamlOf(reaction)}, std::pair{line.chemkin, chemkinOf(reaction)}}) {
     if (!path) continue;
     ReplacingFile file;
-    if (const int error = file.open(*path)) return reportError(name, *path, error);
+    const std::string shown = quotedName(*path);
+    if (const int error = file.open(*path)) return reportError(name, shown, error);
     if (const int error = vibcnt::program::writeAll(file.fd(), text.data(), text.size())) {
       file.abandon();
-      return reportError(name, *path, error);
+      return reportError(name, shown, error);
     }
-    if (const int error = file.commit()) return reportError(name, *path, error);
+    if (const int error = file.commit()) return reportError(name, shown, error);
   }
   return std::nullopt;
 }

@@ -197,10 +197,12 @@ std::optional<Decimal> exactProduct(Decimal a, Decimal b) {
   return Decimal::fromUnits((x < 0) != (y < 0) ? -units : units);
 }
 
-std::string quotedText(std::string_view text) {
-  constexpr std::size_t shownBytes = 64;
-  std::string shown;
-  for (const char c : text.substr(0, shownBytes)) {
+namespace {
+
+constexpr std::size_t shownBytes = 64;
+
+void appendEscaped(std::string& shown, std::string_view text) {
+  for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte <= 0x7E) {
       shown += c;
@@ -211,7 +213,27 @@ std::string quotedText(std::string_view text) {
     shown += hex[byte >> 4];
     shown += hex[byte & 0xF];
   }
+}
+
+}  // namespace
+
+std::string quotedText(std::string_view text) {
+  std::string shown;
+  appendEscaped(shown, text.substr(0, shownBytes));
   if (text.size() > shownBytes) shown += "\u2026";
+  return shown;
+}
+
+std::string quotedName(std::string_view name) {
+  std::string shown;
+  if (name.size() <= shownBytes) {
+    appendEscaped(shown, name);
+    return shown;
+  }
+  constexpr std::size_t head = 20;
+  appendEscaped(shown, name.substr(0, head));
+  shown += "\u2026";
+  appendEscaped(shown, name.substr(name.size() - (shownBytes - head)));
   return shown;
 }
 

@@ -604,11 +604,12 @@ PythonMolecule readMoleculeOf(const py::object& path, const py::object& scale, c
     }
     std::string reason = refusal.what();
     if (refusal.imaginaryMode()) reason += ": imaginary='drop' leaves it out";
-    throw py::value_error(name + (refusal.line() == 0 ? "" : ":" + std::to_string(refusal.line())) + ": " + reason);
+    throw py::value_error(quotedName(name) + (refusal.line() == 0 ? "" : ":" + std::to_string(refusal.line())) + ": " +
+                          reason);
   }
   // The notices a command would print go to Python's warnings.
   for (const auto& [line, notice] : molecule.notices) {
-    std::string text = name;
+    std::string text = quotedName(name);
     text.append(":").append(std::to_string(line)).append(": ").append(notice);
     if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 1) != 0) throw py::error_already_set();
   }

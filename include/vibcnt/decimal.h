@@ -83,6 +83,13 @@ VIBCNT_API std::string refusalOf(DecimalStatus status, std::string_view text, st
 //   a 10 MB number -> its first 64 bytes and "…"
 VIBCNT_API std::string quotedText(std::string_view text);
 
+// A file's name or path as a message shows it: every byte outside 0x20 to
+// 0x7E as \xNN, as quotedText writes it, and a name of more than 64 bytes
+// cut in its middle, so that the file's own name at its end stays in view.
+//   "water.log" -> "water.log"   "a\x1b[2Jb" -> "a\x1b[2Jb" (as 9 characters)
+//   a 200-byte path -> its first 20 bytes, "…", its last 44
+VIBCNT_API std::string quotedName(std::string_view name);
+
 // The shortest decimal that is exactly the number: no exponent, no trailing
 // zeros after the point, no point for a whole number.
 //   111 -> "111"   0.01 -> "0.01"   -0.25 -> "-0.25"   0 -> "0"

@@ -680,6 +680,27 @@ TEST(Vibstates, NamesStandardInputAndAnUnreadableFile) {
   EXPECT_EQ(folderAsFile.errors, "vibstates: .: Is a directory\n");
 }
 
+// A file's name reaches the terminal as its contents do: no byte of it as a
+// control, and a long one cut in its middle so that its end stays.
+TEST(Vibstates, NamesNoFileWithAControlByte) {
+  TemporaryDirectory folder;
+  const std::string titled = "t\x1b]0;owned\x07.txt";
+  writeFile(folder.path + "/" + titled, "0\n");
+  const ProgramRun escaped = runVibstates(folder, "", {"--top", "10", titled});
+  EXPECT_EQ(escaped.exitStatus, 1);
+  EXPECT_EQ(escaped.errors, "vibstates: t\\x1b]0;owned\\x07.txt:1: the wavenumber 0 is not > 0\n");
+
+  const std::string longName = std::string(90, 'a') + "_water.txt";
+  writeFile(folder.path + "/" + longName, "0\n");
+  const ProgramRun cut = runVibstates(folder, "", {"--top", "10", longName});
+  EXPECT_EQ(cut.errors, "vibstates: " + std::string(20, 'a') + "\u2026" + std::string(34, 'a') +
+                            "_water.txt:1: the wavenumber 0 is not > 0\n");
+
+  const ProgramRun output = runVibstates(folder, "100\n", {"--top", "10", "-o", "no\x1b[2J/out.csv", "mol.txt"});
+  EXPECT_EQ(output.exitStatus, 1);
+  EXPECT_EQ(output.errors, "vibstates: no\\x1b[2J/out.csv: No such file or directory\n");
+}
+
 // -o replaces its file only with a whole table: a refused molecule or a
 // failed write leaves an earlier file as it was, and no file of its own.
 TEST(Vibstates, OutputFileIsReplacedWholeOrNotAtAll) {

@@ -226,6 +226,12 @@ def test_read_molecule_refuses_what_vibstates_refuses(tmp_path):
         vibcnt.count_states(vibcnt.read_molecule(path), top=1000)
     with pytest.raises(ValueError, match="imaginary must be 'refuse' or 'drop'"):
         vibcnt.read_molecule(path, imaginary="keep")
+    # A name reaches a message as the file's text does: no control byte.
+    titled = tmp_path / "t\x1b]0;owned\x07.txt"
+    titled.write_text("0\n")
+    with pytest.raises(ValueError) as refused:
+        vibcnt.read_molecule(titled)
+    assert str(refused.value).endswith("t\\x1b]0;owned\\x07.txt:1: the wavenumber 0 is not > 0")
 
 
 def test_from_cclib_takes_what_cclib_parsed():
