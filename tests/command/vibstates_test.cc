@@ -325,6 +325,59 @@ TEST(Vibstates, LevelsListsEachOscillatorsLevels) {
   EXPECT_EQ(rotor.substr(0, 26), "\n3,0,0.5\n3,4,1.5\n3,12,2.5\n");
 }
 
+// An output is read whole or refused: a field where a number belongs that is
+// none, a job cut off before it ended, modes short of what its atoms have,
+// or a second calculation's modes without their heading, each refused with
+// its line where it has one.
+TEST(Vibstates, RefusesADamagedOutput) {
+  const std::string fixtures = VIBCNT_FIXTURES;
+  const std::string gaussian = readFile(fixtures + "/water_freq.log");
+  const std::string orca = readFile(fixtures + "/formyl_ts.out");
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::string damaged = ": the output is damaged or its field overflowed\n";
+  const struct {
+    std::string output;
+    std::string errors;
+  } cases[] = {
+      {replaced(gaussian, "3657.0500", "*********"), "out.log:28: the frequency ********* is not a number" + damaged},
+      {replaced(gaussian, "3657.0500", "3657.05O0"), "out.log:28: the frequency 3657.05O0 is not a number" + damaged},
+      {replaced(gaussian, "1595.2000", "nan"), "out.log:28: the frequency nan is not a number" + damaged},
+      {replaced(gaussian, "1595.2000", "0x10"), "out.log:28: the frequency 0x10 is not a number" + damaged},
+      {replaced(gaussian, "3756.1200", "1e400"), "out.log:28: the frequency 1e400 is not a number" + damaged},
+      {replaced(gaussian, "18.01056 amu.\n Rotational symmetry", "18.0I056 amu.\n Rotational symmetry"),
+       "out.log:39: the mass 18.0I056 is not a number" + damaged},
+      {gaussian.substr(0, gaussian.find(" Red. masses", gaussian.find("1595.2000"))),
+       "out.log: the Gaussian job did not end normally after its frequencies (no \"Normal termination\" follows "
+       "them): is the output cut off? Check the file\n"},
+      {replaced(gaussian, " Molecular mass:    18.01056 amu.\n Rotational constants (GHZ):         800",
+                " NAtoms=      4 NActive=      4\n Molecular mass:    18.01056 amu.\n Rotational constants (GHZ): "
+                "        800"),
+       "out.log: the output lists 3 modes where 4 atoms have 6 (7 if linear): is the output cut off or damaged? Check "
+       "the file\n"},
+      {replaced(gaussian, "IR Inten    --     71.0564                 2.2311                19.9862\n Harmonic",
+                "IR Inten    --     71.0564                 2.2311                19.9862\n Harmonix"),
+       "out.log:28: the modes start again without a calculation's heading: two calculations' modes would be merged "
+       "(is the output damaged?)\n"},
+      {replaced(orca, "1100.40 cm", "11OO.40 cm"), "out.log:17: the frequency 11OO.40 is not a number" + damaged},
+      {replaced(orca, "   7:   ", "   9:   "), "out.log:17: mode 9 where mode 7 belongs: the output is damaged\n"},
+      {orca.substr(0, orca.find("****ORCA")),
+       "out.log: the ORCA job did not end normally after its frequencies (no \"ORCA TERMINATED NORMALLY\" follows "
+       "them): is the output cut off? Check the file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errors);
+    TemporaryDirectory folder;
+    writeFile(folder.path + "/out.log", c.output);
+    const ProgramRun run = runVibstates(folder, "", {"--top", "5000", "--imaginary", "drop", "out.log"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.errors, "vibstates: " + c.errors);
+    EXPECT_EQ(run.console, "");
+  }
+}
+
 // Input that once read silently wrong or ended with the wrong status.
 TEST(Vibstates, SmallRefusalsAndNotices) {
   const std::string fixtures = VIBCNT_FIXTURES;

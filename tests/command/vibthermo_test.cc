@@ -157,6 +157,46 @@ TEST(Vibthermo, AnOutputGivesItsMassRotationAndFrequencies) {
   for (std::size_t k = 1; k < 5; ++k) EXPECT_NEAR(calories[k] * 4.184, water[k], 1e-12 * std::abs(water[k])) << k;
 }
 
+// A linear molecule's A is infinite: Gaussian prints it as an overflowed
+// field, or one constant under the singular label. Either is the linear
+// rotor a zero A gives, S(298.15) = 186.15 J/(mol K) as for the rigid
+// rotor's closed form, not the 144.94 of no rotation.
+TEST(Vibthermo, ALinearMoleculesRotationIsReadInEitherPrintedForm) {
+  std::string water = readFile(std::string(VIBCNT_FIXTURES) + "/water_freq.log");
+  const std::string line = " Rotational constants (GHZ):         835.64290   432.83873   285.13870";
+  const auto withRotation = [&](const std::string& printed) {
+    std::string text = water;
+    text.replace(text.find(line), line.size(), printed);
+    return text;
+  };
+  TemporaryDirectory folder;
+  std::string first;
+  for (const char* printed : {" Rotational constants (GHZ):    0.0000000    59.42000    59.42000",
+                              " Rotational constants (GHZ):    ************    59.42000    59.42000",
+                              " Rotational constant (GHZ):    59.42000"}) {
+    SCOPED_TRACE(printed);
+    writeFile(folder.path + "/linear.log", withRotation(printed));
+    const ProgramRun run = runVibthermo(folder, "", {"--temperatures", "298.15", "linear.log"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.errors,
+              "vibthermo: linear.log: the mass 18.01056 amu taken for the translation\n"
+              "vibthermo: linear.log: the rotation taken as a classical linear rotor of 1.9820378536674195 cm-1, "
+              "symmetry number 2\n");
+    const std::vector<double> row = rowAt(run.console, "298.15");
+    ASSERT_EQ(row.size(), 5U);
+    const ProgramRun none = runVibthermo(folder, "", {"--temperatures", "298.15", "--rotation", "none", "linear.log"});
+    const std::vector<double> without = rowAt(none.console, "298.15");
+    ASSERT_EQ(without.size(), 5U);
+    // The classical linear rotor: Q = kT / (sigma hc B), S = R (ln Q + 1),
+    // hc/k = 1.438776877... cm K.
+    const double q = 298.15 / (1.4387768775039337 * 2 * 1.9820378536674195);
+    EXPECT_NEAR(row[2] - without[2], 8.314462618 * (std::log(q) + 1), 1e-9);
+    EXPECT_NEAR(row[2], 186.15, 0.01);
+    if (first.empty()) first = run.console;
+    EXPECT_EQ(run.console, first);
+  }
+}
+
 TEST(Vibthermo, RefusesWithStatus) {
   const struct {
     std::string molecule;
