@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <utility>
 #include <variant>
 
@@ -152,8 +153,31 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
                         ": rounded down, this oscillator has a level in cell 0 that repeats without end: G high "
                         "has no finite value");
   }
+  // Past the largest double a count is no value: its field is empty, and
+  // said from where. The largest of the sums is the first to pass, and
+  // sums never fall.
+  const auto noticeLeftEmpty = [&] {
+    const Column largest = count->sumHighBounded() ? Column::sumHigh : Column::sum;
+    if (count->cells() == 0 || std::isfinite(count->value(largest, count->cells() - 1))) return;
+    std::size_t low = 0;
+    std::size_t high = count->cells() - 1;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (std::isfinite(count->value(largest, middle))) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    report(program, (nameInput ? inputName + ": " : std::string()) +
+                        "past the largest double (1.8e308) the counts are left empty: from " +
+                        toString(count->energy(low)) + " cm-1");
+  };
   // A count with classical rotors is in doubles throughout, as asked.
-  if (count->real()) return std::nullopt;
+  if (count->real()) {
+    noticeLeftEmpty();
+    return std::nullopt;
+  }
   // Each column is exact up to its own overflow, and said where it ends.
   std::string rounded;
   const std::pair<Column, const char*> columns[] = {
@@ -168,6 +192,7 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
     report(program, (nameInput ? inputName + ": " : std::string()) +
                         "past 2^128 - 1 the values are rounded to doubles: " + rounded);
   }
+  noticeLeftEmpty();
   return std::nullopt;
 }
 

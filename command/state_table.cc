@@ -8,11 +8,17 @@
 namespace vibcnt::command {
 namespace {
 
+// A count past the largest double is no value: its field is left empty,
+// never written as inf.
+void appendCount(std::string& out, double value) {
+  if (std::isfinite(value)) appendShortest(out, value);
+}
+
 void appendValue(std::string& out, const StateCount& count, Column column, std::size_t j) {
   if (const std::optional<Count> exact = count.exact(column, j)) {
     if (appendExactQuotient(out, *exact, count.symmetryDivisor())) return;
   }
-  appendShortest(out, count.value(column, j));
+  appendCount(out, count.value(column, j));
 }
 
 }  // namespace
@@ -58,7 +64,7 @@ void appendStateRecord(std::string& out, const StateCount& count, std::size_t j,
   out += ',';
   appendValue(out, count, Column::states, j);
   out += ',';
-  appendShortest(out, count.value(Column::density, j));
+  appendCount(out, count.value(Column::density, j));
   for (const Column column : {Column::sum, Column::sumLow, Column::sumHigh}) {
     out += ',';
     appendValue(out, count, column, j);

@@ -391,6 +391,16 @@ TEST(Vibstates, SmallRefusalsAndNotices) {
       runVibstates(folder, "# from a Gaussian, Inc. calculation\n1000 2000\n", {"--top", "3000", "mol.txt"});
   EXPECT_EQ(comment.exitStatus, 0) << comment.errors;
   EXPECT_EQ(comment.errors, "");
+  // A count past the largest double is an empty field, never inf, and the
+  // first such row is said.
+  const ProgramRun huge = runVibstates(folder, "harmonic 2 degeneracy=100000\n", {"--top", "200", "mol.txt"});
+  EXPECT_EQ(huge.exitStatus, 0);
+  EXPECT_EQ(huge.console.find("inf"), std::string::npos);
+  EXPECT_NE(huge.console.find("\n176,2.1054275552410675,0.5032092627249205,5.601659056372152e+305,"),
+            std::string::npos);
+  EXPECT_NE(huge.console.find("\n178,2.129352868368807,0.50892754980134,,,,,\n"), std::string::npos);
+  EXPECT_EQ(huge.errors.substr(huge.errors.find('\n') + 1),
+            "vibstates: past the largest double (1.8e308) the counts are left empty: from 178 cm-1\n");
   // A printed symmetry number of 0 is none: 1 is taken, and said.
   std::string output = readFile(fixtures + "/water_freq.log");
   output.replace(output.find("Rotational symmetry number  2."), 30, "Rotational symmetry number  0.");
