@@ -57,6 +57,8 @@ int runCommand(int argc, char** argv) {
   Grid grid;
   Decimal step;
   if (const auto status = gridOf(name, line, grid, step)) return *status;
+  // The reactant's count is held while the transition state's is made.
+  grid.countsAtOnce = 2;
   RateOptions options;
   if (const auto status = rateOptionsOf(line, options)) return *status;
   // Without tunnelling nothing reacts at or below the barrier: a top there

@@ -60,7 +60,7 @@ std::optional<std::uint64_t> controlGroupLimit() {
 
 }  // namespace
 
-MemoryBudget::MemoryBudget(Count cells, std::uint64_t callerLimit) : cells_(cells) {
+MemoryBudget::MemoryBudget(Count cells, std::uint64_t callerLimit, std::uint32_t countsAtOnce) : cells_(cells) {
   limit_ = physicalMemory();
   limitName_ = "the machine's physical memory";
   const auto tighten = [this](std::optional<std::uint64_t> bytes, const char* name) {
@@ -73,6 +73,10 @@ MemoryBudget::MemoryBudget(Count cells, std::uint64_t callerLimit) : cells_(cell
   tighten(resourceLimit(RLIMIT_DATA), "the data limit (ulimit -d)");
   tighten(controlGroupLimit(), "the control group's memory.max");
   if (callerLimit != 0) tighten(callerLimit, "the limit set");
+  if (countsAtOnce > 1) {
+    limit_ /= countsAtOnce;
+    limitName_ = "the share of each of " + std::to_string(countsAtOnce) + " counts held at once in " + limitName_;
+  }
 }
 
 void MemoryBudget::check(Count sixtyFourthsPerCell) const {

@@ -13,8 +13,9 @@ class MemoryBudget {
  public:
   // A budget for `cells` cells: the least of the machine's physical memory,
   // the process's address-space and data limits, its control group's
-  // memory.max and `callerLimit` bytes (where that is not 0).
-  MemoryBudget(Count cells, std::uint64_t callerLimit);
+  // memory.max and `callerLimit` bytes (where that is not 0), shared
+  // evenly by `countsAtOnce` counts.
+  MemoryBudget(Count cells, std::uint64_t callerLimit, std::uint32_t countsAtOnce = 1);
 
   // Refuses a plan of `sixtyFourthsPerCell` (a cell's bytes in 64ths, for
   // the block sums) for every cell, before anything of it is allocated.

@@ -280,7 +280,7 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     throw Error(std::nullopt, "the top " + toString(grid.top) + unit + " is below one cell, " + toString(grid.cell),
                 "top");
   }
-  const MemoryBudget budget(topCell + 1, grid.memoryLimit);
+  const MemoryBudget budget(topCell + 1, grid.memoryLimit, grid.countsAtOnce);
   // Refused with the smallest count before anything of the molecule is
   // kept: a ladder without end may hold a level for every cell.
   budget.check(4 * 64 + 16);

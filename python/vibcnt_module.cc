@@ -339,7 +339,9 @@ PythonRates rrkmOf(const py::object& reactant, const py::object& ts, const py::o
                    const py::object& cell, const std::string& rounding, const std::string& harmonic,
                    const py::object& paths, const py::object& window, const std::string& tunnelling,
                    const py::object& reactionEnergy, const py::object& imaginaryFrequency, const py::object& maxWork) {
-  const Grid grid = gridOf(top, cell, rounding, maxWork, harmonic);
+  Grid grid = gridOf(top, cell, rounding, maxWork, harmonic);
+  // The reactant's count is held while the transition state's is made.
+  grid.countsAtOnce = 2;
   RateOptions options;
   options.barrier = energyOf(barrier, "barrier", options.barrierUnit);
   options.paths = decimalOf(paths, "reaction path degeneracy");

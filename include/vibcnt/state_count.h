@@ -224,6 +224,10 @@ struct Grid {
   HarmonicRule harmonic = HarmonicRule::quantum;
   LadderMethod ladders = LadderMethod::automatic;
   std::uint64_t memoryLimit = 0;  // bytes the count may take; 0: the machine's physical memory
+  // How many counts of this size the caller will hold at once (a rate's
+  // reactant and transition state: 2): each may take that share of the
+  // limit, so that the second is not refused after the first is made.
+  std::uint32_t countsAtOnce = 1;
   // The most cell updates the count may make, as estimated before it
   // starts: each pass over the cells is one update a cell, for every count
   // the bracket needs. 10^12 is hours of work; a realistic molecule is

@@ -13,10 +13,9 @@ namespace {
 
 // Runs vibrrkm in a fresh folder holding r.txt and ts.txt.
 ProgramRun runVibrrkm(const TemporaryDirectory& folder, const std::string& reactant, const std::string& ts,
-                      const std::vector<std::string>& arguments) {
+                      const std::vector<std::string>& arguments, RunOptions options = {}) {
   writeFile(folder.path + "/r.txt", reactant);
   writeFile(folder.path + "/ts.txt", ts);
-  RunOptions options;
   options.program = VIBRRKM_BINARY;
   options.workingDirectory = folder.path;
   options.arguments = arguments;
@@ -224,6 +223,27 @@ TEST(Vibrrkm, TheAutomaticWindowReadsWhereAWideOneDoes) {
     ++compared;
   }
   EXPECT_GT(compared, 8000U);
+}
+
+// The reactant's count is held while the transition state's is made: two
+// counts that fit the memory only one at a time are refused before the
+// first is made, not after it.
+TEST(Vibrrkm, RefusesTwoCountsTheMemoryHoldsOnlyOneAtATime) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  TemporaryDirectory folder;
+  RunOptions limited;
+  limited.addressSpaceLimit = 700000L << 10;
+  const ProgramRun run = runVibrrkm(
+      folder, "1000 2000 3000\n", "1000 2000\n",
+      {"--top", "1e8", "--step", "1e7", "--barrier", "500cm-1", "--window", "11", "r.txt", "ts.txt"}, limited);
+  EXPECT_TRUE(run.exited) << "signal " << run.terminatingSignal;
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors,
+            "vibrrkm: --top: a grid of 100000001 cells needs 425000004 bytes, more than the 358400000 bytes of the "
+            "share of each of 2 counts held at once in the address-space limit (ulimit -v)\n");
+  EXPECT_EQ(run.console, "");
 }
 
 TEST(Vibrrkm, HelpAndVersion) {
