@@ -558,8 +558,13 @@ Count levelWork(std::span<const Oscillator> molecule, Decimal cell, std::int64_t
     std::visit([&](const auto& values) { checkValues(values, index); }, oscillator);
     double more = 0;
     if (hindered) {
-      more = solveWork(std::get<HinderedRotor>(oscillator),
-                       static_cast<double>(reach) / static_cast<double>(Decimal::unitsPerOne));
+      try {
+        more = solveWork(std::get<HinderedRotor>(oscillator),
+                         static_cast<double>(reach) / static_cast<double>(Decimal::unitsPerOne));
+      } catch (const Error& refusal) {
+        if (refusal.oscillator()) throw;
+        throw Error(index, refusal.reason());
+      }
     } else {
       const double levels = rotorLevelEstimate(oscillator, reach);
       more = levels * (std::log2(levels + 1) + 1);

@@ -33,6 +33,25 @@ struct Potential {
     return v;
   }
   std::size_t order() const { return std::max(cosines.size(), sines.size() + 1); }
+
+  // V at phi as at() gives it, the terms' angles k phi turned from phi's
+  // cosine and sine rather than each taken from the library: the scan of a
+  // long series then costs its multiply-adds, about k ulps a term.
+  double turning(double phi) const {
+    const double c1 = std::cos(phi);
+    const double s1 = std::sin(phi);
+    double c = 1;
+    double s = 0;
+    double v = cosines[0];
+    for (std::size_t k = 1; k < order(); ++k) {
+      const double next = c * c1 - s * s1;
+      s = s * c1 + c * s1;
+      c = next;
+      if (k < cosines.size()) v += cosines[k] * c;
+      if (k - 1 < sines.size()) v += sines[k - 1] * s;
+    }
+    return v;
+  }
 };
 
 Potential potentialOf(const HinderedRotor& rotor) {
@@ -60,7 +79,7 @@ std::pair<double, double> extremes(const Potential& potential) {
   double highest = lowest;
   double where = 0;
   for (std::size_t k = 1; k < samples; ++k) {
-    const double v = potential.at(static_cast<double>(k) * step);
+    const double v = potential.turning(static_cast<double>(k) * step);
     if (v < lowest) {
       lowest = v;
       where = static_cast<double>(k) * step;
@@ -252,6 +271,17 @@ double basisNeeded(double b, const Potential& potential, double highest) {
   return std::sqrt((highest + (top - lowest)) / b) + static_cast<double>(potential.order()) + 8;
 }
 
+// The least the first basis could be, before the potential is scanned (a
+// potential lifts no level): a rotor the solve cannot take is refused
+// before any work on it.
+void refuseWhatNoBasisHolds(double b, const Potential& potential, double highest) {
+  const double least = std::sqrt(highest / b) + static_cast<double>(potential.order()) + 8;
+  // The first solution and the larger one that checks it must both fit.
+  if (least + std::max(8.0, least / 2) <= static_cast<double>(mostBasis)) return;
+  throw Error(std::nullopt, "the hindered rotor's levels below the top need more than " +
+                                std::to_string(2 * mostBasis + 1) + " basis functions");
+}
+
 double rotationalConstant(const HinderedRotor& rotor) {
   return static_cast<double>(constantUnits(rotor.b, rotor.inertia) / Decimal::unitsPerOne);
 }
@@ -260,10 +290,13 @@ double rotationalConstant(const HinderedRotor& rotor) {
 
 double solveWork(const HinderedRotor& rotor, double highest) {
   const Potential potential = potentialOf(rotor);
+  refuseWhatNoBasisHolds(rotationalConstant(rotor), potential, highest);
   const double m = basisNeeded(rotationalConstant(rotor), potential, highest);
   const double step = static_cast<double>(std::max<std::size_t>(couplingStep(potential), 1));
   const double complex = potential.sines.empty() ? 1 : 2;
-  double work = 0;
+  // The scan for the potential's extremes, a sample's terms each.
+  const auto order = static_cast<double>(potential.order());
+  double work = 512 * order * order;
   for (const double basis : {m, m + std::max(8.0, m / 2)}) {
     const double classSize = complex * (2 * basis + 1) / step;
     work += step * classSize * classSize * classSize;
@@ -274,6 +307,7 @@ double solveWork(const HinderedRotor& rotor, double highest) {
 HinderedLevels solveHinderedRotor(const HinderedRotor& rotor, double highest) {
   const double b = rotationalConstant(rotor);
   const Potential potential = potentialOf(rotor);
+  refuseWhatNoBasisHolds(b, potential, highest);
   const double lowest = extremes(potential).first;
   // Enough free-rotor levels to reach past the top however the potential
   // lifts them, and more as long as the levels below the top still move.

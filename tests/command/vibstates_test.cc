@@ -686,6 +686,34 @@ TEST(Vibstates, RefusesWithFileLineAndStatus) {
   }
 }
 
+// A hindered rotor no basis of the solve can hold is refused before any work
+// on it: the potential is not scanned, and --max-work plays no part.
+TEST(Vibstates, RefusesAnUnsolvableHinderedRotorAtOnce) {
+  std::string thousandTerms = "hindered B=1 cos=0";
+  for (int k = 1; k < 1000; ++k) thousandTerms += ",0";
+  const struct {
+    std::string molecule;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"hindered B=1 V0=1 fold=1000\n", {"--max-work", "1"}},
+      {"hindered B=1 V0=1 fold=1000\n", {}},
+      {thousandTerms + ",1\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.molecule.substr(0, 40) + (c.arguments.empty() ? "" : " --max-work"));
+    TemporaryDirectory folder;
+    std::vector<std::string> arguments = {"--top", "100", "mol.txt"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = runVibstates(folder, c.molecule, arguments);
+    // The scan alone took seconds; a refusal takes no time but the start.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.errors,
+              "vibstates: mol.txt:1: the hindered rotor's levels below the top need more than 1001 basis functions\n");
+  }
+}
+
 // Under the limits an operator sets, a count too large for them and an
 // input that is no text are refused with a message naming the limit, never
 // an abort; the input is never read whole.
