@@ -104,6 +104,7 @@ const char* const vibthermoUsage =
     "  --imaginary RULE     refuse (the default) or drop: an imaginary mode of an output\n"
     "  --rotation RULE      auto (the default: an output's overall rotation as a\n"
     "                       classical rotor) or none (left out)\n"
+    "  --max-work N         refuse sums of more than N terms in all (default 10^12)\n"
     "  -h, --help           show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -138,6 +139,8 @@ const char* const vibtstUsage =
     "                       --yaml or --chemkin)\n"
     "  -o FILE              write to FILE, replaced only once it is complete\n"
     "  --scale F            multiply every harmonic wavenumber read by F, exactly\n"
+    "  --max-work N         refuse a molecule's sums of more than N terms in all\n"
+    "                       (default 10^12)\n"
     "  -h, --help           show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -259,7 +262,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     }
     const bool grid = option == "--cell" || option == "--top" || option == "--step" || option == "--rounding" ||
                       option == "--max-work" || option == "--window" || option == "--harmonic";
-    const bool common = option == "-o" || option == "--scale" || (grid && !thermo && !tst);
+    const bool common = option == "-o" || option == "--scale" || option == "--max-work" || (grid && !thermo && !tst);
     const bool tunnels = option == "--tunnelling" || option == "--reaction-energy" || option == "--imaginary-frequency";
     const bool own = rrkm     ? option == "--barrier" || option == "--paths" || tunnels
                      : thermo ? option == "--imaginary" || option == "--temperatures" || option == "--pressure" ||
@@ -282,8 +285,8 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       constexpr Decimal::Units largest{~std::uint64_t{0}};
       if (parsed.status != DecimalStatus::ok || units < Decimal::unitsPerOne || units % Decimal::unitsPerOne != 0 ||
           units / Decimal::unitsPerOne > largest) {
-        return "option '--max-work' takes a whole number of cell updates from 1 to 2^64 - 1, not '" +
-               quotedText(*value) + "'";
+        return std::string("option '--max-work' takes a whole number of ") +
+               (thermo || tst ? "terms" : "cell updates") + " from 1 to 2^64 - 1, not '" + quotedText(*value) + "'";
       }
       line.maxWork = static_cast<std::uint64_t>(units / Decimal::unitsPerOne);
     } else if (option == "--imaginary") {

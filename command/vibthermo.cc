@@ -28,6 +28,7 @@ int runCommand(int argc, char** argv) {
     return refused;
   }
   ThermoOptions options;
+  options.maxWork = line.maxWork;
   if (line.pressure) {
     const ReadNumber read = readNumber(*line.pressure, "pressure");
     if (!read.ok || read.value.units() <= 0) {
@@ -55,6 +56,8 @@ int runCommand(int argc, char** argv) {
   } catch (const Error& refusal) {
     if (refusal.oscillator()) {
       report(name, inputName + ":" + std::to_string(molecule.lines[*refusal.oscillator()]) + ": " + refusal.reason());
+    } else if (refusal.gridField() == "max-work") {
+      report(name, "--max-work: " + refusal.reason());
     } else {
       report(name, inputName + ": " + refusal.reason());
     }

@@ -180,6 +180,7 @@ int runCommand(int argc, char** argv) {
     if (const auto status = readInput(name, line, path, names[k], ts, molecules[k], ts ? 1 : 0)) return *status;
     parts[k].oscillators = molecules[k].oscillators;
     parts[k].whole.mass = molecules[k].mass;
+    parts[k].whole.maxWork = line.maxWork;
     parts[k].whole.electronic = molecules[k].electronicDegeneracy;
     takeWhatTheOutputPrinted(name, molecules[k], names[k], parts[k].whole);
   }

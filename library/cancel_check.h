@@ -27,4 +27,21 @@ class CancelCheck {
   std::size_t done_ = 0;
 };
 
+// The hook of the count or the sums that run on this thread, for the steps
+// deep inside them that take no hook of their own (a hindered rotor's
+// solve): set for the scope's life, the one before it restored after.
+class CancelScope {
+ public:
+  explicit CancelScope(const std::function<bool()>& cancelled);
+  ~CancelScope();
+  CancelScope(const CancelScope&) = delete;
+  CancelScope& operator=(const CancelScope&) = delete;
+
+  // Throws Cancelled where the scope's hook says so.
+  static void check();
+
+ private:
+  const std::function<bool()>* before_;
+};
+
 }  // namespace vibcnt::detail

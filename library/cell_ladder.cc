@@ -18,12 +18,6 @@ namespace vibcnt::detail {
 
 using Units = Decimal::Units;
 
-// The most levels one rotor may have below the top: a constant so small
-// that it has more is a rotor to count as a classical one. Each level is
-// held with its states and bound, 48 bytes, and sorted with as much again
-// beside it: 2^21 of them are 200 MB, whatever the grid.
-constexpr std::size_t mostRotorLevels = std::size_t{1} << 21;
-
 // Refuses a ladder of more than mostRotorLevels levels below the top.
 [[noreturn]] void refuseTooManyLevels(const std::string& what, const std::string& why = "") {
   throw Error(std::nullopt, what + " has more than " + std::to_string(mostRotorLevels) + " levels below the top" + why);

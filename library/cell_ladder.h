@@ -42,6 +42,12 @@ struct MoleculeOnCells {
   bool offCells = false;
 };
 
+// The most levels one rotor may have below the top: a constant so small
+// that it has more is a rotor to count as a classical one. Each level is
+// held with its states and bound, 48 bytes, and sorted with as much again
+// beside it: 2^21 of them are 200 MB, whatever the grid.
+inline constexpr std::size_t mostRotorLevels = std::size_t{1} << 21;
+
 // A rotor's levels above its ground level, in units of 10^-18 cm-1, at
 // most `highest`, ascending, with the states of each (not divided by sigma).
 struct RotorLevel {

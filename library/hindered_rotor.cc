@@ -1,5 +1,6 @@
 #include "library/hindered_rotor.h"
 
+#include "library/cancel_check.h"
 #include "library/cell_ladder.h"
 
 #include <algorithm>
@@ -222,6 +223,8 @@ std::vector<double> symmetricEigenvalues(std::vector<double>& a, std::size_t n) 
   std::vector<double> v(n);
   std::vector<double> q(n);
   for (std::size_t k = 0; k + 2 < n; ++k) {
+    // A row is n^2 multiply-adds: a large solve stops within one.
+    CancelScope::check();
     double norm = 0;
     for (std::size_t i = k + 1; i < n; ++i) norm += at(i, k) * at(i, k);
     norm = std::sqrt(norm);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "library/big_unsigned.h"
+#include "library/cancel_check.h"
 #include "library/cell_ladder.h"
 #include "library/classical_rotor.h"
 #include "library/energy_units.h"
@@ -376,6 +377,8 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     }
     return StateCount(std::move(impl));
   };
+  // A hindered rotor's solve, deep in the placing, asks the same hook.
+  const detail::CancelScope scope(grid.cancelled);
   try {
     return countOnGrid();
   } catch (const std::bad_alloc&) {

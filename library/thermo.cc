@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <variant>
 
+#include "library/cancel_check.h"
 #include "library/cell_ladder.h"
 #include "vibcnt/tunnelling.h"
 
@@ -35,11 +37,16 @@ constexpr double negligible = 1e-17;
 // (its levels grow at least linearly), so a term below the negligible
 // fraction of the sum, with its energy's weight, ends it.
 template <class Level>
-LevelSums sumLevels(double kT, Level&& level) {
+LevelSums sumLevels(double kT, const std::function<bool()>& cancelled, Level&& level) {
+  // The caller's hook, every 2^20 terms.
+  const auto ask = [&](std::int64_t v) {
+    if (cancelled && (v & 0xFFFFF) == 0xFFFFF && cancelled()) throw Cancelled();
+  };
   double q = 0;
   double weighted = 0;
   double energy = 0;
   for (std::int64_t v = 0; level(v, energy); ++v) {
+    ask(v);
     const double term = std::exp(-energy / kT);
     q += term;
     weighted += term * energy;
@@ -49,6 +56,7 @@ LevelSums sumLevels(double kT, Level&& level) {
   const double mean = weighted / q;
   double spread = 0;
   for (std::int64_t v = 0; level(v, energy); ++v) {
+    ask(v);
     const double term = std::exp(-energy / kT);
     spread += term * (energy - mean) * (energy - mean);
     const double scaled = energy / kT;
@@ -148,7 +156,34 @@ void checkPositive(double value, const char* what, const char* field) {
 
 }  // namespace
 
-LevelSums levelSums(const Oscillator& oscillator, double kT) {
+namespace {
+
+// The terms one oscillator's sums take at kT, as ThermoOptions::maxWork
+// counts them, before any is summed.
+double termsOf(const Oscillator& oscillator, double kT) {
+  if (std::holds_alternative<Harmonic>(oscillator) || isClassical(oscillator)) return 1;
+  if (const auto* morse = std::get_if<Morse>(&oscillator)) {
+    // A sum ends by e / kT = 50; the ladder's levels below half its last
+    // one lie above v we / 2, so at most 100 kT / we of them are summed
+    // before it ends, unless the whole ladder is shorter.
+    const double we = toDouble(morse->we);
+    const double reach = 120 * kT / we + 4;
+    if (morse->wexe.units() == 0) return 2 * reach;
+    const double last = std::floor((we - toDouble(morse->wexe)) / (2 * toDouble(morse->wexe))) + 1;
+    return 2 * (reach <= last / 2 ? reach : last);
+  }
+  if (const auto* given = std::get_if<Levels>(&oscillator))
+    return 2 * (static_cast<double>(given->energies.size()) + 1);
+  // A rotor's levels to 60 kT are made as the count makes them, then
+  // summed.
+  const double reach = 60 * kT + 1;
+  const std::int64_t topCell =
+      reach < 1e18 ? static_cast<std::int64_t>(reach) : std::int64_t{1'000'000'000'000'000'000};
+  const Oscillator one[] = {oscillator};
+  return static_cast<double>(detail::levelWork(one, Decimal(1), topCell));
+}
+
+LevelSums sumsOf(const Oscillator& oscillator, double kT, const std::function<bool()>& cancelled) {
   if (const auto* harmonic = std::get_if<Harmonic>(&oscillator)) {
     return copies(harmonicSums(toDouble(harmonic->wavenumber), kT), toDouble(harmonic->degeneracy));
   }
@@ -157,7 +192,7 @@ LevelSums levelSums(const Oscillator& oscillator, double kT) {
     const double wexe = toDouble(morse->wexe);
     // With wexe > 0 the ladder ends below the top of the curve,
     // v <= (we - wexe) / (2 wexe); as the count takes it.
-    const LevelSums one = sumLevels(kT, [&](std::int64_t v, double& e) {
+    const LevelSums one = sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
       if (morse->wexe.units() > 0 && (morse->wexe.units() * (2 * v + 1) > morse->we.units())) return false;
       const auto x = static_cast<double>(v);
       e = we * x - wexe * x * (x + 1);
@@ -167,7 +202,7 @@ LevelSums levelSums(const Oscillator& oscillator, double kT) {
   }
   if (const auto* given = std::get_if<Levels>(&oscillator)) {
     const auto& levels = given->energies;
-    return sumLevels(kT, [&](std::int64_t v, double& e) {
+    return sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
       if (v > static_cast<std::int64_t>(levels.size())) return false;
       e = v == 0 ? 0.0 : toDouble(levels[static_cast<std::size_t>(v - 1)]);
       return true;
@@ -176,6 +211,10 @@ LevelSums levelSums(const Oscillator& oscillator, double kT) {
   if (isClassical(oscillator)) return classicalSums(oscillator, kT);
   return rotorSums(oscillator, kT);
 }
+
+}  // namespace
+
+LevelSums levelSums(const Oscillator& oscillator, double kT) { return sumsOf(oscillator, kT, {}); }
 
 namespace {
 
@@ -214,6 +253,7 @@ class MoleculeSums {
     }
     checkPositive(options.pressure, "pressure", "pressure");
     for (const double temperature : temperatures) checkPositive(temperature, "temperature", "temperature");
+    checkWork(temperatures);
   }
 
   // Each temperature's sums are its own: a rotor's levels are made to 60 kT
@@ -224,7 +264,10 @@ class MoleculeSums {
     double logQ = std::log(static_cast<double>(options_.electronic));
     double mean = 0;
     double variance = 0;
+    // A hindered rotor's solve, deep in making its levels, asks it too.
+    const detail::CancelScope scope(options_.cancelled);
     for (std::size_t k = 0; k < oscillators_.size(); ++k) {
+      if (options_.cancelled && options_.cancelled()) throw Cancelled();
       LevelSums sums;
       if (isRotor(oscillators_[k])) {
         try {
@@ -233,7 +276,7 @@ class MoleculeSums {
           throw Error(k, refusal.reason());
         }
       } else {
-        sums = levelSums(oscillators_[k], kT);
+        sums = sumsOf(oscillators_[k], kT, options_.cancelled);
       }
       logQ += sums.logQ;
       mean += sums.meanEnergy;
@@ -265,6 +308,52 @@ class MoleculeSums {
   }
 
  private:
+  // Every temperature's sums estimated before any is made. A rigid rotor
+  // that may pass the most levels a rotor may have is made once at the
+  // highest temperature, its largest, so that a rotor refused is refused
+  // before the first sum rather than at the temperature that first passes.
+  void checkWork(std::span<const double> temperatures) const {
+    if (temperatures.empty()) return;
+    const double hottest = wavenumbersPerKelvin * *std::max_element(temperatures.begin(), temperatures.end());
+    for (std::size_t k = 0; k < oscillators_.size(); ++k) {
+      const Oscillator& rotor = oscillators_[k];
+      if (!isRotor(rotor) || std::holds_alternative<HinderedRotor>(rotor)) continue;
+      const double reach = 60 * hottest * static_cast<double>(Decimal::unitsPerOne);
+      const auto highest =
+          reach < 1e38 ? static_cast<Decimal::Units>(reach) : std::numeric_limits<Decimal::Units>::max();
+      if (detail::rotorLevelEstimate(rotor, highest) < detail::mostRotorLevels / 4.0) continue;
+      try {
+        static_cast<void>(rotorLevelsFor(rotor, hottest));
+      } catch (const Error& refusal) {
+        throw Error(k, refusal.reason());
+      }
+    }
+    double work = 0;
+    for (const double temperature : temperatures) {
+      const double kT = wavenumbersPerKelvin * temperature;
+      for (std::size_t k = 0; k < oscillators_.size(); ++k) {
+        try {
+          work += termsOf(oscillators_[k], kT);
+        } catch (const Error& refusal) {
+          throw Error(k, refusal.reason());
+        }
+      }
+      if (work <= static_cast<double>(options_.maxWork)) continue;
+      char digits[32];
+      const auto written = std::to_chars(digits, digits + sizeof digits, temperature);
+      // A whole number where one holds it exactly enough to read.
+      char terms[32];
+      const auto termsWritten =
+          work < 1e18 ? std::to_chars(terms, terms + sizeof terms, static_cast<std::uint64_t>(std::ceil(work)))
+                      : std::to_chars(terms, terms + sizeof terms, work, std::chars_format::general, 3);
+      throw Error(std::nullopt,
+                  "at " + std::string(digits, written.ptr) + " K the sums would take " +
+                      std::string(terms, termsWritten.ptr) + " terms in all, more than the " +
+                      std::to_string(options_.maxWork) + " allowed",
+                  "max-work");
+    }
+  }
+
   std::span<const Oscillator> oscillators_;
   const ThermoOptions& options_;
 };

@@ -230,13 +230,7 @@ HarmonicRule harmonicRuleOf(const std::string& word) {
   throw py::value_error("harmonic must be 'quantum' or 'levels', not '" + quotedText(word) + "'");
 }
 
-Grid gridOf(const py::object& top, const py::object& cell, const std::string& rounding, const py::object& maxWork,
-            const std::string& harmonic) {
-  Grid grid;
-  grid.harmonic = harmonicRuleOf(harmonic);
-  grid.top = energyOf(top, "top", grid.topUnit);
-  grid.cell = decimalOf(cell, "cell");
-  grid.rounding = roundingOf(rounding);
+std::uint64_t maxWorkOf(const py::object& maxWork) {
   if (py::isinstance<py::bool_>(maxWork) || PyIndex_Check(maxWork.ptr()) == 0 || py::isinstance<py::array>(maxWork)) {
     throw py::type_error("max_work must be an int");
   }
@@ -244,7 +238,28 @@ Grid gridOf(const py::object& top, const py::object& cell, const std::string& ro
   if (work < py::int_(1) || work > py::int_(~std::uint64_t{0})) {
     throw py::value_error("max_work must be from 1 to 2**64 - 1");
   }
-  grid.maxWork = work.cast<std::uint64_t>();
+  return work.cast<std::uint64_t>();
+}
+
+// Ctrl+C during the library's work, which runs without the interpreter's
+// lock: it asks between pieces of work (a few milliseconds apart), and the
+// signal's handler runs with the lock taken back for the moment; the
+// handler's exception (KeyboardInterrupt) is then the one set.
+std::function<bool()> interruptHook() {
+  return [] {
+    py::gil_scoped_acquire held;
+    return PyErr_CheckSignals() != 0;
+  };
+}
+
+Grid gridOf(const py::object& top, const py::object& cell, const std::string& rounding, const py::object& maxWork,
+            const std::string& harmonic) {
+  Grid grid;
+  grid.harmonic = harmonicRuleOf(harmonic);
+  grid.top = energyOf(top, "top", grid.topUnit);
+  grid.cell = decimalOf(cell, "cell");
+  grid.rounding = roundingOf(rounding);
+  grid.maxWork = maxWorkOf(maxWork);
   return grid;
 }
 
@@ -252,13 +267,7 @@ Grid gridOf(const py::object& top, const py::object& cell, const std::string& ro
 // names the molecule in a refusal where there are more than one.
 // requires the interpreter's lock held
 StateCount countWithoutTheLock(const Molecule& molecule, Grid grid, const std::string& what = {}) {
-  // Ctrl+C during a count: the library asks between passes, at least every
-  // 2^24 cell updates (a few milliseconds), and the signal's handler runs
-  // with the interpreter's lock taken back for the moment.
-  grid.cancelled = [] {
-    py::gil_scoped_acquire held;
-    return PyErr_CheckSignals() != 0;
-  };
+  grid.cancelled = interruptHook();
   std::optional<StateCount> count;
   {
     py::gil_scoped_release released;
@@ -521,7 +530,8 @@ void takeWhatTheOutputGave(const PythonMolecule& read, const std::string& rotati
 }
 
 PythonThermo thermoOf(const py::object& oscillators, const py::object& temperatures, const py::object& mass,
-                      const py::object& electronic, double pressure, const std::string& rotation) {
+                      const py::object& electronic, double pressure, const std::string& rotation,
+                      const py::object& maxWork) {
   if (rotation != "auto" && rotation != "none") {
     throw py::value_error("rotation must be 'auto' or 'none', not '" + quotedText(rotation) + "'");
   }
@@ -529,6 +539,8 @@ PythonThermo thermoOf(const py::object& oscillators, const py::object& temperatu
   ThermoOptions options;
   options.pressure = pressure;
   options.electronic = molecule.electronicDegeneracy;
+  options.maxWork = maxWorkOf(maxWork);
+  options.cancelled = interruptHook();
   if (py::isinstance<PythonMolecule>(oscillators)) {
     takeWhatTheOutputGave(oscillators.cast<const PythonMolecule&>(), rotation, options);
   }
@@ -548,14 +560,18 @@ PythonThermo thermoOf(const py::object& oscillators, const py::object& temperatu
   } else {
     for (const py::handle t : py::reinterpret_borrow<py::iterable>(temperatures)) kelvins.push_back(t.cast<double>());
   }
+  Thermochemistry table;
   try {
-    const Thermochemistry table = thermo(molecule.oscillators, kelvins, options);
-    return {readOnlyArray(table.temperature),  readOnlyArray(table.q),
-            readOnlyArray(table.enthalpy),     readOnlyArray(table.entropy),
-            readOnlyArray(table.heatCapacity), readOnlyArray(table.gibbs)};
+    py::gil_scoped_release released;
+    table = thermo(molecule.oscillators, kelvins, options);
   } catch (const Error& refusal) {
     throw py::value_error(refusal.what());
+  } catch (const Cancelled&) {
+    throw py::error_already_set();
   }
+  return {readOnlyArray(table.temperature),  readOnlyArray(table.q),
+          readOnlyArray(table.enthalpy),     readOnlyArray(table.entropy),
+          readOnlyArray(table.heatCapacity), readOnlyArray(table.gibbs)};
 }
 
 // One cm-1 is 29.9792458 GHz (c in cm/s over 10^9).
@@ -1198,7 +1214,7 @@ PYBIND11_MODULE(vibcnt, module) {
 
   module.def("thermo", &thermoOf, py::arg("oscillators"), py::arg("temperatures"), py::kw_only(),
              py::arg("mass") = py::none(), py::arg("electronic") = py::none(), py::arg("pressure") = 1e5,
-             py::arg("rotation") = "auto",
+             py::arg("rotation") = "auto", py::arg("max_work") = ThermoOptions{}.maxWork,
              "The partition function and thermodynamic functions of a molecule at each\n"
              "temperature (K), from each oscillator's own levels (never a grid),\n"
              "measured from its ground level: Q, H - H(0), S, Cp and G - H(0), as\n"
@@ -1209,7 +1225,9 @@ PYBIND11_MODULE(vibcnt, module) {
              "UserWarning as vibthermo says it) or a sequence of oscillators. mass (amu):\n"
              "adds the translation in the volume kT / pressure (Pa). electronic: the\n"
              "ground level's degeneracy. rotation: 'auto', or 'none' to leave an\n"
-             "output's overall rotation out.");
+             "output's overall rotation out. max_work: the most terms the sums may take\n"
+             "in all, as estimated before the first (ValueError past it). Ctrl+C stops\n"
+             "the sums with KeyboardInterrupt.");
 
   module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
              py::arg("cell") = 1.0, py::arg("rounding") = "nearest", py::arg("max_work") = Grid{}.maxWork,

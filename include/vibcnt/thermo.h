@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,6 +42,15 @@ struct ThermoOptions {
   // and Cp 3/2 R.
   std::vector<double> rotationalConstants;
   int symmetryNumber = 1;
+  // The most terms the sums may take, as estimated before the first: a
+  // level summed twice (for q and the mean, then the variance), a rotor's
+  // levels made and sorted n log2 n, a hindered rotor's solve its
+  // multiply-adds, each temperature its own; a harmonic oscillator or a
+  // classical rotor in closed form one term.
+  std::uint64_t maxWork = 1'000'000'000'000;
+  // Asked between oscillators and at least every 2^20 terms; true ends the
+  // sums with Cancelled. Empty: never asked.
+  std::function<bool()> cancelled;
 };
 
 // For each temperature, in SI units: Q, H(T) - H(0) in J/mol, S and Cp in
@@ -56,7 +66,9 @@ struct Thermochemistry {
 // Throws Error for an oscillator it refuses (as countStates checks them),
 // or a temperature, pressure, mass or rotational constant not finite and
 // > 0, a symmetry number below 1, or other than one or three constants
-// (grid fields "temperature", "pressure", "mass", "rotation").
+// (grid fields "temperature", "pressure", "mass", "rotation"), or sums past
+// ThermoOptions::maxWork ("max-work", naming the temperature they reach),
+// all before any sum; Cancelled where ThermoOptions::cancelled says.
 VIBCNT_API Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
                                   const ThermoOptions& options = {});
 

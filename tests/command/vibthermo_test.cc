@@ -205,6 +205,16 @@ TEST(Vibthermo, RefusesWithStatus) {
     std::string errors;
   } cases[] = {
       {"1000\n", {"--temperatures", "0", "mol.txt"}, 1, "vibthermo: --temperatures: the temperature 0 is not > 0\n"},
+      // Every temperature's sums are estimated before the first is made.
+      {"levels 100 200 300\n",
+       {"--temperatures", "100,200,300", "--max-work", "20", "mol.txt"},
+       1,
+       "vibthermo: --max-work: at 300 K the sums would take 24 terms in all, more than the 20 allowed\n"},
+      {"1000\n",
+       {"--max-work", "0", "mol.txt"},
+       2,
+       "vibthermo: option '--max-work' takes a whole number of terms from 1 to 2^64 - 1, not '0'\n"
+       "vibthermo: try 'vibthermo --help' for more information\n"},
       {"1000\n",
        {"--temperatures", "300:200:10", "mol.txt"},
        1,

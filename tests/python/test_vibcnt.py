@@ -249,31 +249,52 @@ def test_from_cclib_takes_what_cclib_parsed():
                                                            285.1387 / 29.9792458))
 
 
-def test_ctrl_c_ends_a_count_promptly():
-    # A count of hours: the interrupt comes once the count has used 0.2 s of
-    # processor time (nothing else in the process uses any), and must end
-    # it long before it would end by itself.
+@pytest.mark.parametrize("work", [
+    # A count of hours.
+    lambda: vibcnt.count_states([vibcnt.Morse(1, 0)], top=3 * 10**6, max_work=10**15),
+    # A hindered rotor's solve of about ten seconds, before any count.
+    lambda: vibcnt.count_states([vibcnt.HinderedRotor(100, cos=[0.01] * 320, sin=[0.01] * 319)], top=100),
+    # Sums of hours: a long Morse ladder at a hundred thousand temperatures.
+    lambda: vibcnt.thermo([vibcnt.Morse(1, 1e-12)], list(range(1, 100001))),
+], ids=["count", "hindered-solve", "thermo"])
+def test_ctrl_c_ends_the_librarys_work_promptly(work):
+    # The interrupt comes once the work has used 0.2 s of processor time
+    # (nothing else in the process uses any), and must end it long before
+    # it would end by itself.
     if threading.current_thread() is not threading.main_thread():
         pytest.skip("signals reach only the main thread")
     started = time.process_time()
     finished = threading.Event()
+    sent = []
 
-    def interrupt_once_counting():
+    def interrupt_once_working():
         while time.process_time() - started < 0.2:
             if finished.wait(0.01):
                 return
+        sent.append(time.monotonic())
         os.kill(os.getpid(), signal.SIGINT)
 
-    thread = threading.Thread(target=interrupt_once_counting)
+    thread = threading.Thread(target=interrupt_once_working)
     thread.start()
-    begun = time.monotonic()
     try:
         with pytest.raises(KeyboardInterrupt):
-            vibcnt.count_states([vibcnt.Morse(1, 0)], top=3 * 10**6, max_work=10**15)
+            work()
     finally:
         finished.set()
         thread.join()
-    assert time.monotonic() - begun < 60
+    assert sent and time.monotonic() - sent[0] < 5
+
+
+def test_thermo_refuses_sums_past_max_work():
+    # The estimate is made for every temperature before any sum: the
+    # refusal names the first whose sums pass the budget, and the list to
+    # the one before it is taken.
+    with pytest.raises(ValueError, match=r"^at 109 K the sums would take \d+ terms in all, more than the "
+                                         r"1000000 allowed$"):
+        vibcnt.thermo([vibcnt.Morse(1, 1e-12)], list(range(1, 100001)), max_work=10**6)
+    assert len(vibcnt.thermo([vibcnt.Morse(1, 1e-12)], list(range(1, 109)), max_work=10**6).q) == 108
+    with pytest.raises(TypeError, match="max_work must be an int"):
+        vibcnt.thermo([1000], [300], max_work=1.5)
 
 
 def vibstates_table(text, arguments):
