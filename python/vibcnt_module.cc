@@ -47,6 +47,21 @@ Decimal decimalOf(const py::handle& value, const char* what) {
   } else if (PyFloat_Check(value.ptr()) == 0 && py::isinstance(value, py::module_::import("decimal").attr("Decimal"))) {
     // Exactly the decimal it holds, through its digits, not a float.
     text = py::str(value).cast<std::string>();
+  } else if (py::isinstance(value, py::module_::import("fractions").attr("Fraction"))) {
+    // Exactly the decimal it is, where it has one: never rounded to a float.
+    const py::module_ decimal = py::module_::import("decimal");
+    py::list traps;
+    traps.append(decimal.attr("Inexact"));
+    const py::object exact = decimal.attr("Context")(py::arg("prec") = 80, py::arg("traps") = traps);
+    try {
+      text = py::str(exact.attr("divide")(decimal.attr("Decimal")(value.attr("numerator")),
+                                          decimal.attr("Decimal")(value.attr("denominator"))))
+                 .cast<std::string>();
+    } catch (const py::error_already_set& inexact) {
+      if (!inexact.matches(decimal.attr("Inexact"))) throw;
+      throw py::value_error(std::string("the ") + what + " " + py::str(value).cast<std::string>() +
+                            " has no exact decimal: give it as a decimal string, a decimal.Decimal or a float");
+    }
   } else if (PyFloat_Check(value.ptr()) != 0 || PyObject_HasAttrString(value.ptr(), "__float__") != 0) {
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits,

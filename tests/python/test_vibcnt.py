@@ -169,11 +169,22 @@ def test_refusals_raise_with_the_librarys_message(molecule, options, error, mess
     (lambda: vibcnt.Levels([0, 3]), "the level 0 is not > 0"),
     (lambda: vibcnt.Levels([]), "no levels are given"),
     (lambda: vibcnt.Harmonic(np.array([1000.0])), "the wavenumber must be a number, not a NumPy array"),
+    # A fraction is taken exactly or not at all: never through a float.
+    (lambda: vibcnt.Harmonic(fractions.Fraction(1, 3)), "the wavenumber 1/3 has no exact decimal"),
+    (lambda: vibcnt.count_states([1000], top=10, cell=fractions.Fraction(1, 3)), "the cell 1/3 has no exact decimal"),
+    (lambda: vibcnt.Harmonic(fractions.Fraction(1, 2**70)), "is not held exactly"),
 ])
 def test_numbers_it_cannot_hold_are_refused_where_they_are_given(make, message):
     with pytest.raises((ValueError, TypeError)) as raised:
         make()
     assert message in str(raised.value)
+
+
+def test_a_fraction_with_a_decimal_is_that_decimal():
+    assert vibcnt.Harmonic(fractions.Fraction(3, 8)).wavenumber == 0.375
+    exact = vibcnt.count_states([vibcnt.Harmonic(fractions.Fraction(1, 4))], top=1, cell=fractions.Fraction(1, 4))
+    by_text = vibcnt.count_states([vibcnt.Harmonic("0.25")], top=1, cell="0.25")
+    assert list(exact.sum) == list(by_text.sum) == [1, 2, 3, 4, 5]
 
 
 FIXTURES = os.path.join(os.path.dirname(__file__), "..", "command", "fixtures")
