@@ -226,6 +226,19 @@ struct WholeSums {
   double heatCapacity;
 };
 
+// A refusal of a rotor's levels in the words of the sums, which have no
+// top: the levels are made to 60 kT of the temperature.
+Error inSumsWords(std::size_t oscillator, const Error& refusal, double temperature) {
+  std::string reason = refusal.reason();
+  const std::string top = "below the top";
+  if (const std::size_t at = reason.find(top); at != std::string::npos) {
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, temperature);
+    reason.replace(at, top.size(), "below 60 kT at " + std::string(digits, written.ptr) + " K");
+  }
+  return Error(oscillator, reason);
+}
+
 // The checked molecule, summed at each temperature.
 class MoleculeSums {
  public:
@@ -273,7 +286,7 @@ class MoleculeSums {
         try {
           sums = sumsOfRotorLevels(rotorLevelsFor(oscillators_[k], kT), sigmaOf(oscillators_[k]), kT);
         } catch (const Error& refusal) {
-          throw Error(k, refusal.reason());
+          throw inSumsWords(k, refusal, temperature);
         }
       } else {
         sums = sumsOf(oscillators_[k], kT, options_.cancelled);
@@ -314,7 +327,8 @@ class MoleculeSums {
   // before the first sum rather than at the temperature that first passes.
   void checkWork(std::span<const double> temperatures) const {
     if (temperatures.empty()) return;
-    const double hottest = wavenumbersPerKelvin * *std::max_element(temperatures.begin(), temperatures.end());
+    const double hottestKelvin = *std::max_element(temperatures.begin(), temperatures.end());
+    const double hottest = wavenumbersPerKelvin * hottestKelvin;
     for (std::size_t k = 0; k < oscillators_.size(); ++k) {
       const Oscillator& rotor = oscillators_[k];
       if (!isRotor(rotor) || std::holds_alternative<HinderedRotor>(rotor)) continue;
@@ -325,7 +339,7 @@ class MoleculeSums {
       try {
         static_cast<void>(rotorLevelsFor(rotor, hottest));
       } catch (const Error& refusal) {
-        throw Error(k, refusal.reason());
+        throw inSumsWords(k, refusal, hottestKelvin);
       }
     }
     double work = 0;
@@ -335,7 +349,7 @@ class MoleculeSums {
         try {
           work += termsOf(oscillators_[k], kT);
         } catch (const Error& refusal) {
-          throw Error(k, refusal.reason());
+          throw inSumsWords(k, refusal, temperature);
         }
       }
       if (work <= static_cast<double>(options_.maxWork)) continue;

@@ -205,6 +205,16 @@ TEST(Vibthermo, RefusesWithStatus) {
     std::string errors;
   } cases[] = {
       {"1000\n", {"--temperatures", "0", "mol.txt"}, 1, "vibthermo: --temperatures: the temperature 0 is not > 0\n"},
+      // The sums have no top: their levels reach 60 kT, and a refusal says so.
+      {"top A=6 B=0.00001\n",
+       {"--temperatures", "300,3000,1000", "mol.txt"},
+       1,
+       "vibthermo: mol.txt:1: the rotor has more than 2097152 levels below 60 kT at 3000 K: its constants are those "
+       "of a classical rotor\n"},
+      {"hindered B=0.001 V0=1 fold=300\n",
+       {"--temperatures", "300", "mol.txt"},
+       1,
+       "vibthermo: mol.txt:1: the hindered rotor's levels below 60 kT at 300 K need more than 1001 basis functions\n"},
       // Every temperature's sums are estimated before the first is made.
       {"levels 100 200 300\n",
        {"--temperatures", "100,200,300", "--max-work", "20", "mol.txt"},
