@@ -1,5 +1,7 @@
-// The molecule reader (a molecule file or an output) on any bytes, and the count of what it takes on a
-// small grid: no undefined behaviour, no crash, only refusals.
+// The molecule reader (a molecule file or an output) on any bytes, the count of what it takes on a small grid
+// and its thermochemistry at a cold and a hot temperature: no undefined behaviour, no crash, only refusals,
+// and every value written finite.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "vibcnt/molecule.h"
 #include "vibcnt/state_count.h"
+#include "vibcnt/thermo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vibcnt;
@@ -42,6 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const Error&) {
   } catch (const GridTooLarge&) {
+  }
+  ThermoOptions options;
+  options.mass = molecule.mass;
+  options.electronic = molecule.electronicDegeneracy;
+  options.maxWork = 1'000'000;
+  const double temperatures[] = {50, 3000};
+  try {
+    const Thermochemistry table = thermo(molecule.oscillators, temperatures, options);
+    for (const auto* column : {&table.q, &table.enthalpy, &table.entropy, &table.heatCapacity, &table.gibbs}) {
+      if (column->size() != 2) std::abort();
+      for (const double value : *column) {
+        if (!std::isfinite(value)) std::abort();
+      }
+    }
+  } catch (const Error& refusal) {
+    if (refusal.what()[0] == '\0') std::abort();
   }
   return 0;
 }

@@ -15,7 +15,7 @@ for fuzzer in decimal molecule; do
   cp "$here/corpus/$fuzzer"/* "$work/$fuzzer/"
   echo "fuzzing the $fuzzer reader for $seconds s"
   if ! (cd "$work" && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$build/tests/fuzz/${fuzzer}_fuzzer" \
-    -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -max_total_time="$seconds" -max_len=4096 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
     "$work/$fuzzer" >"$work/$fuzzer.log" 2>&1); then
     tail -n 40 "$work/$fuzzer.log"
     for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
