@@ -51,6 +51,10 @@ class MoleculeReading {
       firstRefusal_ = refusal;
       return;
     }
+    if (file_.oscillators.size() > maxMoleculeOscillators) {
+      throw MoleculeReadError(number, "the molecule passes " + std::to_string(maxMoleculeOscillators) +
+                                          " oscillators, the most a molecule may have");
+    }
     if (!file_.oscillators.empty() || file_.mass || file_.electronicLine != 0) isFile_ = true;
   }
 

@@ -125,6 +125,10 @@ void OutputReader::takeRotationalConstants(std::string_view text, std::string_vi
 void OutputReader::takeFrequency(Decimal frequency, std::size_t number) {
   // The job must be seen to end after its last mode.
   ended_ = false;
+  if (frequencies_.size() == maxMoleculeOscillators) {
+    throw MoleculeReadError(
+        number, "the output passes " + std::to_string(maxMoleculeOscillators) + " modes, the most a molecule may have");
+  }
   frequencies_.emplace_back(frequency, number);
 }
 

@@ -110,6 +110,12 @@ class VIBCNT_API MoleculeReadError : public std::runtime_error {
 // whole, and a line longer than this is refused (as /dev/zero's first is).
 inline constexpr std::size_t maxMoleculeLineBytes = std::size_t{1} << 20;
 
+// The most oscillators a molecule read may have (a degeneracy counts one):
+// a protein's modes are well below it, and each is held with its line, so
+// that a file of more is refused at the line that passes it, not by the
+// memory its reading would take.
+inline constexpr std::size_t maxMoleculeOscillators = 1'000'000;
+
 // Reads a molecule from a descriptor, which stays open, a line at a time.
 // Throws MoleculeReadError. A molecule of no oscillator is refused, unless
 // it has a mass: an atom.

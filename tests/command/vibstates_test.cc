@@ -401,6 +401,17 @@ TEST(Vibstates, SmallRefusalsAndNotices) {
   EXPECT_NE(huge.console.find("\n178,2.129352868368807,0.50892754980134,,,,,\n"), std::string::npos);
   EXPECT_EQ(huge.errors.substr(huge.errors.find('\n') + 1),
             "vibstates: past the largest double (1.8e308) the counts are left empty: from 178 cm-1\n");
+  // A molecule has at most a million oscillators: a file of more is refused
+  // at the line that passes it, before its reading takes the memory.
+  std::string line;
+  for (int k = 0; k < 200000; ++k) line += "1000 ";
+  line += '\n';
+  std::string million;
+  for (int k = 0; k < 6; ++k) million += line;
+  const ProgramRun many = runVibstates(folder, million, {"--top", "100", "mol.txt"});
+  EXPECT_EQ(many.exitStatus, 1);
+  EXPECT_EQ(many.errors,
+            "vibstates: mol.txt:6: the molecule passes 1000000 oscillators, the most a molecule may have\n");
   // A printed symmetry number of 0 is none: 1 is taken, and said.
   std::string output = readFile(fixtures + "/water_freq.log");
   output.replace(output.find("Rotational symmetry number  2."), 30, "Rotational symmetry number  0.");
