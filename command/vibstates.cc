@@ -36,17 +36,22 @@ Decimal shortestWithin(Decimal level, Decimal bound) {
 }
 
 // --levels: each oscillator's levels from its ground level up to the top,
-// numbered from 1 in file order.
+// numbered from 1 in file order. Every oscillator is solved once before
+// anything is written, so that a refusal leaves no table, and again as its
+// rows are written: one oscillator's levels are held at a time, however
+// many the molecule has.
 int writeLevels(const CommandLine& line, const Molecule& molecule, const std::string& inputName, const Grid& grid) {
-  std::vector<OscillatorLevels> levels;
+  const auto levelsAt = [&](std::size_t k) {
+    if (isClassical(molecule.oscillators[k])) return OscillatorLevels{};
+    return levelsOf(molecule.oscillators[k], grid.top, grid.topUnit);
+  };
+  std::vector<std::size_t> firstRow{0};
   for (std::size_t k = 0; k < molecule.oscillators.size(); ++k) {
     if (isClassical(molecule.oscillators[k])) {
       report(name, inputName + ":" + std::to_string(molecule.lines[k]) + ": a classical rotor has no levels to list");
-      levels.emplace_back();
-      continue;
     }
     try {
-      levels.push_back(levelsOf(molecule.oscillators[k], grid.top, grid.topUnit));
+      firstRow.push_back(firstRow.back() + levelsAt(k).energies.size());
       if (const auto* hindered = std::get_if<HinderedRotor>(&molecule.oscillators[k])) {
         std::string said = inputName;
         said.append(":").append(std::to_string(molecule.lines[k])).append(": zero-point energy ");
@@ -59,20 +64,20 @@ int writeLevels(const CommandLine& line, const Molecule& molecule, const std::st
       return refused;
     }
   }
-  // The rows of every oscillator in turn, indexed as one run.
-  std::vector<std::pair<std::size_t, std::size_t>> rows;
-  for (std::size_t k = 0; k < levels.size(); ++k) {
-    for (std::size_t i = 0; i < levels[k].energies.size(); ++i) rows.emplace_back(k, i);
-  }
+  // The rows are asked in order: the oscillator whose levels are held
+  // moves on as they pass its last.
+  std::size_t held = 0;
+  OscillatorLevels levels = molecule.oscillators.empty() ? OscillatorLevels{} : levelsAt(0);
   return writeRows(
-      name, line, "oscillator,E (cm-1),degeneracy\n", rows.size(), 1, [&](std::string& out, std::size_t row) {
-        const auto [k, i] = rows[row];
-        out += std::to_string(k + 1);
+      name, line, "oscillator,E (cm-1),degeneracy\n", firstRow.back(), 1, [&](std::string& out, std::size_t row) {
+        while (row >= firstRow[held + 1]) levels = levelsAt(++held);
+        const std::size_t i = row - firstRow[held];
+        out += std::to_string(held + 1);
         out += ',';
-        out += toString(shortestWithin(levels[k].energies[i], levels[k].bounds[i]));
+        out += toString(shortestWithin(levels.energies[i], levels.bounds[i]));
         out += ',';
-        if (!appendExactQuotient(out, levels[k].states[i], levels[k].divisor)) {
-          appendShortest(out, static_cast<double>(levels[k].states[i]) / static_cast<double>(levels[k].divisor));
+        if (!appendExactQuotient(out, levels.states[i], levels.divisor)) {
+          appendShortest(out, static_cast<double>(levels.states[i]) / static_cast<double>(levels.divisor));
         }
         out += '\n';
       });
