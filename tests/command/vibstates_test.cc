@@ -766,6 +766,27 @@ TEST(Vibstates, RefusesWhatTheMemoryLimitsCannotHold) {
   }
 }
 
+// --levels holds one oscillator's levels at a time: fifty ladders of 40001
+// levels each, two million rows, fit in a memory that could not hold them
+// all at once.
+TEST(Vibstates, ListsTheLevelsOfManyLaddersInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  std::string molecule;
+  for (int k = 0; k < 50; ++k) molecule += "harmonic 1\n";
+  TemporaryDirectory folder;
+  RunOptions limited;
+  limited.addressSpaceLimit = 80000L << 10;
+  const ProgramRun run =
+      runVibstates(folder, molecule, {"--levels", "--top", "40000", "-o", "levels.csv", "mol.txt"}, limited);
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  const std::string table = readFile(folder.path + "/levels.csv");
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 50 * 40001);
+  EXPECT_EQ(table.substr(0, 43), "oscillator,E (cm-1),degeneracy\n1,0,1\n1,1,1\n");
+  EXPECT_EQ(table.substr(table.rfind("\n50,39999,")), "\n50,39999,1\n50,40000,1\n");
+}
+
 TEST(Vibstates, NamesStandardInputAndAnUnreadableFile) {
   TemporaryDirectory folder;
   writeFile(folder.path + "/in.txt", "100\n0\n");
