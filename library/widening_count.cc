@@ -1,7 +1,9 @@
 #include "library/widening_count.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -360,6 +362,32 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
 
 namespace {
 
+// A lower bound on log2 of the states of the fullest cell, from the
+// harmonic ladders alone: with s quanta q_i (cells, each copy one) on cells
+// 0 ... T, every point of the simplex sum x_i q_i <= T - sum q_i lies in the
+// unit cube of a counted state, so G(T) >= (T - sum q_i)^s / (s! prod q_i),
+// and one of the T + 1 cells holds at least G(T) / (T + 1). The other
+// ladders only add states. -infinity where the bound says nothing.
+double leastLog2OfFullestCell(const MoleculeOnCells& molecule, std::size_t size) {
+  long double quanta = 0;
+  long double logProduct = 0;
+  long double s = 0;
+  for (const CellLadder& ladder : molecule.ladders) {
+    if (!ladder.harmonic || ladder.quantum < 1) continue;
+    const auto copies = static_cast<long double>(ladder.copies);
+    quanta += copies * static_cast<long double>(ladder.quantum);
+    logProduct += copies * std::log(static_cast<long double>(ladder.quantum));
+    s += copies;
+  }
+  const auto top = static_cast<long double>(size) - 1;
+  if (s == 0 || !(top - quanta > 1)) return -std::numeric_limits<double>::infinity();
+  // ln s! at most s ln s - s + ln(2 pi s) / 2 + 1 / (12 s) (Robbins), so
+  // that the bound stays a lower one.
+  const long double logFactorial = s * std::log(s) - s + std::log(2 * 3.14159265358979323846L * s) / 2 + 1 / (12 * s);
+  const long double logBound = s * std::log(top - quanta) - logFactorial - logProduct - std::log(top + 1);
+  return static_cast<double>(logBound / std::log(2.0L));
+}
+
 CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
                         std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled) {
   // The plan in 64ths of a byte a cell: the states and block sums of every
@@ -368,16 +396,32 @@ CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const
     const Count blockSumBytes = Count{16} * 64 / sumBlock;
     return countsHeld * (width * 64 + blockSumBytes) + (ladders ? width * 64 : 0);
   };
-  CellCount count;
-  budget.check(plan(4));
-  if (auto cells = countInCells<std::uint32_t>(molecule, size, true, cancelled)) {
-    finishSums(count, std::move(*cells));
-    return count;
+  // The widths a cell is sure to pass are neither tried nor allowed to
+  // pass the budget: the memory of the width the count will reach is
+  // refused before any work, not after the narrower attempts. The margin
+  // covers the logarithms' rounding many times over.
+  const double least = leastLog2OfFullestCell(molecule, size) - 0.01;
+  const bool past32 = least >= 32;
+  const bool past64 = least >= 64;
+  const bool past128 = least >= 128;
+  if (past128) {
+    budget.check(plan(16) + Count{countsHeld} * 16 * 64);
+  } else {
+    budget.check(plan(past64 ? 16 : past32 ? 8 : 4));
   }
-  budget.check(plan(8));
-  if (auto cells = countInCells<std::uint64_t>(molecule, size, true, cancelled)) {
-    finishSums(count, std::move(*cells));
-    return count;
+  CellCount count;
+  if (!past32) {
+    if (auto cells = countInCells<std::uint32_t>(molecule, size, true, cancelled)) {
+      finishSums(count, std::move(*cells));
+      return count;
+    }
+  }
+  if (!past64) {
+    budget.check(plan(8));
+    if (auto cells = countInCells<std::uint64_t>(molecule, size, true, cancelled)) {
+      finishSums(count, std::move(*cells));
+      return count;
+    }
   }
   budget.check(plan(16));
   finishSums(count, std::move(*countInCells<Count>(molecule, size, false, cancelled)));

@@ -747,6 +747,13 @@ TEST(Vibstates, RefusesWhatTheMemoryLimitsCannotHold) {
        200000L << 10,
        "vibstates: --top: a grid of 100000001 cells needs 425000004 bytes, more than the 204800000 bytes of the "
        "address-space limit (ulimit -v)\n"},
+      // Six oscillators to 10^8 cells fill a cell past 2^64: the 128-bit
+      // count's memory is refused before the narrower widths are tried.
+      {"a count that must reach 128 bits",
+       {"--top", "1e8", "six.txt"},
+       1200000L << 10,
+       "vibstates: --top: a grid of 100000001 cells needs 1625000016 bytes, more than the 1228800000 bytes of the "
+       "address-space limit (ulimit -v)\n"},
       {"a ladder of a level a cell past what the system gives",
        {"--top", "1e8", "mol.txt"},
        1500000L << 10,
@@ -758,7 +765,13 @@ TEST(Vibstates, RefusesWhatTheMemoryLimitsCannotHold) {
     TemporaryDirectory folder;
     RunOptions options;
     options.addressSpaceLimit = c.addressSpace;
+    writeFile(folder.path + "/six.txt", "100 200 300 400 500 600\n");
+    const auto start = std::chrono::steady_clock::now();
     const ProgramRun run = runVibstates(folder, "morse 1 0\n", c.arguments, options);
+    // Refused before its work: the narrower counts it once tried took seconds.
+    if (c.arguments.back() == "six.txt") {
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
     EXPECT_TRUE(run.exited) << "signal " << run.terminatingSignal;
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.errors, c.errors);
