@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,14 +78,16 @@ TEST(Vibrrkm, BarrierOffTheCellsWidensTheBracket) {
 }
 
 TEST(Vibrrkm, TransitionStateLosesItsReactionCoordinateAndNoMore) {
-  const std::string fixtures = VIBCNT_FIXTURES;
+  // Named through a link in the run's folder, whole in the message.
+  const std::string fixtures = "fixtures";
   TemporaryDirectory folder;
+  std::filesystem::create_directory_symlink(VIBCNT_FIXTURES, folder.path + "/fixtures");
   const ProgramRun run =
       runVibrrkm(folder, "1000 2000 3000\n", "",
                  {"--barrier", "500", "--top", "5000", "--step", "1000", "r.txt", fixtures + "/formyl_ts.out"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.errors, "vibrrkm: " + fixtures + "/formyl_ts.out:16: left out the imaginary mode of -512.33 cm-1\n");
-  std::string twice = readFile(fixtures + "/formyl_ts.out");
+  std::string twice = readFile(folder.path + "/fixtures/formyl_ts.out");
   twice.replace(twice.find("   7:      1100.40 cm**-1"), 25, "   7:      -100.40 cm**-1");
   writeFile(folder.path + "/two.out", twice);
   const ProgramRun refused =

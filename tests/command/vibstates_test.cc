@@ -95,7 +95,9 @@ TEST(Vibstates, ReadsTheMoleculeAsChemistsWriteIt) {
 // the last calculation's, the zero modes left out, scaled where asked, an
 // imaginary mode refused with the way to leave it out.
 TEST(Vibstates, ReadsGaussianAndOrcaOutputsAsTheirFrequencies) {
-  const std::string fixtures = VIBCNT_FIXTURES;
+  // Named through a link in the run's folder: a message names a file as it
+  // is given, and a long path is cut in its middle.
+  const std::string fixtures = "fixtures";
   const struct {
     std::string output;
     std::vector<std::string> options;
@@ -114,6 +116,7 @@ TEST(Vibstates, ReadsGaussianAndOrcaOutputsAsTheirFrequencies) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output + (c.options.empty() ? "" : " " + c.options[0]));
     TemporaryDirectory folder;
+    std::filesystem::create_directory_symlink(VIBCNT_FIXTURES, folder.path + "/fixtures");
     std::vector<std::string> arguments = {"--cell", "0.01", "--top", "10000", "--step", "250"};
     const std::vector<std::string> grid = arguments;
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -129,6 +132,7 @@ TEST(Vibstates, ReadsGaussianAndOrcaOutputsAsTheirFrequencies) {
     EXPECT_NE(read.console.find("\n10000,"), std::string::npos);
   }
   TemporaryDirectory folder;
+  std::filesystem::create_directory_symlink(VIBCNT_FIXTURES, folder.path + "/fixtures");
   const ProgramRun transitionState = runVibstates(folder, "", {"--top", "1000", fixtures + "/formyl_ts.out"});
   EXPECT_EQ(transitionState.exitStatus, 1);
   EXPECT_EQ(transitionState.errors, "vibstates: " + fixtures +

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,8 +136,10 @@ TEST(Vibthermo, EachTemperatureIsSummedOnItsOwn) {
 // 188.83 (harmonic against the true, anharmonic molecule); in calories the
 // same numbers over 4.184.
 TEST(Vibthermo, AnOutputGivesItsMassRotationAndFrequencies) {
-  const std::string output = std::string(VIBCNT_FIXTURES) + "/water_freq.log";
+  // Named through a link in the run's folder, whole in the message.
+  const std::string output = "fixtures/water_freq.log";
   TemporaryDirectory folder;
+  std::filesystem::create_directory_symlink(VIBCNT_FIXTURES, folder.path + "/fixtures");
   const ProgramRun si = runVibthermo(folder, "", {"--temperatures", "298.15,300:500:100", output});
   EXPECT_EQ(si.exitStatus, 0);
   EXPECT_EQ(si.errors, "vibthermo: " + output + ": the mass 18.01056 amu taken for the translation\n" +

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,7 +139,8 @@ TEST(Vibtst, RefusesWithStatus) {
 
 // What a chemist gets wrong is said, and the run goes on.
 TEST(Vibtst, NoticesABarrierWithoutItsUnitAndATransitionStateLikeAMinimum) {
-  const std::string fixtures = VIBCNT_FIXTURES;
+  // Named through a link in each run's folder, whole in the message.
+  const std::string fixtures = "fixtures";
   const struct {
     std::vector<std::string> arguments;
     std::string notice;
@@ -160,6 +162,7 @@ TEST(Vibtst, NoticesABarrierWithoutItsUnitAndATransitionStateLikeAMinimum) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[1]);
     TemporaryDirectory folder;
+    std::filesystem::create_directory_symlink(VIBCNT_FIXTURES, folder.path + "/fixtures");
     auto files = molecules;
     files.emplace_back("three.txt", "1000\n");
     std::vector<std::string> arguments = c.arguments;

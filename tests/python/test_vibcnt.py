@@ -628,10 +628,12 @@ def test_classical_rotor_partition_function_is_the_quantum_one_when_hot():
 @pytest.mark.parametrize("name,imaginary", [("water_freq.log", "refuse"), ("water_freq.out", "refuse"),
                                             ("formyl_ts.out", "drop")])
 @pytest.mark.parametrize("rotation", ["auto", "none"])
-def test_thermo_of_an_output_is_vibthermos_to_the_bit(name, imaginary, rotation):
+def test_thermo_of_an_output_is_vibthermos_to_the_bit(name, imaginary, rotation, monkeypatch):
     """One molecule, one answer: the module takes an output's mass and
     rotation as the command does, says the same, and gives the same doubles."""
-    path = os.path.join(FIXTURES, name)
+    # Named from its folder, as a short name reaches a message whole.
+    monkeypatch.chdir(FIXTURES)
+    path = name
     temperatures = "50,298.15,1000"
     run = subprocess.run([VIBTHERMO, "--temperatures", temperatures, "--imaginary", imaginary, "--rotation", rotation,
                           path], capture_output=True, text=True, check=True)
