@@ -357,13 +357,31 @@ void ConsoleWindow::askForPlotFile() {
   openCentred(dialog);
 }
 
+void ConsoleWindow::saveAsked(const QString& chosen, const QString& path, const std::function<void()>& save) {
+  if (path == chosen || !QFileInfo::exists(path)) {
+    save();
+    return;
+  }
+  auto* ask = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                              tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                              QMessageBox::Yes | QMessageBox::No, this);
+  ask->setDefaultButton(QMessageBox::No);
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  connect(ask, &QMessageBox::finished, this, [save](int answer) {
+    if (answer == QMessageBox::Yes) save();
+  });
+  openCentred(ask);
+}
+
 void ConsoleWindow::savePlotTo(QString path) {
 #if VIBCNT_WITH_PLOT
   // Always PNG, as the menu says: a name of another kind gets .png too.
-  path = withSuffix(path, QStringLiteral("png"), true);
-  if (QString why; !plot_->saveAsPng(path, &why)) {
-    showFailure(tr("The plot could not be saved to %1: %2").arg(path, why));
-  }
+  const QString written = withSuffix(path, QStringLiteral("png"), true);
+  saveAsked(path, written, [this, written] {
+    if (QString why; !plot_->saveAsPng(written, &why)) {
+      showFailure(tr("The plot could not be saved to %1: %2").arg(written, why));
+    }
+  });
 #else
   (void)path;
 #endif
@@ -381,9 +399,11 @@ void ConsoleWindow::askForResultsFile() {
 
 void ConsoleWindow::saveResultsTo(const QString& chosen) {
   const QString path = withSuffix(chosen, QStringLiteral("csv"), false);
-  if (QString why; !copyWholeFile(resultsPath_, path, &why)) {
-    showFailure(tr("The results could not be saved to %1: %2").arg(path, why));
-  }
+  saveAsked(chosen, path, [this, path] {
+    if (QString why; !copyWholeFile(resultsPath_, path, &why)) {
+      showFailure(tr("The results could not be saved to %1: %2").arg(path, why));
+    }
+  });
 }
 
 void ConsoleWindow::showChild(QMdiSubWindow* child) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QIcon>
@@ -73,7 +74,8 @@ class ConsoleWindow : public QMainWindow {
 
   // Saves the plot to `path` (".png" added when it has no suffix) or the
   // results to `path`, as the File menu's dialogs do once a name is chosen;
-  // a failure is shown in a box that says why.
+  // where the suffix added names a file that is there, a box asks before it
+  // is replaced; a failure is shown in a box that says why.
   void savePlotTo(QString path);
   void saveResultsTo(const QString& chosen);
 
@@ -108,6 +110,10 @@ class ConsoleWindow : public QMainWindow {
   void askForPlotFile();
   void askForResultsFile();
   void showFailure(const QString& text);
+  // Runs `save` once the file it writes, `path`, may be replaced: at once
+  // where it is the name chosen (the file dialog asked about that one) or
+  // no file has its name, after Yes in a box otherwise.
+  void saveAsked(const QString& chosen, const QString& path, const std::function<void()>& save);
   void showChild(QMdiSubWindow* child);
   void arrange(Arrangement arrangement);
   void arrangeAgain();

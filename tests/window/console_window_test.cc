@@ -707,6 +707,10 @@ TEST(Window, SavesCopyWholeFilesOrSayWhy) {
   TemporaryDirectory directory;
   ASSERT_EQ(::mkdir((directory.path + "/closed").c_str(), 0555), 0);
   ASSERT_EQ(::chmod(directory.path.c_str(), 0777), 0);
+  writeFile(directory.path + "/earlier.csv", "earlier\n");
+  writeFile(directory.path + "/old.jpg.png", "earlier\n");
+  ASSERT_EQ(::chmod((directory.path + "/earlier.csv").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod((directory.path + "/old.jpg.png").c_str(), 0666), 0);
   // A folder that refuses writing refuses only those without privileges.
   const bool unprivileged = unreachableWithoutPrivileges("", directory.path).empty();
   const WindowRun run = runScenario(directory.path, unprivileged, true, [unprivileged](Scenario& s) {
@@ -727,9 +731,25 @@ TEST(Window, SavesCopyWholeFilesOrSayWhy) {
       s.click(failed, QMessageBox::Ok);
       s.waitFor([&] { return failedBox.isNull(); });
     }
+    // The dialog asked about the name typed; the file really written, with
+    // its suffix added, is asked about before it is replaced: No keeps it.
+    const auto answer = [&](const std::string& key, QMessageBox::StandardButton which) {
+      QMessageBox* ask = s.waitForBox();
+      s.noteBox(key, ask);
+      const QPointer<QMessageBox> askBox = ask;
+      s.click(ask, which);
+      s.waitFor([&] { return askBox.isNull(); });
+    };
+    s.window.saveResultsTo("earlier");
+    answer("results.ask", QMessageBox::No);
 #if VIBCNT_WITH_PLOT
     s.window.savePlotTo("picture");
     s.window.savePlotTo("photo.jpg");
+    s.window.savePlotTo("old.jpg");
+    answer("plot.no", QMessageBox::No);
+    s.note("plot.kept", QString::fromStdString(readFile("old.jpg.png")));
+    s.window.savePlotTo("old.jpg");
+    answer("plot.yes", QMessageBox::Yes);
     s.window.savePlotTo("missing/picture.png");
     QMessageBox* failed = s.waitForBox();
     s.note("plot.failed", failed != nullptr ? failed->text() : "no box");
@@ -748,7 +768,14 @@ TEST(Window, SavesCopyWholeFilesOrSayWhy) {
   }
   // Nothing of a failed save is left: no file, no temporary one.
   EXPECT_EQ(::rmdir((directory.path + "/closed").c_str()), 0) << "the folder should still be empty";
+  EXPECT_EQ(run["results.ask.text"], "earlier.csv already exists.|Do you want to replace it?");
+  EXPECT_EQ(run["results.ask.buttons"], "No,Yes");
+  EXPECT_EQ(run["results.ask.default"], "No");
+  EXPECT_EQ(readFile(directory.path + "/earlier.csv"), "earlier\n");
 #if VIBCNT_WITH_PLOT
+  EXPECT_EQ(run["plot.no.text"], "old.jpg.png already exists.|Do you want to replace it?");
+  EXPECT_EQ(run["plot.kept"], "earlier");
+  EXPECT_EQ(readFile(directory.path + "/old.jpg.png").substr(1, 3), "PNG");
   EXPECT_EQ(readFile(directory.path + "/picture.png").substr(1, 3), "PNG");
   EXPECT_EQ(readFile(directory.path + "/photo.jpg.png").substr(1, 3), "PNG");
   EXPECT_NE(::access((directory.path + "/photo.jpg").c_str(), F_OK), 0) << "PNG data under a .jpg name";
