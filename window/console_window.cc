@@ -36,6 +36,7 @@
 #include "output/results_reader.h"
 #include "vibcnt/version.h"
 #include "window/dialog_placement.h"
+#include "window/elided_label.h"
 #include "window/file_copy.h"
 #include "window/window_destroyed.h"
 
@@ -120,7 +121,7 @@ ConsoleWindow::ConsoleWindow(const QString& title)
       plot_(nullptr),
       plotWindow_(nullptr),
       stateLabel_(new QLabel),
-      resultsLabel_(new QLabel),
+      resultsLabel_(new ElidedLabel),
       exitAction_(nullptr),
       pauseAction_(nullptr),
       resumeAction_(nullptr),
@@ -333,7 +334,7 @@ void ConsoleWindow::showResults(const QString& resultsText) {
 
 void ConsoleWindow::showResultsWritten(const QString& path) {
   resultsPath_ = path;
-  resultsLabel_->setText(tr("Results: %1").arg(path));
+  resultsLabel_->setFullText(tr("Results: %1").arg(path));
   saveResultsAction_->setEnabled(true);
 }
 

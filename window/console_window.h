@@ -20,6 +20,7 @@ class QPlainTextEdit;
 
 namespace vibcnt::program {
 
+class ElidedLabel;
 class ResultsPlot;
 class WindowDestroyedWatch;
 
@@ -54,7 +55,7 @@ class ConsoleWindow : public QMainWindow {
   // The status bar's text: the state, and the records shown so far beside it.
   QLabel* stateLabel() const { return stateLabel_; }
   const QString& state() const { return state_; }
-  QLabel* resultsLabel() const { return resultsLabel_; }
+  ElidedLabel* resultsLabel() const { return resultsLabel_; }
   QAction* exitAction() const { return exitAction_; }
   QAction* pauseAction() const { return pauseAction_; }
   QAction* resumeAction() const { return resumeAction_; }
@@ -128,7 +129,7 @@ class ConsoleWindow : public QMainWindow {
   QMdiSubWindow* plotWindow_;
   QLabel* stateLabel_;
   QString state_;
-  QLabel* resultsLabel_;
+  ElidedLabel* resultsLabel_;
   QAction* exitAction_;
   QAction* pauseAction_;
   QAction* resumeAction_;

@@ -38,6 +38,7 @@
 #include "vibcnt/version.h"
 #include "window/console_window.h"
 #include "window/dialog_placement.h"
+#include "window/elided_label.h"
 #if VIBCNT_WITH_PLOT
 #include <QCategoryAxis>
 #include <QChart>
@@ -509,7 +510,12 @@ TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
     QMessageBox* end = s.waitForBox();
     s.note("end.state", s.state());
     s.note("end.status", s.window.stateLabel()->text());
-    s.note("end.results", s.window.resultsLabel()->text());
+    s.note("end.results", s.window.resultsLabel()->fullText());
+    s.note("end.tooltip", s.window.resultsLabel()->toolTip());
+    // A frame too narrow for the path shows both its ends, cut between.
+    s.window.resize(420, s.window.height());
+    s.waitFor([&] { return s.window.resultsLabel()->text() != s.window.resultsLabel()->fullText(); });
+    s.note("narrow.results", s.window.resultsLabel()->text());
     menuState("finished");
     s.click(end, QMessageBox::Yes);
     s.waitForTheEnd();
@@ -528,6 +534,11 @@ TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
   // One text, one gap each side of the dash.
   EXPECT_EQ(run["end.status"], "Finished \u2014 128 of 128 records");
   EXPECT_EQ(run["end.results"], "Results: " + directory.path + "/statedens.csv");
+  EXPECT_EQ(run["end.tooltip"], run["end.results"]);
+  const std::string narrow = run["narrow.results"];
+  EXPECT_EQ(narrow.rfind("Results: ", 0), 0U) << narrow;
+  EXPECT_NE(narrow.find("\u2026"), std::string::npos) << narrow;
+  EXPECT_EQ(narrow.substr(narrow.size() - 8), "dens.csv") << narrow;
 }
 
 // Ctrl+Q quits as File > Exit does: before the end of the count with
