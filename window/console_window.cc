@@ -35,6 +35,7 @@
 #include "output/progress_record_reader.h"
 #include "output/results_reader.h"
 #include "vibcnt/version.h"
+#include "window/about_box.h"
 #include "window/dialog_placement.h"
 #include "window/elided_label.h"
 #include "window/file_copy.h"
@@ -265,8 +266,8 @@ void ConsoleWindow::makeMenus() {
 }
 
 void ConsoleWindow::showAbout() {
-  auto* about = new QMessageBox(
-      QMessageBox::Information, tr("About %1").arg(windowTitle()),
+  auto* about = new AboutBox(
+      tr("About %1").arg(windowTitle()),
       tr("%1 %2\n\nThe windowed form of vibcnt, which counts the vibrational states of a built-in molecule of %3 "
          "harmonic modes by the direct count on a grid of %4 cm-1 bins, and writes the density of states N(E) and "
          "the sum of states G(E) from 0 to %5 cm-1 to statedens.csv.\n\nThe modes (cm-1): %6.")
@@ -275,12 +276,7 @@ void ConsoleWindow::showAbout() {
           .arg(facts::binWidth)
           .arg(facts::topWavenumber)
           .arg(modeList()),
-      QMessageBox::Ok, this);
-  about->setDetailedText(modeTable());
-  // The table's columns line up only in a font of one pitch.
-  for (QTextEdit* details : about->findChildren<QTextEdit*>()) {
-    details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  }
+      modeTable(), this);
   about->setIconPixmap(windowIcon().pixmap(64, 64));
   about->setAttribute(Qt::WA_DeleteOnClose);
   openCentred(about);

@@ -837,6 +837,32 @@ TEST(Window, AboutNamesTheModes) {
       }
     }
     s.note("details.font", pitches.join(","));
+    // Its details open tall enough for the whole table, and the box
+    // resizes as a window does.
+    if (about != nullptr) {
+      for (QAbstractButton* button : about->buttons()) {
+        if (button->text().contains("Details")) button->click();
+      }
+      QTextEdit* table = about->findChild<QTextEdit*>();
+      s.waitFor([&] { return table != nullptr && table->isVisible(); });
+      QApplication::processEvents();
+      const int lines = table->document()->blockCount();
+      const int room = table->viewport()->height() / QFontMetrics(table->font()).lineSpacing();
+      s.note("details.lines", QString::number(lines));
+      s.note("details.room", QString::number(room));
+      const QSize before = about->size();
+      about->resize(before.width() + 120, before.height() + 80);
+      QApplication::processEvents();
+      s.note("resized", about->size() == QSize(before.width() + 120, before.height() + 80)
+                            ? "yes"
+                            : QString("no %1x%2 from %3x%4 max %5x%6")
+                                  .arg(about->width())
+                                  .arg(about->height())
+                                  .arg(before.width())
+                                  .arg(before.height())
+                                  .arg(about->maximumWidth())
+                                  .arg(about->maximumHeight()));
+    }
     ::_exit(0);
   });
   ASSERT_EQ(run.exitStatus, 0);
@@ -852,6 +878,8 @@ TEST(Window, AboutNamesTheModes) {
   EXPECT_NE(details.find("|   1   111           1    55                         110|"), std::string::npos) << details;
   EXPECT_NE(details.find("|  15  3373           1  1686                        3372|"), std::string::npos) << details;
   EXPECT_EQ(run["details.font"], "fixed") << "the table's columns line up";
+  EXPECT_GE(std::stoi(run["details.room"]), std::stoi(run["details.lines"])) << "every line of the table in view";
+  EXPECT_EQ(run["resized"], "yes");
 }
 
 // A box stays over the middle of the frame when the frame is placed only
