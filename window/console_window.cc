@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStringList>
@@ -177,6 +178,14 @@ QSize ConsoleWindow::makeChildren(const QIcon& icon) {
   connect(lines, &QScrollBar::rangeChanged, this, [this, lines](int /*minimum*/, int maximum) {
     if (consoleAtEnd_) lines->setValue(maximum);
   });
+  // The records' first and last lines from the keyboard, as in any text view.
+  const auto scrollKey = [this, lines](QKeyCombination keys, bool toEnd) {
+    auto* key = new QShortcut(QKeySequence(keys), console_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, this,
+            [lines, toEnd] { lines->setValue(toEnd ? lines->maximum() : lines->minimum()); });
+  };
+  scrollKey(Qt::CTRL | Qt::Key_Home, false);
+  scrollKey(Qt::CTRL | Qt::Key_End, true);
   graphicWindow_ = mdiArea_->addSubWindow(console_);
   graphicWindow_->setWindowTitle(QStringLiteral("Graphic1"));
   graphicWindow_->setWindowIcon(icon);
@@ -247,11 +256,32 @@ void ConsoleWindow::makeMenus() {
   QMenu* window = menuBar()->addMenu(tr("&Window"));
   addCommand(window, tr("&Cascade"), this, [this] { arrange(Arrangement::cascaded); });
   addCommand(window, tr("&Tile"), this, [this] { arrange(Arrangement::tiled); });
+  // The active child closed (hidden, as its own close button hides it):
+  // Ctrl+W, and Ctrl+F4 as on other desktops. The children's own menus
+  // give up the keys, which would otherwise be taken twice and do nothing.
+  closeChildAction_ = addCommand(window, tr("C&lose"), this, [this] {
+    if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) active->close();
+  });
+  closeChildAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+  for (QMdiSubWindow* child : mdiArea_->subWindowList()) {
+    if (QMenu* own = child->systemMenu()) {
+      for (QAction* item : own->actions()) item->setShortcuts({});
+    }
+  }
   window->addSeparator();
-  showGraphicAction_ = addCommand(window, tr("&1 Graphic1"), this, [this] { showChild(graphicWindow_); });
+  // A child shown is checked, and its entry hides it; a hidden or
+  // minimised one it brings back.
+  const auto toggle = [this](QMdiSubWindow* child) {
+    if (child->isVisible() && !child->isMinimized()) {
+      child->close();
+    } else {
+      showChild(child);
+    }
+  };
+  showGraphicAction_ = addCommand(window, tr("&1 Graphic1"), this, [this, toggle] { toggle(graphicWindow_); });
   showGraphicAction_->setCheckable(true);
 #if VIBCNT_WITH_PLOT
-  showPlotAction_ = addCommand(window, tr("&2 Plot"), this, [this] { showChild(plotWindow_); });
+  showPlotAction_ = addCommand(window, tr("&2 Plot"), this, [this, toggle] { toggle(plotWindow_); });
   showPlotAction_->setCheckable(true);
 #endif
   // A child is checked while it is shown, neither hidden nor minimised.

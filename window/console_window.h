@@ -61,6 +61,7 @@ class ConsoleWindow : public QMainWindow {
   QAction* resumeAction() const { return resumeAction_; }
   QAction* showGraphicAction() const { return showGraphicAction_; }
   QAction* showPlotAction() const { return showPlotAction_; }
+  QAction* closeChildAction() const { return closeChildAction_; }
   QAction* statusBarAction() const { return statusBarAction_; }
   QAction* saveResultsAction() const { return saveResultsAction_; }
 
@@ -135,6 +136,7 @@ class ConsoleWindow : public QMainWindow {
   QAction* resumeAction_;
   QAction* showGraphicAction_;
   QAction* showPlotAction_;
+  QAction* closeChildAction_ = nullptr;
   QAction* saveResultsAction_;
   QAction* statusBarAction_ = nullptr;
   // The width of Graphic1 that shows whole records, and the Plot's least.

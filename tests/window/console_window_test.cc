@@ -816,6 +816,51 @@ TEST(Window, TheStatusBarShownIsRemembered) {
   EXPECT_EQ(next["next.checked"], "unchecked");
 }
 
+// The keyboard reaches what the mouse does: Ctrl+Home and Ctrl+End in the
+// records, Ctrl+W and Ctrl+F4 close the active child (Window > Close), and a
+// shown child's Window entry hides it as a hidden one's shows it.
+TEST(Window, TheKeyboardReachesTheRecordsAndTheChildren) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, true, [](Scenario& s) {
+    QMessageBox* end = s.waitForBox();
+    const QPointer<QMessageBox> endBox = end;
+    s.click(end, QMessageBox::No);
+    s.waitFor([&] { return endBox.isNull(); });
+    s.window.activateWindow();
+    s.waitFor([&] { return QApplication::activeWindow() == &s.window; });
+    QScrollBar* lines = s.window.console()->verticalScrollBar();
+    s.window.console()->setFocus();
+    QTest::keyClick(s.window.console(), Qt::Key_Home, Qt::ControlModifier);
+    s.note("home", lines->value() == lines->minimum() && lines->maximum() > 0 ? "first" : "not first");
+    QTest::keyClick(s.window.console(), Qt::Key_End, Qt::ControlModifier);
+    s.note("end", lines->value() == lines->maximum() ? "last" : "not last");
+    s.note("close.keys", s.window.closeChildAction()->shortcuts().isEmpty()
+                             ? "none"
+                             : QKeySequence::listToString(s.window.closeChildAction()->shortcuts()));
+    const auto shown = [](const QMdiSubWindow* child) { return child->isVisible() ? "shown" : "hidden"; };
+    s.window.graphicWindow()->setFocus();
+    QTest::keyClick(s.window.console(), Qt::Key_W, Qt::ControlModifier);
+    s.note("ctrl+w", shown(s.window.graphicWindow()));
+    s.window.showGraphicAction()->trigger();
+    s.note("entry.from.hidden", shown(s.window.graphicWindow()));
+    s.window.showGraphicAction()->trigger();
+    s.note("entry.from.shown", shown(s.window.graphicWindow()));
+    s.window.showGraphicAction()->trigger();
+    s.window.console()->setFocus();
+    QTest::keyClick(s.window.console(), Qt::Key_F4, Qt::ControlModifier);
+    s.note("ctrl+f4", shown(s.window.graphicWindow()));
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["home"], "first");
+  EXPECT_EQ(run["end"], "last");
+  EXPECT_EQ(run["close.keys"], "Ctrl+W; Ctrl+F4");
+  EXPECT_EQ(run["ctrl+w"], "hidden");
+  EXPECT_EQ(run["entry.from.hidden"], "shown");
+  EXPECT_EQ(run["entry.from.shown"], "hidden");
+  EXPECT_EQ(run["ctrl+f4"], "hidden");
+}
+
 // Help > About names the molecule's modes, and tabulates them in its details.
 TEST(Window, AboutNamesTheModes) {
   TemporaryDirectory directory;
