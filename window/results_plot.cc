@@ -31,6 +31,7 @@
 
 #include "engine/program_facts.h"
 #include "window/axis_ticks.h"
+#include "window/curve_colours.h"
 
 namespace vibcnt::program {
 namespace {
@@ -55,14 +56,16 @@ QValueAxis* energyAxis() {
 }
 
 // Eight colours that readers with any common colour blindness tell apart
-// (Okabe and Ito's), solid for passes 1 to 8 and dashed from pass 9 on, so
-// that a pass and the one eight later differ in their line.
-QPen passPen(int pass) {
+// (Okabe and Ito's), each darkened or lightened as far as the background
+// needs for a contrast of 3:1 (the black made light on a dark one), solid
+// for passes 1 to 8 and dashed from pass 9 on, so that a pass and the one
+// eight later differ in their line.
+QPen passPen(int pass, const QColor& background) {
   static const QColor colours[] = {QColor(0xE6, 0x9F, 0x00), QColor(0x56, 0xB4, 0xE9), QColor(0x00, 0x9E, 0x73),
                                    QColor(0xF0, 0xE4, 0x42), QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0x5E, 0x00),
                                    QColor(0xCC, 0x79, 0xA7), QColor(0x00, 0x00, 0x00)};
   constexpr int count = static_cast<int>(std::size(colours));
-  QPen pen(colours[pass % count], 2);
+  QPen pen(legibleOn(colours[pass % count], background), 2);
   if (pass / count % 2 == 1) pen.setStyle(Qt::DashLine);
   return pen;
 }
@@ -158,6 +161,13 @@ void ResultsPlot::followPalette() {
   QChart* const plot = chart();
   plot->setBackgroundBrush(base);
   plot->setTitleBrush(text);
+  // The passes drawn so far in colours that read on the new background.
+  if (!showingResults_) {
+    const QList<QLineSeries*> passes = series();
+    for (qsizetype pass = 0; pass < passes.size(); ++pass) {
+      passes[pass]->setPen(passPen(static_cast<int>(pass), base));
+    }
+  }
   plot->legend()->setLabelColor(text);
   for (QAbstractAxis* axis : plot->axes()) {
     axis->setLabelsColor(text);
@@ -193,7 +203,7 @@ void ResultsPlot::addRecord(int binIndex, double count) {
     const auto pass = static_cast<int>(plot->series().size());
     currentPass_ = new QLineSeries;
     currentPass_->setName(passName(pass));
-    currentPass_->setPen(passPen(pass));
+    currentPass_->setPen(passPen(pass, plot->backgroundBrush().color()));
     currentPass_->setPointsVisible(true);
     plot->addSeries(currentPass_);
     for (QAbstractAxis* axis : plot->axes()) currentPass_->attachAxis(axis);

@@ -1200,6 +1200,66 @@ TEST(Window, ThePlotFollowsThePalette) {
   EXPECT_EQ(run["dark.title"], "#1f77b4");
 }
 
+// WCAG 2's contrast ratio of two colours, from their relative luminance.
+double wcagContrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](int v) {
+      const double x = v / 255.0;
+      return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+  };
+  const double first = luminance(a.toRgb());
+  const double second = luminance(b.toRgb());
+  return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// Every curve reads against the plot's background, 3:1 at least, in a light
+// palette and a dark one: each of sixteen passes (eight colours, solid then
+// dashed) and the results' two.
+TEST(Window, EveryCurveContrastsWithTheBackground) {
+  TemporaryDirectory directory;
+  const ConsoleForm console = consoleForm();
+  const WindowRun run = runScenario(directory.path, false, false, [&console](Scenario& s) {
+    ResultsPlot* plot = s.window.plot();
+    for (int pass = 0; pass < 16; ++pass) {
+      plot->addRecord(0, 1);
+      plot->addRecord(1, 2);
+    }
+    QStringList faint;
+    const auto check = [&](const QString& palette) {
+      const QColor background = plot->chart()->backgroundBrush().color();
+      const QList<QLineSeries*> curves = plot->series();
+      for (qsizetype k = 0; k < curves.size(); ++k) {
+        const double ratio = wcagContrast(curves[k]->pen().color(), background);
+        if (ratio < 3) faint << QString("%1 %2 %3 (%4)").arg(palette).arg(k + 1).arg(ratio).arg(curves[k]->name());
+      }
+      s.note(palette.toStdString() + ".curves", QString::number(curves.size()));
+    };
+    check("light");
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(32, 32, 32));
+    dark.setColor(QPalette::Window, QColor(48, 48, 48));
+    dark.setColor(QPalette::Text, QColor(224, 224, 224));
+    dark.setColor(QPalette::WindowText, QColor(224, 224, 224));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    check("dark");
+    s.window.showResults(QString::fromStdString(console.results));
+    QCoreApplication::processEvents();
+    check("dark results");
+    QApplication::setPalette(QPalette(Qt::white));
+    QCoreApplication::processEvents();
+    check("light results");
+    s.note("faint", faint.isEmpty() ? "none" : faint.join("; "));
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["light.curves"], "16");
+  EXPECT_EQ(run["dark.curves"], "16");
+  EXPECT_EQ(run["faint"], "none");
+}
+
 // Resting the pointer within 8 pixels of a row of the results shows it;
 // farther from every row, nothing.
 TEST(Window, PointerOnTheResultsShowsTheRow) {
