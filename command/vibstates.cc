@@ -68,19 +68,19 @@ int writeLevels(const CommandLine& line, const Molecule& molecule, const std::st
   // moves on as they pass its last.
   std::size_t held = 0;
   OscillatorLevels levels = molecule.oscillators.empty() ? OscillatorLevels{} : levelsAt(0);
-  return writeRows(
-      name, line, "oscillator,E (cm-1),degeneracy\n", firstRow.back(), 1, [&](std::string& out, std::size_t row) {
-        while (row >= firstRow[held + 1]) levels = levelsAt(++held);
-        const std::size_t i = row - firstRow[held];
-        out += std::to_string(held + 1);
-        out += ',';
-        out += toString(shortestWithin(levels.energies[i], levels.bounds[i]));
-        out += ',';
-        if (!appendExactQuotient(out, levels.states[i], levels.divisor)) {
-          appendShortest(out, static_cast<double>(levels.states[i]) / static_cast<double>(levels.divisor));
-        }
-        out += '\n';
-      });
+  return writeRows(name, line, "oscillator,E (cm-1),degeneracy\n", firstRow.back(), 1,
+                   [&](std::string& out, std::size_t row) {
+                     while (row >= firstRow[held + 1]) levels = levelsAt(++held);
+                     const std::size_t i = row - firstRow[held];
+                     out += std::to_string(held + 1);
+                     out += ',';
+                     out += toString(shortestWithin(levels.energies[i], levels.bounds[i]));
+                     out += ',';
+                     if (!appendExactQuotient(out, levels.states[i], levels.divisor)) {
+                       appendShortest(out, static_cast<double>(levels.states[i]) / static_cast<double>(levels.divisor));
+                     }
+                     out += '\n';
+                   });
 }
 
 // The run, from the command line to the table's end.
