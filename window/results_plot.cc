@@ -13,9 +13,11 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGraphicsLayout>
+#include <QHelpEvent>
 #include <QHideEvent>
 #include <QImage>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -145,6 +147,10 @@ ResultsPlot::ResultsPlot(QWidget* parent) : QWidget(parent), view_(new QChartVie
   // The readout follows the pointer, not the thin line of a curve.
   view_->viewport()->setMouseTracking(true);
   view_->viewport()->installEventFilter(this);
+  // The keys move the readout: the plot takes the focus, the view (which
+  // would scroll on the arrows) none.
+  view_->setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::StrongFocus);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
@@ -293,7 +299,74 @@ bool ResultsPlot::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_->viewport() && event->type() == QEvent::MouseMove) {
     showReadout(static_cast<QMouseEvent*>(event)->position().toPoint());
   }
+  // The view answers a pointer that rests with its items' tips, of which
+  // it has none, and so hid the readout a moment after it showed: the
+  // readout answers instead.
+  if (watched == view_->viewport() && event->type() == QEvent::ToolTip) {
+    showReadout(static_cast<QHelpEvent*>(event)->pos());
+    return true;
+  }
   return QWidget::eventFilter(watched, event);
+}
+
+QList<QPointF> ResultsPlot::rowsOf(const QString& name) const {
+  QList<QPointF> rows;
+  for (const QLineSeries* line : series()) {
+    if (line->name() == name) rows.append(line->points());
+  }
+  return rows;
+}
+
+void ResultsPlot::showRow(const QString& name, qsizetype index) {
+  const QList<QPointF> rows = rowsOf(name);
+  if (index < 0 || index >= rows.size()) return;
+  QLineSeries* line = nullptr;
+  for (QLineSeries* each : series()) {
+    if (each->name() == name && each->points().contains(rows[index])) line = each;
+  }
+  if (line == nullptr) return;
+  readoutCurve_ = name;
+  readoutRow_ = index;
+  const QPoint on = view_->mapFromScene(chart()->mapToPosition(rows[index], line));
+  QToolTip::showText(view_->viewport()->mapToGlobal(on),
+                     QStringLiteral("E = %1 cm-1\n%2 = %3")
+                         .arg(rows[index].x(), 0, 'f', 0)
+                         .arg(name.section(QLatin1Char(' '), 0, 0))
+                         .arg(rows[index].y(), 0, 'g', 7),
+                     view_->viewport(), QRect(on - QPoint(8, 8), QSize(16, 16)), 3600 * 1000);
+}
+
+void ResultsPlot::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool along = key == Qt::Key_Left || key == Qt::Key_Right;
+  const bool across = key == Qt::Key_Up || key == Qt::Key_Down;
+  if (!showingResults_ || (!along && !across) || series().isEmpty()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  QStringList names;
+  for (const QLineSeries* line : series()) {
+    if (!names.contains(line->name())) names.append(line->name());
+  }
+  if (readoutRow_ < 0 || !names.contains(readoutCurve_)) {
+    showRow(names.constFirst(), 0);
+    return;
+  }
+  if (along) {
+    const qsizetype last = rowsOf(readoutCurve_).size() - 1;
+    showRow(readoutCurve_, std::clamp<qsizetype>(readoutRow_ + (key == Qt::Key_Right ? 1 : -1), 0, last));
+    return;
+  }
+  // The other curve, at the row nearest in energy.
+  const qsizetype at = names.indexOf(readoutCurve_);
+  const QString& other = names[(at + (key == Qt::Key_Down ? 1 : names.size() - 1)) % names.size()];
+  const double energy = rowsOf(readoutCurve_)[readoutRow_].x();
+  const QList<QPointF> rows = rowsOf(other);
+  qsizetype nearest = 0;
+  for (qsizetype k = 1; k < rows.size(); ++k) {
+    if (std::abs(rows[k].x() - energy) < std::abs(rows[nearest].x() - energy)) nearest = k;
+  }
+  showRow(other, nearest);
 }
 
 void ResultsPlot::showReadout(const QPoint& pointer) {
@@ -321,6 +394,8 @@ void ResultsPlot::showReadout(const QPoint& pointer) {
     QToolTip::hideText();
     return;
   }
+  readoutCurve_ = nearestLine->name();
+  readoutRow_ = rowsOf(readoutCurve_).indexOf(nearest);
   // The tip stays while the pointer rests within reach of its row. It
   // belongs to the view, or the next event the view gets would take it away.
   const QRect within(pointer - QPoint(static_cast<int>(reach), static_cast<int>(reach)),

@@ -10,6 +10,7 @@
 class QChart;
 class QEvent;
 class QHideEvent;
+class QKeyEvent;
 class QChartView;
 class QLineSeries;
 
@@ -27,7 +28,9 @@ namespace vibcnt::program {
 // labelled in decades from the one below its smallest value; a
 // zero has no place on such an axis, so the curve breaks there. Resting the
 // pointer within 8 pixels of a row shows its energy and value, until the
-// pointer moves away. The chart follows the application's palette.
+// pointer moves away; with the plot focused, Left and Right move the readout
+// along its curve row by row, Up and Down to the other curve at the nearest
+// energy. The chart follows the application's palette.
 class ResultsPlot : public QWidget {
   Q_OBJECT
 
@@ -54,6 +57,7 @@ class ResultsPlot : public QWidget {
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The chart in the widget's palette: its background, text and grid, the
@@ -62,6 +66,11 @@ class ResultsPlot : public QWidget {
   // The readout of the row nearest `pointer` (in the view's viewport), or
   // none where no row is within reach.
   void showReadout(const QPoint& pointer);
+  // The readout of row `index` of the curve named `name`, its stretches
+  // taken as one, at the row's place on the screen.
+  void showRow(const QString& name, qsizetype index);
+  // Every row of the curve named `name`, its stretches in order.
+  QList<QPointF> rowsOf(const QString& name) const;
 
   // Owned by the widget and the chart, as Qt's parents own their children.
   // cppcheck-suppress unsafeClassCanLeak
@@ -73,6 +82,10 @@ class ResultsPlot : public QWidget {
   double largestCount_ = -1;
   bool showingResults_ = false;
   QSizeF lastShownSize_;  // the chart's, when it was last hidden from view
+  // The row the readout names, for the keys: its curve's name and its index
+  // among the curve's rows; none before the first readout.
+  QString readoutCurve_;
+  qsizetype readoutRow_ = -1;
 };
 
 }  // namespace vibcnt::program

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1260,8 +1261,10 @@ TEST(Window, EveryCurveContrastsWithTheBackground) {
   EXPECT_EQ(run["faint"], "none");
 }
 
-// Resting the pointer within 8 pixels of a row of the results shows it;
-// farther from every row, nothing.
+// Resting the pointer within 8 pixels of a row of the results shows it, and
+// it stays while the pointer rests; farther from every row, nothing. The
+// keys move it along a curve and across to the other (the rows of the
+// results file: G(E) 6508, 8157 and 10132 at 4800, 5000 and 5200 cm-1).
 TEST(Window, PointerOnTheResultsShowsTheRow) {
   TemporaryDirectory directory;
   const ConsoleForm console = consoleForm();
@@ -1276,6 +1279,22 @@ TEST(Window, PointerOnTheResultsShowsTheRow) {
     QTest::mouseMove(view->viewport(), at + QPoint(0, 5));
     s.waitFor([] { return !QToolTip::text().isEmpty(); });
     s.note("readout", QToolTip::text().replace('\n', "|"));
+    // The pointer rests: the view is asked for its tip, as after a moment's
+    // rest, and the readout stays.
+    QHelpEvent rest(QEvent::ToolTip, at + QPoint(0, 5), view->viewport()->mapToGlobal(at + QPoint(0, 5)));
+    QCoreApplication::sendEvent(view->viewport(), &rest);
+    // A tip taken away goes 300 ms later: it must not go within 700.
+    (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 700);
+    s.note("rested", QToolTip::isVisible() ? QToolTip::text().replace('\n', "|") : "gone");
+    // The keys move it: along G(E) row by row, then across to N(E).
+    s.window.plot()->setFocus();
+    QTest::keyClick(s.window.plot(), Qt::Key_Right);
+    s.note("right", QToolTip::text().replace('\n', "|"));
+    QTest::keyClick(s.window.plot(), Qt::Key_Left);
+    QTest::keyClick(s.window.plot(), Qt::Key_Left);
+    s.note("left", QToolTip::text().replace('\n', "|"));
+    QTest::keyClick(s.window.plot(), Qt::Key_Up);
+    s.note("up", QToolTip::text().replace('\n', "|"));
     // The top left of the plot area: N(E) and G(E) are small at low
     // energies, at the bottom, far below it.
     const QPoint far = view->mapFromScene(s.window.plot()->chart()->plotArea().topLeft()) + QPoint(3, 3);
@@ -1286,6 +1305,10 @@ TEST(Window, PointerOnTheResultsShowsTheRow) {
   });
   ASSERT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run["readout"], "E = 5000 cm-1|G(E) = 8157");
+  EXPECT_EQ(run["rested"], run["readout"]);
+  EXPECT_EQ(run["right"], "E = 5200 cm-1|G(E) = 10132");
+  EXPECT_EQ(run["left"], "E = 4800 cm-1|G(E) = 6508");
+  EXPECT_EQ(run["up"], "E = 4800 cm-1|N(E) = 7.5");
   EXPECT_EQ(run["far"], "none");
 }
 
