@@ -57,18 +57,18 @@ class OutputReader {
   // the modes, and as many modes as its atoms have.
   void checkWhole() const;
 
-  MoleculeSource source_;
-  std::vector<std::pair<Decimal, std::size_t>> frequencies_;  // cm-1, and the line
-  std::optional<Decimal> mass_;
-  std::vector<Decimal> rotationalConstants_;
-  bool rotationalConstantsInGigahertz_ = false;
-  std::optional<int> symmetryNumber_;
   // A symmetry number printed that is none (0, say), and its line: 1 is
   // taken, with a notice.
   std::optional<std::pair<Decimal, std::size_t>> badSymmetryNumber_;
-  std::optional<std::size_t> atoms_;
-  bool ended_ = false;
+  std::optional<Decimal> mass_;
+  std::vector<std::pair<Decimal, std::size_t>> frequencies_;  // cm-1, and the line
+  std::vector<Decimal> rotationalConstants_;
   std::string previous_[2];  // the two lines before this one
+  std::optional<std::size_t> atoms_;
+  std::optional<int> symmetryNumber_;
+  MoleculeSource source_;
+  bool rotationalConstantsInGigahertz_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace vibcnt::detail

@@ -384,7 +384,7 @@ double leastLog2OfFullestCell(const MoleculeOnCells& molecule, std::size_t size)
   // ln s! at most s ln s - s + ln(2 pi s) / 2 + 1 / (12 s) (Robbins), so
   // that the bound stays a lower one.
   const long double logFactorial = s * std::log(s) - s + std::log(2 * 3.14159265358979323846L * s) / 2 + 1 / (12 * s);
-  const long double logBound = s * std::log(top - quanta) - logFactorial - logProduct - std::log(top + 1);
+  const long double logBound = s * std::log(top - quanta) - logFactorial - logProduct - std::log1p(top);
   return static_cast<double>(logBound / std::log(2.0L));
 }
 

@@ -25,6 +25,7 @@ bool AboutBox::event(QEvent* event) {
   // Once shown, the box's layout keeps the size it has rather than the
   // one a message box fits to its text.
   if (event->type() == QEvent::LayoutRequest && isVisible()) {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the message box's own handling is what is left out
     const bool handled = QDialog::event(event);
     unfix();
     return handled;
@@ -39,6 +40,7 @@ bool AboutBox::event(QEvent* event) {
 }
 
 void AboutBox::resizeEvent(QResizeEvent* event) {
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the message box's own handling is what is left out
   QDialog::resizeEvent(event);
   unfix();
 }

@@ -400,7 +400,7 @@ void ConsoleWindow::saveAsked(const QString& chosen, const QString& path, const 
   openCentred(ask);
 }
 
-void ConsoleWindow::savePlotTo(QString path) {
+void ConsoleWindow::savePlotTo(const QString& path) {
 #if VIBCNT_WITH_PLOT
   // Always PNG, as the menu says: a name of another kind gets .png too.
   const QString written = withSuffix(path, QStringLiteral("png"), true);

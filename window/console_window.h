@@ -78,7 +78,7 @@ class ConsoleWindow : public QMainWindow {
   // results to `path`, as the File menu's dialogs do once a name is chosen;
   // where the suffix added names a file that is there, a box asks before it
   // is replaced; a failure is shown in a box that says why.
-  void savePlotTo(QString path);
+  void savePlotTo(const QString& path);
   void saveResultsTo(const QString& chosen);
 
  public slots:
