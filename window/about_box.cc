@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QTextEdit>
+
+#include "window/records_font.h"
 
 namespace vibcnt::program {
 
@@ -15,7 +16,7 @@ AboutBox::AboutBox(const QString& title, const QString& text, const QString& det
   setDetailedText(details);
   // The table's columns line up only in a font of one pitch.
   for (QTextEdit* table : findChildren<QTextEdit*>()) {
-    table->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    table->setFont(recordsFont());
     table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
   setSizeGripEnabled(true);

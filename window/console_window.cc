@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
@@ -40,6 +39,7 @@
 #include "window/dialog_placement.h"
 #include "window/elided_label.h"
 #include "window/file_copy.h"
+#include "window/records_font.h"
 #include "window/window_destroyed.h"
 
 #if VIBCNT_WITH_PLOT
@@ -166,7 +166,7 @@ ConsoleWindow::~ConsoleWindow() = default;
 QSize ConsoleWindow::makeChildren(const QIcon& icon) {
   console_->setReadOnly(true);
   console_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  console_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  console_->setFont(recordsFont());
   const QSize records = recordArea(*console_);
   // Cascade and Tile may make the window smaller, never too narrow for a record.
   console_->setMinimumWidth(records.width());

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QLabel>
@@ -40,6 +41,7 @@
 #include "window/console_window.h"
 #include "window/dialog_placement.h"
 #include "window/elided_label.h"
+#include "window/records_font.h"
 #if VIBCNT_WITH_PLOT
 #include <QCategoryAxis>
 #include <QChart>
@@ -860,6 +862,33 @@ TEST(Window, TheKeyboardReachesTheRecordsAndTheChildren) {
   EXPECT_EQ(run["entry.from.hidden"], "shown");
   EXPECT_EQ(run["entry.from.shown"], "hidden");
   EXPECT_EQ(run["ctrl+f4"], "hidden");
+}
+
+// The records' font is of fixed pitch: the system's where it is, another
+// family installed where it is not, the system's where none is.
+TEST(Window, TheRecordsFontIsOfFixedPitch) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    const QStringList families = QFontDatabase::families();
+    QString fixedFamily;
+    for (const QString& family : families) {
+      if (isFixedPitch(QFont(family))) fixedFamily = family;
+    }
+    s.note("installed", fixedFamily.isEmpty() ? "none" : "some");
+    const QFont proportional(QStringLiteral("DejaVu Sans"));
+    s.note("proportional", isFixedPitch(proportional) ? "fixed" : "proportional");
+    const QFont chosen = fixedPitchFont(proportional, families);
+    s.note("chosen", isFixedPitch(chosen) ? "fixed" : "proportional");
+    s.note("none", fixedPitchFont(proportional, {}) == proportional ? "kept" : "changed");
+    s.note("records", isFixedPitch(s.window.console()->font()) ? "fixed" : "proportional");
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  if (run["installed"] == "none") GTEST_SKIP() << "no font of fixed pitch is installed";
+  if (run["proportional"] != "proportional") GTEST_SKIP() << "no proportional font to stand for the system's";
+  EXPECT_EQ(run["chosen"], "fixed");
+  EXPECT_EQ(run["none"], "kept");
+  EXPECT_EQ(run["records"], "fixed");
 }
 
 // Help > About names the molecule's modes, and tabulates them in its details.
