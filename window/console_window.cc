@@ -217,6 +217,10 @@ QSize ConsoleWindow::makeChildren(const QIcon& icon) {
   // The children follow the area's size in the arrangement last chosen: the
   // viewport's, which changes after the area's own resize event.
   mdiArea_->viewport()->installEventFilter(this);
+  graphicWindow_->installEventFilter(this);
+#if VIBCNT_WITH_PLOT
+  plotWindow_->installEventFilter(this);
+#endif
 
   return children;
 }
@@ -456,7 +460,6 @@ void ConsoleWindow::arrangeAgain() {
   if (shown.isEmpty() || area.isEmpty()) return;
   QList<QRect> places;
   switch (arrangement_) {
-    case Arrangement::tiled: mdiArea_->tileSubWindows(); return;
     case Arrangement::cascaded: {
       QStyleOptionTitleBar titleBar;
       titleBar.initFrom(shown.first());
@@ -464,6 +467,10 @@ void ConsoleWindow::arrangeAgain() {
                              shown.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, shown.first()));
       break;
     }
+    // Tiled as side by side: Graphic1 first, at the width of its records,
+    // the plot the rest, or one above the other where the plot would be
+    // too narrow; never the records given half the frame.
+    case Arrangement::tiled:
     case Arrangement::sideBySide:
       places = sideBySideRects(area, static_cast<int>(shown.size()),
                                shown.first() == graphicWindow_ ? recordWidth_ : area.width(), plotMinimumWidth_);
@@ -475,6 +482,13 @@ void ConsoleWindow::arrangeAgain() {
 
 bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) arrangeAgain();
+  // A child hidden, minimised or shown again: the other takes its space,
+  // or gives it back, at once (once the change is made).
+  const bool child = watched == graphicWindow_ || (plotWindow_ != nullptr && watched == plotWindow_);
+  if (child &&
+      (event->type() == QEvent::Hide || event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)) {
+    QTimer::singleShot(0, this, &ConsoleWindow::arrangeAgain);
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

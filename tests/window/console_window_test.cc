@@ -610,6 +610,55 @@ QString childrenCoverage(const ConsoleWindow& window) {
                                .arg(area.height());
 }
 
+// A hidden child's space goes to the other at once, side by side and tiled
+// alike; Tile keeps Graphic1 first at the width of its records.
+TEST(Window, AHiddenChildsSpaceGoesToTheOther) {
+  TemporaryDirectory directory;
+  const WindowRun run = runScenario(directory.path, false, false, [](Scenario& s) {
+    if (s.window.plotWindow() == nullptr) {
+      s.note("plot", "none");
+      ::_exit(0);
+    }
+    s.window.resize(1100, 640);
+    s.waitFor([&s] { return childrenCoverage(s.window) == "filled"; });
+    QList<QAction*> windowMenu;
+    for (QAction* menu : s.window.menuBar()->actions()) {
+      if (menu->text().remove('&') == "Window") windowMenu = menu->menu()->actions();
+    }
+    const int recordsWidth = s.window.graphicWindow()->width();
+    // As first arranged, side by side; then tiled.
+    for (const char* arrangement : {"side by side", "tiled"}) {
+      if (std::string(arrangement) == "tiled") {
+        windowMenu[1]->trigger();  // Tile
+        s.note("tiled.first",
+               s.window.graphicWindow()->x() == 0 && s.window.plotWindow()->x() > 0 ? "graphic1" : "plot");
+        s.note("tiled.records", s.window.graphicWindow()->width() == recordsWidth ? "as wide as before" : "resized");
+      }
+      s.window.plotWindow()->close();
+      s.waitFor([&s] { return childrenCoverage(s.window) == "filled"; });
+      s.note(std::string(arrangement) + ".plot hidden", childrenCoverage(s.window));
+      s.window.showPlotAction()->trigger();
+      s.waitFor([&s] { return s.window.plotWindow()->isVisible() && childrenCoverage(s.window) == "filled"; });
+      s.note(std::string(arrangement) + ".plot back", childrenCoverage(s.window));
+      s.window.graphicWindow()->close();
+      s.waitFor([&s] { return childrenCoverage(s.window) == "filled"; });
+      s.note(std::string(arrangement) + ".graphic1 hidden", childrenCoverage(s.window));
+      s.window.showGraphicAction()->trigger();
+      s.waitFor([&s] { return s.window.graphicWindow()->isVisible() && childrenCoverage(s.window) == "filled"; });
+    }
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  if (run["plot"] == "none") GTEST_SKIP() << "built without the plot";
+  EXPECT_EQ(run["tiled.first"], "graphic1");
+  EXPECT_EQ(run["tiled.records"], "as wide as before");
+  for (const char* arrangement : {"tiled", "side by side"}) {
+    for (const char* step : {".plot hidden", ".plot back", ".graphic1 hidden"}) {
+      EXPECT_EQ(run[std::string(arrangement) + step], "filled") << arrangement << step;
+    }
+  }
+}
+
 // The frame comes back at its size, with its children as they were and
 // filling it from the first moment, not only after a resize.
 TEST(Window, FrameReopensAsItWasLeft) {
