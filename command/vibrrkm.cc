@@ -86,6 +86,8 @@ int runCommand(int argc, char** argv) {
   }
   std::size_t stepCells = 0;
   if (const auto status = stepCellsOf(name, grid, step, stepCells)) return *status;
+  // Only the rows the table writes are made.
+  options.rowStep = stepCells;
   std::optional<RateConstants> rates;
   try {
     rates.emplace(rrkm(*counts[0], *counts[1], options));

@@ -116,10 +116,11 @@ int runCommand(int argc, char** argv) {
   std::size_t stepCells = 0;
   if (const auto status = stepCellsOf(name, grid, step, stepCells)) return *status;
   std::optional<DensityWindow> window;
-  if (automaticWindow) window = automaticDensityWindow(*count);
+  // Only the rows the table writes are made.
+  if (automaticWindow) window = automaticDensityWindow(*count, stepCells);
   if (windowWidth) {
     try {
-      window = densityWindow(*count, *windowWidth);
+      window = densityWindow(*count, *windowWidth, stepCells);
     } catch (const Error& refusal) {
       // A width that is no window of the grid: the command line's own fault.
       report(name, "--window: " + refusal.reason());

@@ -1,5 +1,6 @@
 #include "vibcnt/rate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -200,18 +201,20 @@ DensityWindow emptyWindow(std::size_t cells) {
 
 }  // namespace
 
-DensityWindow densityWindow(const StateCount& count, Decimal width) {
+DensityWindow densityWindow(const StateCount& count, Decimal width, std::size_t rowStep) {
   checkWindow(count, width);
+  const std::size_t step = std::max<std::size_t>(rowStep, 1);
   const std::size_t cells = count.cells();
   DensityWindow window = emptyWindow(cells);
   window.width = width;
   window.halfCells = static_cast<std::size_t>((width.units() / count.cell().units() - 1) / 2);
   window.rowHalfCells.assign(cells, window.halfCells);
-  for (std::size_t j = 0; j + window.halfCells < cells; ++j) fillRow(window, count, j, window.halfCells);
+  for (std::size_t j = 0; j + window.halfCells < cells; j += step) fillRow(window, count, j, window.halfCells);
   return window;
 }
 
-DensityWindow automaticDensityWindow(const StateCount& count) {
+DensityWindow automaticDensityWindow(const StateCount& count, std::size_t rowStep) {
+  const std::size_t step = std::max<std::size_t>(rowStep, 1);
   const std::size_t cells = count.cells();
   DensityWindow window = emptyWindow(cells);
   window.automatic = true;
@@ -225,7 +228,7 @@ DensityWindow automaticDensityWindow(const StateCount& count) {
     const double most = sumTo(count, Column::sumHigh, static_cast<std::int64_t>(j) - static_cast<std::int64_t>(h) - 1);
     return sumTo(count, Column::sumLow, static_cast<std::int64_t>(j + h)) - most;
   };
-  for (std::size_t j = 0; j < cells; ++j) {
+  for (std::size_t j = 0; j < cells; j += step) {
     const std::size_t widest = j >= 10 ? (j / 10 - 1) / 2 : 0;
     std::size_t h = std::min(narrowest, widest);
     // The smallest h from there whose window holds at least 100 states by
@@ -304,7 +307,9 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   }
   if (options.tunnelling != Tunnelling::none) eckartBarrierOf(options, transitionState);
   RateConstants rates;
-  rates.density = options.window ? densityWindow(reactant, *options.window) : automaticDensityWindow(reactant);
+  const std::size_t step = std::max<std::size_t>(options.rowStep, 1);
+  rates.density =
+      options.window ? densityWindow(reactant, *options.window, step) : automaticDensityWindow(reactant, step);
   const detail::CellPosition barrier = detail::cellPositionOf(options.barrier, options.barrierUnit, reactant.cell());
   rates.barrierCell = detail::roundedCell(barrier, Rounding::nearest);
   // Past any cell, a barrier leaves every W 0: held as one past the last.
@@ -347,7 +352,8 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   rates.kHigh.assign(cells, notKnown);
   rates.exactW.assign(cells, std::nullopt);
   rates.wDivisor = transitionState.symmetryDivisor();
-  rates.w.assign(cells, 0);
+  rates.w.assign(cells, step == 1 ? 0.0 : notKnown);
+  for (std::size_t j = 0; j < cells; ++j) rates.energy[j] = reactant.value(Column::energy, j);
   if (options.tunnelling != Tunnelling::none) {
     const EckartBarrier eckart = eckartBarrierOf(options, transitionState);
     const std::uint64_t work = detail::tunnelledWork(eckart, reactant.cell(), cells);
@@ -359,8 +365,7 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
     }
     const detail::TunnelledSums sums = detail::tunnelledSums(transitionState, eckart);
     const auto tsDivisor = static_cast<double>(transitionState.symmetryDivisor());
-    for (std::size_t j = 0; j < cells; ++j) {
-      rates.energy[j] = reactant.value(Column::energy, j);
+    for (std::size_t j = 0; j < cells; j += step) {
       rates.w[j] = sums.sum[j] / tsDivisor;
       const std::size_t half = rates.density.rowHalfCells[j];
       if (j + half >= cells) continue;
@@ -392,8 +397,7 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
     }
     return rates;
   }
-  for (std::size_t j = 0; j < cells; ++j) {
-    rates.energy[j] = reactant.value(Column::energy, j);
+  for (std::size_t j = 0; j < cells; j += step) {
     const auto at = static_cast<std::int64_t>(j);
     rates.exactW[j] = exactSumTo(transitionState, Column::sum, at - nearest);
     rates.w[j] = sumTo(transitionState, Column::sum, at - nearest);

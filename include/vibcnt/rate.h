@@ -48,8 +48,10 @@ struct DensityWindow {
 };
 
 // The window of `width` cm-1 over `count`; Error (grid field "window")
-// unless the width is an odd whole number of cells.
-VIBCNT_API DensityWindow densityWindow(const StateCount& count, Decimal width);
+// unless the width is an odd whole number of cells. With a `rowStep` above
+// 1 only the rows a table of that step writes are made, the cells j a
+// multiple of it; the others stay NaN.
+VIBCNT_API DensityWindow densityWindow(const StateCount& count, Decimal width, std::size_t rowStep = 1);
 
 // A window that reads at every energy: at each cell the narrowest odd
 // number of cells at least 10 cm-1 wide (defaultRateWindow) whose low side
@@ -57,8 +59,8 @@ VIBCNT_API DensityWindow densityWindow(const StateCount& count, Decimal width);
 // most a tenth of the energy wide ((2h + 1) d <= max(d, j d / 10), so
 // never below cell 0), the widest allowed where none holds 100; empty
 // where it passes the top. Each row's bracket holds the true density over
-// that row's width.
-VIBCNT_API DensityWindow automaticDensityWindow(const StateCount& count);
+// that row's width. `rowStep` as for densityWindow.
+VIBCNT_API DensityWindow automaticDensityWindow(const StateCount& count, std::size_t rowStep = 1);
 
 // The smallest odd number of cells at least 10 cm-1 wide: the automatic
 // window's narrowest.
@@ -83,6 +85,10 @@ struct RateOptions {
   // The most multiply-adds the tunnelled sums may take (three sums of every
   // cell over the cells where P is neither 0 nor 1), checked before they start.
   std::uint64_t maxWork = 1'000'000'000'000;
+  // k, its bracket, W and the density made only at the cells j that are a
+  // multiple of rowStep (the rows of a table of that step), each the same
+  // double as at a step of 1; NaN at the others (W too). 0 is taken as 1.
+  std::size_t rowStep = 1;
   Tunnelling tunnelling = Tunnelling::none;
   EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
 };

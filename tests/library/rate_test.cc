@@ -361,5 +361,49 @@ TEST(Rrkm, AutomaticWindowIsTheNarrowestThatHoldsAHundredStates) {
   EXPECT_GT(capped, 100U);
 }
 
+// A table of a step asks only its rows: made alone, each is the same double
+// as in the whole, and the rows between are NaN; so for the automatic
+// window, and for the tunnelled sums.
+TEST(Rrkm, RowsOfAStepAreTheWholesRows) {
+  const Grid grid = gridOf("0.5", "1500");
+  const StateCount reactant = countStates(offCells, grid);
+  const std::vector<Oscillator> tsModes(offCells.begin() + 1, offCells.end());
+  const StateCount ts = countStates(tsModes, grid);
+  for (const bool tunnelling : {false, true}) {
+    for (const bool automatic : {false, true}) {
+      SCOPED_TRACE(std::string(tunnelling ? "eckart" : "none") + (automatic ? ", automatic window" : ""));
+      RateOptions options;
+      options.barrier = number("200.25");
+      if (!automatic) options.window = number("10.5");
+      if (tunnelling) {
+        options.tunnelling = Tunnelling::eckart;
+        options.reactionEnergy = number("-50");
+        options.imaginaryFrequency = number("400");
+      }
+      const RateConstants whole = rrkm(reactant, ts, options);
+      options.rowStep = 7;
+      const RateConstants rows = rrkm(reactant, ts, options);
+      ASSERT_EQ(rows.k.size(), whole.k.size());
+      for (std::size_t j = 0; j < whole.k.size(); ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(rows.energy[j], whole.energy[j]);
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        if (j % 7 == 0) {
+          EXPECT_TRUE(same(rows.k[j], whole.k[j]));
+          EXPECT_TRUE(same(rows.kLow[j], whole.kLow[j]));
+          EXPECT_TRUE(same(rows.kHigh[j], whole.kHigh[j]));
+          EXPECT_TRUE(same(rows.w[j], whole.w[j]));
+          EXPECT_TRUE(same(rows.density.density[j], whole.density.density[j]));
+          EXPECT_EQ(rows.exactW[j], whole.exactW[j]);
+        } else {
+          EXPECT_TRUE(std::isnan(rows.k[j]));
+          EXPECT_TRUE(std::isnan(rows.w[j]));
+          EXPECT_TRUE(std::isnan(rows.density.density[j]));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vibcnt
