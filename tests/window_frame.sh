@@ -69,7 +69,7 @@ startServer
 startManager
 
 VIBCNT_WINDOW_TESTS_ON_DISPLAY=1 "$windowTests" --gtest_brief=1 \
-  --gtest_filter='Window.FrameReopensAsItWasLeft:Window.ChildrenFillTheFrameAndComeBackFromTheMenu'
+  --gtest_filter='Window.FrameReopensAsItWasLeft:Window.ChildrenFillTheFrameAndComeBackFromTheMenu:Window.AHiddenChildsSpaceGoesToTheOther:Window.TheKeyboardReachesTheRecordsAndTheChildren:Window.TheSwitchToTheResultsIsOneStep:Window.PointerOnTheResultsShowsTheRow:Window.AboutNamesTheModes'
 
 startRun
 wmctrl -i -r "$frame" -e 0,150,120,1100,650

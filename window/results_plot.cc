@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QColor>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGraphicsLayout>
@@ -230,6 +231,10 @@ void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
   showingResults_ = true;
   currentPass_ = nullptr;
   QChart* const plot = chart();
+  // One step: nothing is painted until the results are laid out as they
+  // end, so that no frame shows their curves under the progress chart's
+  // axes while the chart's deferred layout catches up.
+  view_->setUpdatesEnabled(false);
   plot->removeAllSeries();
   for (QAbstractAxis* axis : plot->axes()) {
     plot->removeAxis(axis);
@@ -293,6 +298,9 @@ void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
   }
   plot->legend()->setAlignment(Qt::AlignBottom);
   followPalette();
+  QCoreApplication::sendPostedEvents(plot, QEvent::LayoutRequest);
+  if (plot->layout() != nullptr) plot->layout()->activate();
+  view_->setUpdatesEnabled(true);
 }
 
 bool ResultsPlot::eventFilter(QObject* watched, QEvent* event) {

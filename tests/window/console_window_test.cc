@@ -43,6 +43,7 @@
 #include "window/elided_label.h"
 #include "window/records_font.h"
 #if VIBCNT_WITH_PLOT
+#include <QAbstractAxis>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -969,14 +970,15 @@ TEST(Window, AboutNamesTheModes) {
       }
       QTextEdit* table = about->findChild<QTextEdit*>();
       s.waitFor([&] { return table != nullptr && table->isVisible(); });
-      QApplication::processEvents();
       const int lines = table->document()->blockCount();
-      const int room = table->viewport()->height() / QFontMetrics(table->font()).lineSpacing();
+      const auto room = [&] { return table->viewport()->height() / QFontMetrics(table->font()).lineSpacing(); };
+      // Under a window manager the box grows a round trip later.
+      s.waitFor([&] { return room() >= lines; });
       s.note("details.lines", QString::number(lines));
-      s.note("details.room", QString::number(room));
+      s.note("details.room", QString::number(room()));
       const QSize before = about->size();
       about->resize(before.width() + 120, before.height() + 80);
-      QApplication::processEvents();
+      s.waitFor([&] { return about->size() == QSize(before.width() + 120, before.height() + 80); });
       s.note("resized", about->size() == QSize(before.width() + 120, before.height() + 80)
                             ? "yes"
                             : QString("no %1x%2 from %3x%4 max %5x%6")
@@ -1337,6 +1339,47 @@ TEST(Window, EveryCurveContrastsWithTheBackground) {
   EXPECT_EQ(run["light.curves"], "16");
   EXPECT_EQ(run["dark.curves"], "16");
   EXPECT_EQ(run["faint"], "none");
+}
+
+// The switch from the progress chart to the results is one step: from the
+// moment showResults returns, every frame the view could paint is the
+// results' own, laid out as they end (no curve under the progress chart's
+// axes while its layout catches up).
+TEST(Window, TheSwitchToTheResultsIsOneStep) {
+  TemporaryDirectory directory;
+  const ConsoleForm console = consoleForm();
+  const WindowRun run = runScenario(directory.path, false, false, [&console](Scenario& s) {
+    ResultsPlot* plot = s.window.plot();
+    for (int bin = 0; bin < 40; ++bin) plot->addRecord(bin, bin * 3.0);
+    s.waitFor([&] { return plot->isVisible(); });
+    QCoreApplication::processEvents();
+    plot->grab();
+    s.window.showResults(QString::fromStdString(console.results));
+    QStringList frames;
+    const auto look = [&] {
+      const QChart* chart = plot->chart();
+      QStringList axes;
+      for (const QAbstractAxis* axis : chart->axes()) axes << axis->titleText();
+      frames << QString("%1|%2|%3,%4,%5,%6")
+                    .arg(chart->title(), axes.join('/'))
+                    .arg(chart->plotArea().x())
+                    .arg(chart->plotArea().y())
+                    .arg(chart->plotArea().width())
+                    .arg(chart->plotArea().height());
+    };
+    look();
+    for (int step = 0; step < 20; ++step) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      plot->grab();
+      look();
+    }
+    frames.removeDuplicates();
+    s.note("frames", frames.join(" ; "));
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run["frames"].find(" ; "), std::string::npos) << run["frames"];
+  EXPECT_EQ(run["frames"].rfind("Density and sum of states|", 0), 0U) << run["frames"];
 }
 
 // Resting the pointer within 8 pixels of a row of the results shows it, and
