@@ -73,6 +73,25 @@ class LadderWeights {
   double rough_ = 1;
 };
 
+// cell += weight, held at the type's largest where it passes it (true
+// then); a double takes it rounded.
+template <class Cell>
+bool addSaturating(Cell& cell, Count weight) {
+  if constexpr (std::is_floating_point_v<Cell>) {
+    cell += static_cast<Cell>(weight);
+    return false;
+  } else {
+    const Count most = static_cast<Count>(std::numeric_limits<Cell>::max());
+    const Count sum = static_cast<Count>(cell) + weight;
+    if (weight > most || sum > most || sum < weight) {
+      cell = std::numeric_limits<Cell>::max();
+      return true;
+    }
+    cell = static_cast<Cell>(sum);
+    return false;
+  }
+}
+
 // The direct count of `molecule` in cells of type Cell; none when a cell
 // saturated and `wider` says a wider type is to be tried.
 template <class Cell>
@@ -90,7 +109,25 @@ std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, st
   CancelCheck check(cancelled);
   cells[0] = Cell{1};
   const auto cellCount = static_cast<std::ptrdiff_t>(size);
-  for (const CellLadder& ladder : molecule.ladders) {
+  // A first ladder of levels, one copy, meets only the ground state: its
+  // product with it is its histogram, made in a pass over its levels where
+  // a pass a cell would cross the whole array.
+  std::size_t first = 0;
+  if (const CellLadder* ladder = molecule.ladders.empty() ? nullptr : &molecule.ladders.front();
+      ladder != nullptr && !ladder->harmonic && ladder->copies == 1) {
+    bool passed = false;
+    for (std::size_t k = 0; k < ladder->levels.size(); ++k) {
+      const std::int64_t level = ladder->levels[k];
+      if (level < 0 || level >= cellCount) continue;
+      const Count weight = ladder->weights.empty() ? 1 : ladder->weights[k];
+      passed = addSaturating(cells[static_cast<std::size_t>(level)], weight) || passed;
+    }
+    check.after(ladder->levels.size());
+    if (passed && wider) return std::nullopt;
+    first = 1;
+  }
+  for (std::size_t index = first; index < molecule.ladders.size(); ++index) {
+    const CellLadder& ladder = molecule.ladders[index];
     if (ladder.harmonic && asOneLadder(ladder, size)) {
       // The d copies at once: their n quanta in all fall on the same cell
       // n * quantum in C(n + d - 1, d - 1) ways.
@@ -313,11 +350,13 @@ Count workOf(const MoleculeOnCells& molecule, std::size_t size, LadderMethod met
 }
 
 // Counts in 32 bits, then 64, then 128, each tried only where the one
-// before saturated; past 128 bits a count over doubles gives the rest.
+// before saturated; past 128 bits a count over doubles gives the rest,
+// where `inDoubles` says so.
 namespace {
 
 CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled);
+                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled,
+                        bool inDoubles = true);
 
 }  // namespace
 
@@ -334,6 +373,20 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
     }
   }
   if (transformed.empty()) return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
+  // One ladder of levels is the initial cells, its histogram, and the
+  // passes run over it: a transform is for a second such ladder on (or
+  // where the caller asks for transforms).
+  // Past 128 bits the count over doubles is the passes' in the molecule's
+  // own order, as the transforms' is, so that its doubles are theirs.
+  if (method == LadderMethod::automatic && transformed.size() == 1 && transformed.front()->copies == 1) {
+    MoleculeOnCells first;
+    first.ladders.push_back(*transformed.front());
+    first.ladders.insert(first.ladders.end(), passed.ladders.begin(), passed.ladders.end());
+    CellCount exact = countByPasses(first, size, budget, countsHeld, ladders, cancelled, false);
+    if (exact.exactCells == size) return exact;
+    checkWork(workOf(molecule, size, LadderMethod::passes), maxWork);
+    return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
+  }
   // The transforms hold the count, a histogram and the result (16 bytes a
   // cell each), two arrays of twice the cells and the residues of up to
   // five primes (4 bytes), beside the counts kept.
@@ -389,7 +442,7 @@ double leastLog2OfFullestCell(const MoleculeOnCells& molecule, std::size_t size)
 }
 
 CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled) {
+                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled, bool inDoubles) {
   // The plan in 64ths of a byte a cell: the states and block sums of every
   // count kept, and the copy a ladder adds from.
   const auto plan = [&](Count width) {
@@ -404,7 +457,7 @@ CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const
   const bool past32 = least >= 32;
   const bool past64 = least >= 64;
   const bool past128 = least >= 128;
-  if (past128) {
+  if (past128 && inDoubles) {
     budget.check(plan(16) + Count{countsHeld} * 16 * 64);
   } else {
     budget.check(plan(past64 ? 16 : past32 ? 8 : 4));
@@ -425,7 +478,7 @@ CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const
   }
   budget.check(plan(16));
   finishSums(count, std::move(*countInCells<Count>(molecule, size, false, cancelled)));
-  if (count.exactCells < size) {
+  if (count.exactCells < size && inDoubles) {
     budget.check(plan(16) + Count{countsHeld} * 16 * 64);
     count.roughStates = std::move(*countInCells<double>(molecule, size, false, cancelled));
     count.roughSums.resize(size);

@@ -261,8 +261,9 @@ def test_from_cclib_takes_what_cclib_parsed():
 
 
 @pytest.mark.parametrize("work", [
-    # A count of hours.
-    lambda: vibcnt.count_states([vibcnt.Morse(1, 0)], top=3 * 10**6, max_work=10**15),
+    # A count of hours: the first ladder is its histogram, the second a
+    # pass a level.
+    lambda: vibcnt.count_states([vibcnt.Morse(1, 0), vibcnt.Morse(1, 0)], top=3 * 10**6, max_work=10**15),
     # A hindered rotor's solve of about ten seconds, before any count.
     lambda: vibcnt.count_states([vibcnt.HinderedRotor(100, cos=[0.01] * 320, sin=[0.01] * 319)], top=100),
     # Sums of hours: a long Morse ladder at a hundred thousand temperatures.
