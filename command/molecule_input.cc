@@ -15,11 +15,6 @@
 #include "vibcnt/decimal.h"
 
 namespace vibcnt::command {
-namespace {
-// One cm-1 is 29.9792458 GHz (c in cm/s over 10^9).
-constexpr double gigahertzPerWavenumber = 29.9792458;
-
-}  // namespace
 
 // What an output printed of the whole molecule, taken for its translation
 // and its overall rotation, each said on standard error.
@@ -32,11 +27,7 @@ void takeWhatTheOutputPrinted(std::string_view program, const Molecule& molecule
     report(program, inputName + ": the output gives no mass: the translation is left out");
   }
   if (!withRotation) return;
-  std::vector<double> printed;
-  for (const Decimal constant : molecule.rotationalConstants) {
-    printed.push_back(toDouble(constant) / (molecule.rotationalConstantsInGigahertz ? gigahertzPerWavenumber : 1));
-  }
-  const std::vector<double> constants = overallRotationOf(printed);
+  const std::vector<double> constants = overallRotationOf(rotationalConstantsInWavenumbers(molecule));
   if (constants.empty()) {
     report(program, inputName + ": the output gives no rotational constants: the overall rotation is left out");
     return;

@@ -112,6 +112,14 @@ Molecule readMoleculeFile(const std::string& path, const ReadOptions& options) {
   return readMolecule(fd, options);
 }
 
+std::vector<double> rotationalConstantsInWavenumbers(const Molecule& molecule) {
+  std::vector<double> constants;
+  for (const Decimal constant : molecule.rotationalConstants) {
+    constants.push_back(toDouble(constant) / (molecule.rotationalConstantsInGigahertz ? gigahertzPerWavenumber : 1));
+  }
+  return constants;
+}
+
 Molecule readMoleculeText(std::string_view text, const ReadOptions& options) {
   MoleculeReading reading(options);
   std::size_t number = 0;

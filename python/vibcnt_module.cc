@@ -589,9 +589,6 @@ PythonThermo thermoOf(const py::object& oscillators, const py::object& temperatu
           readOnlyArray(table.heatCapacity), readOnlyArray(table.gibbs)};
 }
 
-// One cm-1 is 29.9792458 GHz (c in cm/s over 10^9).
-constexpr double gigahertzPerWavenumber = 29.9792458;
-
 PythonMolecule pythonMoleculeOf(const Molecule& molecule) {
   PythonMolecule made;
   made.oscillators = molecule.oscillators;
@@ -599,10 +596,7 @@ PythonMolecule pythonMoleculeOf(const Molecule& molecule) {
   if (molecule.mass) made.mass = py::float_(toDouble(*molecule.mass));
   if (!molecule.rotationalConstants.empty()) {
     py::list constants;
-    for (const Decimal constant : molecule.rotationalConstants) {
-      const double value = toDouble(constant);
-      constants.append(molecule.rotationalConstantsInGigahertz ? value / gigahertzPerWavenumber : value);
-    }
+    for (const double constant : rotationalConstantsInWavenumbers(molecule)) constants.append(constant);
     made.rotationalConstants = py::tuple(constants);
   }
   if (molecule.symmetryNumber) made.symmetryNumber = py::int_(*molecule.symmetryNumber);

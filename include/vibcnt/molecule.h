@@ -88,6 +88,13 @@ struct Molecule {
   bool rotationalConstantsInGigahertz = false;
 };
 
+// One cm-1 in GHz: c in cm/s over 10^9.
+inline constexpr double gigahertzPerWavenumber = 29.9792458;
+
+// The molecule's rotational constants in cm-1, as doubles: as given, or
+// from GHz, each the quotient rounded once.
+VIBCNT_API std::vector<double> rotationalConstantsInWavenumbers(const Molecule& molecule);
+
 // A molecule the reader refuses: the line (from 1) and why, or a read that
 // failed (line 0, and the system's error number).
 class VIBCNT_API MoleculeReadError : public std::runtime_error {
