@@ -47,12 +47,17 @@ std::int64_t copiesOf(Decimal degeneracy) {
   return static_cast<std::int64_t>(degeneracy.units() / Decimal::unitsPerOne);
 }
 
-void checkDegeneracy(Decimal degeneracy, std::optional<std::size_t> index) {
-  const Units units = degeneracy.units();
-  if (units < Decimal::unitsPerOne || units % Decimal::unitsPerOne != 0 ||
-      units / Decimal::unitsPerOne > std::numeric_limits<std::int32_t>::max()) {
-    throw Error(index, "the degeneracy " + toString(degeneracy) + " is not a whole number from 1 to 2147483647");
+// A degeneracy, a symmetry number, a fold: a whole number from 1 to `most`.
+void checkWholeFromOne(Decimal value, const char* what, std::int64_t most, std::optional<std::size_t> index) {
+  const Units units = value.units();
+  if (units < Decimal::unitsPerOne || units % Decimal::unitsPerOne != 0 || units / Decimal::unitsPerOne > most) {
+    throw Error(index, std::string("the ") + what + " " + toString(value) + " is not a whole number from 1 to " +
+                           std::to_string(most));
   }
+}
+
+void checkDegeneracy(Decimal degeneracy, std::optional<std::size_t> index) {
+  checkWholeFromOne(degeneracy, "degeneracy", std::numeric_limits<std::int32_t>::max(), index);
 }
 
 // The checks of an oscillator that need no grid, made where it is counted
@@ -91,11 +96,7 @@ void checkPositive(Decimal value, const char* what, std::optional<std::size_t> i
 }
 
 void checkSymmetryNumber(Decimal sigma, std::optional<std::size_t> index) {
-  const Units units = sigma.units();
-  if (units < Decimal::unitsPerOne || units % Decimal::unitsPerOne != 0 ||
-      units / Decimal::unitsPerOne > std::numeric_limits<std::int32_t>::max()) {
-    throw Error(index, "the symmetry number " + toString(sigma) + " is not a whole number from 1 to 2147483647");
-  }
+  checkWholeFromOne(sigma, "symmetry number", std::numeric_limits<std::int32_t>::max(), index);
 }
 
 // A constant, or the moment of inertia in its place: one of them, > 0.
@@ -128,10 +129,7 @@ void checkValues(const HinderedRotor& rotor, std::optional<std::size_t> index) {
   if (!rotor.sines.empty() && rotor.cosines.empty()) throw Error(index, "sines come with the cosines");
   if (rotor.barrier) {
     if (rotor.barrier->units() < 0) throw Error(index, "the barrier V0 " + toString(*rotor.barrier) + " is below 0");
-    const Units fold = rotor.fold.units();
-    if (fold < Decimal::unitsPerOne || fold % Decimal::unitsPerOne != 0 || fold / Decimal::unitsPerOne > 1000) {
-      throw Error(index, "the fold " + toString(rotor.fold) + " is not a whole number from 1 to 1000");
-    }
+    checkWholeFromOne(rotor.fold, "fold", 1000, index);
   }
   if (rotor.cosines.size() > 1001 || rotor.sines.size() > 1000) {
     throw Error(index, "a Fourier series of more than 1000 terms");
