@@ -2,6 +2,7 @@
 # vibcntw's frame on a real X server under a window manager (openbox):
 # - the window tests of the remembered frame, run on this server: the
 #   children fill a frame restored at its saved size from the first moment;
+#   the plot's labels stay whole at 1x and 2x;
 # - closed by the window manager while the end box asks, it ends with
 #   status 0, keeping the size it was given just before for the next start;
 # - its window destroyed by another client once the run is over, the
@@ -69,7 +70,11 @@ startServer
 startManager
 
 VIBCNT_WINDOW_TESTS_ON_DISPLAY=1 "$windowTests" --gtest_brief=1 \
-  --gtest_filter='Window.FrameReopensAsItWasLeft:Window.ChildrenFillTheFrameAndComeBackFromTheMenu:Window.AHiddenChildsSpaceGoesToTheOther:Window.TheKeyboardReachesTheRecordsAndTheChildren:Window.TheSwitchToTheResultsIsOneStep:Window.PointerOnTheResultsShowsTheRow:Window.AboutNamesTheModes'
+  --gtest_filter='Window.FrameReopensAsItWasLeft:Window.ChildrenFillTheFrameAndComeBackFromTheMenu:Window.AHiddenChildsSpaceGoesToTheOther:Window.TheKeyboardReachesTheRecordsAndTheChildren:Window.TheSwitchToTheResultsIsOneStep:Window.PointerOnTheResultsShowsTheRow:Window.AboutNamesTheModes:Window.ThePlotsLabelsAreNeverCut'
+# At twice the scale the plot's labels stay whole as well, its child
+# scrolling where the screen leaves too little room.
+QT_SCALE_FACTOR=2 VIBCNT_WINDOW_TESTS_ON_DISPLAY=1 "$windowTests" --gtest_brief=1 \
+  --gtest_filter='Window.ThePlotsLabelsAreNeverCut'
 
 startRun
 wmctrl -i -r "$frame" -e 0,150,120,1100,650

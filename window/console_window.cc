@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
@@ -203,7 +204,14 @@ QSize ConsoleWindow::makeChildren(const QIcon& icon) {
 
 #if VIBCNT_WITH_PLOT
   plot_ = new ResultsPlot;
-  plotWindow_ = mdiArea_->addSubWindow(plot_);
+  // A child smaller than the plot's least legible size scrolls it rather
+  // than cut its labels.
+  auto* scroller = new QScrollArea;
+  scroller->setWidget(plot_);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  plotWindow_ = mdiArea_->addSubWindow(scroller);
+  connect(plot_, &ResultsPlot::legibleSizeChanged, this, &ConsoleWindow::arrangeAgain);
   plotWindow_->setWindowTitle(QStringLiteral("Plot"));
   plotWindow_->setWindowIcon(icon);
   plotWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -451,6 +459,16 @@ void ConsoleWindow::arrange(Arrangement arrangement) {
   arrangeAgain();
 }
 
+int ConsoleWindow::plotMinimumWidth() const {
+#if VIBCNT_WITH_PLOT
+  // The plot's least legible width and its child's frame.
+  const int frame = plotWindow_->width() - plotWindow_->widget()->width();
+  return std::max(plotMinimumWidth_, plot_->leastLegibleSize().width() + std::max(frame, 0));
+#else
+  return plotMinimumWidth_;
+#endif
+}
+
 void ConsoleWindow::arrangeAgain() {
   QList<QMdiSubWindow*> shown;
   for (QMdiSubWindow* child : {graphicWindow_, plotWindow_}) {
@@ -473,7 +491,7 @@ void ConsoleWindow::arrangeAgain() {
     case Arrangement::tiled:
     case Arrangement::sideBySide:
       places = sideBySideRects(area, static_cast<int>(shown.size()),
-                               shown.first() == graphicWindow_ ? recordWidth_ : area.width(), plotMinimumWidth_);
+                               shown.first() == graphicWindow_ ? recordWidth_ : area.width(), plotMinimumWidth());
       break;
   }
   for (qsizetype k = 0; k < shown.size(); ++k) shown[k]->setGeometry(places[k]);

@@ -142,6 +142,8 @@ class ConsoleWindow : public QMainWindow {
   // The width of Graphic1 that shows whole records, and the Plot's least.
   int recordWidth_ = 0;
   int plotMinimumWidth_ = 0;
+  // The least width the plot's child takes beside the records.
+  int plotMinimumWidth() const;
   Arrangement arrangement_ = Arrangement::sideBySide;
   int recordsShown_ = 0;
   bool consoleAtEnd_ = true;  // Graphic1 shows its last record, and keeps to it

@@ -14,6 +14,9 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QHelpEvent>
 #include <QHideEvent>
 #include <QImage>
@@ -28,6 +31,7 @@
 #include <QPalette>
 #include <QPen>
 #include <QSaveFile>
+#include <QShowEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -156,6 +160,7 @@ ResultsPlot::ResultsPlot(QWidget* parent) : QWidget(parent), view_(new QChartVie
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   followPalette();
+  fitLegibleSize();
 }
 
 void ResultsPlot::followPalette() {
@@ -192,10 +197,59 @@ void ResultsPlot::followPalette() {
 
 void ResultsPlot::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) followPalette();
+  if (event->type() == QEvent::FontChange) fitLegibleSize();
   QWidget::changeEvent(event);
 }
 
 QChart* ResultsPlot::chart() const { return view_->chart(); }
+
+bool ResultsPlot::labelsWhole() const {
+  const QChart* const plot = chart();
+  const QRectF whole = plot->sceneBoundingRect().adjusted(-1, -1, 1, 1);
+  for (const QGraphicsItem* item : plot->scene()->items()) {
+    if (!item->isVisible() || !plot->isAncestorOf(item)) continue;
+    QString text;
+    if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item)) text = rich->toPlainText();
+    if (const auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item)) text = simple->text();
+    if (text.isEmpty()) continue;
+    if (text.contains(QStringLiteral("...")) || text.contains(QChar(0x2026))) return false;
+    if (!whole.contains(item->sceneBoundingRect())) return false;
+  }
+  return true;
+}
+
+void ResultsPlot::fitLegibleSize() {
+  QChart* const plot = chart();
+  const QSizeF was = plot->size();
+  const auto wholeAt = [&](double width, double height) {
+    plot->resize(width, height);
+    if (plot->layout() != nullptr) plot->layout()->activate();
+    return labelsWhole();
+  };
+  // The least width with room enough above, then the least height at it:
+  // halving between a size that cuts and one that does not.
+  const auto least = [&](double cuts, double holds, const auto& at) {
+    if (!at(holds)) return holds;
+    while (holds - cuts > 2) {
+      const double middle = std::floor((cuts + holds) / 2);
+      (at(middle) ? holds : cuts) = middle;
+    }
+    return holds;
+  };
+  const bool updating = view_->updatesEnabled();
+  view_->setUpdatesEnabled(false);
+  constexpr double roomy = 4000;
+  const double width = least(50, roomy, [&](double w) { return wholeAt(w, roomy); });
+  const double height = least(50, roomy, [&](double h) { return wholeAt(width, h); });
+  plot->resize(was);
+  if (plot->layout() != nullptr) plot->layout()->activate();
+  view_->setUpdatesEnabled(updating);
+  const QSize measured(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+  if (measured == leastLegible_) return;
+  leastLegible_ = measured;
+  setMinimumSize(leastLegible_);
+  emit legibleSizeChanged();
+}
 
 QList<QLineSeries*> ResultsPlot::series() const {
   QList<QLineSeries*> lines;
@@ -205,6 +259,7 @@ QList<QLineSeries*> ResultsPlot::series() const {
 
 void ResultsPlot::addRecord(int binIndex, double count) {
   if (showingResults_) return;
+  bool newPass = false;
   QChart* const plot = chart();
   if (currentPass_ == nullptr || binIndex <= lastBin_) {
     const auto pass = static_cast<int>(plot->series().size());
@@ -214,6 +269,8 @@ void ResultsPlot::addRecord(int binIndex, double count) {
     currentPass_->setPointsVisible(true);
     plot->addSeries(currentPass_);
     for (QAbstractAxis* axis : plot->axes()) currentPass_->attachAxis(axis);
+    // A pass more in the legend asks more room of it.
+    newPass = true;
   }
   lastBin_ = binIndex;
   currentPass_->append(binIndex * static_cast<double>(facts::binWidth), count);
@@ -224,7 +281,10 @@ void ResultsPlot::addRecord(int binIndex, double count) {
     const double step = roundTickStep(largestCount_, countTicks);
     counts->setTickInterval(step);
     counts->setRange(0, roundAxisTop(largestCount_, step));
+    // Wider numbers on the axis ask more room of it.
+    newPass = true;
   }
+  if (newPass) fitLegibleSize();
 }
 
 void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
@@ -240,6 +300,9 @@ void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
     plot->removeAxis(axis);
     delete axis;
   }
+  // The passes' legend entries go now, not at the next turn of the event
+  // loop: until then they stand in the chart, in the way of its measure.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   plot->setTitle(QStringLiteral("Density and sum of states"));
   const QColor densityColour(31, 119, 180);
   const QColor sumColour(214, 96, 20);
@@ -300,6 +363,7 @@ void ResultsPlot::showResults(std::span<const ResultsRow> rows) {
   followPalette();
   QCoreApplication::sendPostedEvents(plot, QEvent::LayoutRequest);
   if (plot->layout() != nullptr) plot->layout()->activate();
+  fitLegibleSize();
   view_->setUpdatesEnabled(true);
 }
 
@@ -417,8 +481,15 @@ void ResultsPlot::showReadout(const QPoint& pointer) {
                      view_->viewport(), within, restingTime);
 }
 
+void ResultsPlot::showEvent(QShowEvent* event) {
+  shown_ = true;
+  QWidget::showEvent(event);
+}
+
 void ResultsPlot::hideEvent(QHideEvent* event) {
-  if (view_->isVisible()) lastShownSize_ = chart()->size();
+  // The size it was shown at, whichever of its parents is hidden first.
+  if (shown_) lastShownSize_ = chart()->size();
+  shown_ = false;
   QWidget::hideEvent(event);
 }
 

@@ -10,6 +10,7 @@
 class QChart;
 class QEvent;
 class QHideEvent;
+class QShowEvent;
 class QKeyEvent;
 class QChartView;
 class QLineSeries;
@@ -53,8 +54,21 @@ class ResultsPlot : public QWidget {
   QList<QLineSeries*> series() const;
   QChart* chart() const;
 
+  // Whether every title, axis label and legend entry of the chart is whole
+  // (none cut short with an ellipsis) and inside it, at the size it has.
+  bool labelsWhole() const;
+  // The least size at which labelsWhole holds for what is drawn now, found
+  // by laying the chart out at trial sizes; the plot keeps it as its
+  // minimum, so that a frame too small for it scrolls rather than cuts.
+  QSize leastLegibleSize() const { return leastLegible_; }
+
+ signals:
+  // leastLegibleSize changed: the frame arranges its children again.
+  void legibleSizeChanged();
+
  protected:
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -63,6 +77,8 @@ class ResultsPlot : public QWidget {
   // The chart in the widget's palette: its background, text and grid, the
   // curves' own colours kept.
   void followPalette();
+  // Measures leastLegibleSize again and takes it as the plot's minimum.
+  void fitLegibleSize();
   // The readout of the row nearest `pointer` (in the view's viewport), or
   // none where no row is within reach.
   void showReadout(const QPoint& pointer);
@@ -86,6 +102,8 @@ class ResultsPlot : public QWidget {
   // among the curve's rows; none before the first readout.
   QString readoutCurve_;
   qsizetype readoutRow_ = -1;
+  QSize leastLegible_;
+  bool shown_ = false;
 };
 
 }  // namespace vibcnt::program

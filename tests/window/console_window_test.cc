@@ -19,6 +19,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -596,6 +599,28 @@ TEST(Window, QuitShortcutEndsAsExitDoes) {
 // A frame resized, with a child closed, opens the next time as it was left.
 // "filled" when the children cover the frame's area exactly, or what they
 // cover of it.
+#if VIBCNT_WITH_PLOT
+// Every title, axis label and legend entry of the plot whole and inside its
+// chart: "whole", or each that is cut. The chart is looked at as the view
+// shows it, which scrolls where the child is smaller than the plot.
+QString labelsLegibility(ResultsPlot& plot) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QStringList cut;
+  const QRectF chart = plot.chart()->sceneBoundingRect().adjusted(-1, -1, 1, 1);
+  for (const QGraphicsItem* item : plot.chart()->scene()->items()) {
+    if (!item->isVisible() || !plot.chart()->isAncestorOf(item)) continue;
+    QString text;
+    if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item)) text = rich->toPlainText();
+    if (const auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item)) text = simple->text();
+    if (text.isEmpty()) continue;
+    const bool elided = text.contains(QStringLiteral("\u2026")) || text.contains(QStringLiteral("..."));
+    const bool inside = chart.contains(item->sceneBoundingRect());
+    if (elided || !inside) cut << text + (elided ? " (elided)" : " (outside)");
+  }
+  return cut.isEmpty() ? QStringLiteral("whole") : cut.join(", ");
+}
+#endif
+
 QString childrenCoverage(const ConsoleWindow& window) {
   const QMdiArea& mdi = *window.findChild<QMdiArea*>();
   const QRect area = mdi.viewport()->rect();
@@ -609,6 +634,73 @@ QString childrenCoverage(const ConsoleWindow& window) {
                                .arg(covered.height())
                                .arg(area.width())
                                .arg(area.height());
+}
+
+// Every label of the plot stays whole, whatever the frame: in each
+// arrangement, while the count runs and with the results; a frame too small
+// for the plot at its least legible size gives it a scroll area rather
+// than cut labels.
+TEST(Window, ThePlotsLabelsAreNeverCut) {
+  TemporaryDirectory directory;
+  const ConsoleForm console = consoleForm();
+  const WindowRun run = runScenario(directory.path, false, false, [&console](Scenario& s) {
+    if (s.window.plot() == nullptr) {
+      s.note("plot", "none");
+      ::_exit(0);
+    }
+    QList<QAction*> windowMenu;
+    for (QAction* menu : s.window.menuBar()->actions()) {
+      if (menu->text().remove('&') == "Window") windowMenu = menu->menu()->actions();
+    }
+    ResultsPlot* plot = s.window.plot();
+    for (int pass = 0; pass < 15; ++pass) {
+      for (int bin = 0; bin < 5000; bin += 625) plot->addRecord(bin, bin * 7.0 * (pass + 1));
+    }
+    const auto look = [&](const std::string& when) {
+      QCoreApplication::processEvents();
+      plot->grab();
+      s.note(when, labelsLegibility(*plot));
+    };
+    // Frames the screen can hold at any scale: wide and short, a quarter of
+    // it, all of it, and for the results a sixteenth.
+    const QSize screen = s.window.screen()->availableGeometry().size() * 0.95;
+    const QSize wide(screen.width(), screen.height() * 2 / 5);
+    const QSize quarter = screen / 2;
+    const QSize sixteenth = screen / 4;
+    const auto resizeTo = [&](const QSize& frame) {
+      s.window.resize(frame);
+      // A window manager may hold the frame a little off the size asked.
+      (void)QTest::qWaitFor([&] { return s.window.size() == frame; }, 2000);
+    };
+    const std::vector<std::pair<std::string, QSize>> counting = {
+        {"wide", wide}, {"quarter", quarter}, {"whole", screen}};
+    for (const auto& [size, frame] : counting) {
+      resizeTo(frame);
+      look(size + ".counting");
+      windowMenu[1]->trigger();  // Tile
+      look(size + ".tiled");
+      windowMenu[0]->trigger();  // Cascade
+      look(size + ".cascaded");
+    }
+    s.window.showResults(QString::fromStdString(console.results));
+    const std::vector<std::pair<std::string, QSize>> results = {
+        {"wide", wide}, {"quarter", quarter}, {"sixteenth", sixteenth}};
+    for (const auto& [size, frame] : results) {
+      resizeTo(frame);
+      look(size + ".results");
+    }
+    ::_exit(0);
+  });
+  ASSERT_EQ(run.exitStatus, 0);
+  if (run["plot"] == "none") GTEST_SKIP() << "built without the plot";
+  for (const char* size : {"wide", "quarter", "whole"}) {
+    for (const char* when : {".counting", ".tiled", ".cascaded"}) {
+      EXPECT_EQ(run[std::string(size) + when], "whole") << size << when;
+    }
+  }
+  for (const char* size : {"wide", "quarter", "sixteenth"}) {
+    EXPECT_EQ(run[std::string(size) + ".results"], "whole") << size;
+  }
 }
 
 // A hidden child's space goes to the other at once, side by side and tiled
