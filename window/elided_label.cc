@@ -18,7 +18,10 @@ void ElidedLabel::setFullText(const QString& text) {
 
 QSize ElidedLabel::sizeHint() const {
   const QSize label = QLabel::sizeHint();
-  const int margins = contentsMargins().left() + contentsMargins().right() + 2 * margin();
+  // A character's width to spare: a layout that rounds a little short of
+  // the hint still shows the whole text.
+  const int margins =
+      contentsMargins().left() + contentsMargins().right() + 2 * margin() + fontMetrics().averageCharWidth();
   return {fontMetrics().horizontalAdvance(full_) + margins, label.height()};
 }
 

@@ -519,6 +519,10 @@ TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
     s.note("end.status", s.window.stateLabel()->text());
     s.note("end.results", s.window.resultsLabel()->fullText());
     s.note("end.tooltip", s.window.resultsLabel()->toolTip());
+    // A frame with room for the whole path shows it whole.
+    s.window.resize(1400, s.window.height());
+    s.waitFor([&] { return s.window.resultsLabel()->text() == s.window.resultsLabel()->fullText(); });
+    s.note("wide.results", s.window.resultsLabel()->text());
     // A frame too narrow for the path shows both its ends, cut between.
     s.window.resize(420, s.window.height());
     s.waitFor([&] { return s.window.resultsLabel()->text() != s.window.resultsLabel()->fullText(); });
@@ -542,6 +546,7 @@ TEST(Window, StateAndRecordsShowInTheStatusBarAndTheMenu) {
   EXPECT_EQ(run["end.status"], "Finished \u2014 128 of 128 records");
   EXPECT_EQ(run["end.results"], "Results: " + directory.path + "/statedens.csv");
   EXPECT_EQ(run["end.tooltip"], run["end.results"]);
+  EXPECT_EQ(run["wide.results"], run["end.results"]);
   const std::string narrow = run["narrow.results"];
   EXPECT_EQ(narrow.rfind("Results: ", 0), 0U) << narrow;
   EXPECT_NE(narrow.find("\u2026"), std::string::npos) << narrow;
