@@ -71,10 +71,24 @@ startManager
 
 VIBCNT_WINDOW_TESTS_ON_DISPLAY=1 "$windowTests" --gtest_brief=1 \
   --gtest_filter='Window.FrameReopensAsItWasLeft:Window.ChildrenFillTheFrameAndComeBackFromTheMenu:Window.AHiddenChildsSpaceGoesToTheOther:Window.TheKeyboardReachesTheRecordsAndTheChildren:Window.TheSwitchToTheResultsIsOneStep:Window.PointerOnTheResultsShowsTheRow:Window.AboutNamesTheModes:Window.ThePlotsLabelsAreNeverCut'
-# At twice the scale the plot's labels stay whole as well, its child
-# scrolling where the screen leaves too little room.
-QT_SCALE_FACTOR=2 VIBCNT_WINDOW_TESTS_ON_DISPLAY=1 "$windowTests" --gtest_brief=1 \
-  --gtest_filter='Window.ThePlotsLabelsAreNeverCut'
+# On a laptop's screen and a desktop's, at once and twice the scale, the
+# plot's labels stay whole, its child scrolling where the screen leaves too
+# little room.
+for screen in 1280x800 1920x1080; do
+  kill "$manager" "$server" 2>/dev/null || true
+  wait "$manager" "$server" 2>/dev/null || true
+  startServer "$screen"
+  startManager
+  for scale in 1 2; do
+    echo "the plot's labels on $screen at ${scale}x"
+    QT_SCALE_FACTOR=$scale VIBCNT_WINDOW_TESTS_ON_DISPLAY=1 "$windowTests" --gtest_brief=1 \
+      --gtest_filter='Window.ThePlotsLabelsAreNeverCut'
+  done
+done
+kill "$manager" "$server" 2>/dev/null || true
+wait "$manager" "$server" 2>/dev/null || true
+startServer
+startManager
 
 startRun
 wmctrl -i -r "$frame" -e 0,150,120,1100,650

@@ -8,10 +8,11 @@ waitFor() {
   return 1
 }
 
-# Starts an X server of its own; DISPLAY names it.
+# Starts an X server of its own, of a screen of $1 (1280x1024 by default);
+# DISPLAY names it.
 startServer() {
   exec {displayFd}<> <(:)
-  Xvfb -displayfd "$displayFd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd "$displayFd" -screen 0 "${1:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
   server=$!
   local number=""
   waitFor read -r -t 0.05 -u "$displayFd" number
