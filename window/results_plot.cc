@@ -236,11 +236,19 @@ void ResultsPlot::fitLegibleSize() {
     }
     return holds;
   };
+  // From the size measured last, where there is one: unchanged, as it
+  // mostly is, that is two layouts a side.
+  constexpr double roomy = 4000;
+  const bool known = !leastLegible_.isEmpty();
+  const auto around = [&](double previous, const auto& at) {
+    if (!known) return least(50, roomy, at);
+    if (at(previous)) return at(previous - 3) ? least(50, previous - 3, at) : previous;
+    return least(previous, roomy, at);
+  };
   const bool updating = view_->updatesEnabled();
   view_->setUpdatesEnabled(false);
-  constexpr double roomy = 4000;
-  const double width = least(50, roomy, [&](double w) { return wholeAt(w, roomy); });
-  const double height = least(50, roomy, [&](double h) { return wholeAt(width, h); });
+  const double width = around(leastLegible_.width(), [&](double w) { return wholeAt(w, roomy); });
+  const double height = around(leastLegible_.height(), [&](double h) { return wholeAt(width, h); });
   plot->resize(was);
   if (plot->layout() != nullptr) plot->layout()->activate();
   view_->setUpdatesEnabled(updating);
@@ -280,9 +288,15 @@ void ResultsPlot::addRecord(int binIndex, double count) {
     largestCount_ = std::max(count, 0.0);
     const double step = roundTickStep(largestCount_, countTicks);
     counts->setTickInterval(step);
-    counts->setRange(0, roundAxisTop(largestCount_, step));
-    // Wider numbers on the axis ask more room of it.
-    newPass = true;
+    const double top = roundAxisTop(largestCount_, step);
+    counts->setRange(0, top);
+    // A number of more digits on the axis asks more room of it; the same
+    // number of digits, the room it has.
+    const int digits = static_cast<int>(QString::number(top, 'f', 0).size());
+    if (digits != countDigits_) {
+      countDigits_ = digits;
+      newPass = true;
+    }
   }
   if (newPass) fitLegibleSize();
 }

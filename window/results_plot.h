@@ -103,6 +103,7 @@ class ResultsPlot : public QWidget {
   QString readoutCurve_;
   qsizetype readoutRow_ = -1;
   QSize leastLegible_;
+  int countDigits_ = 1;  // of the count axis's top label
   bool shown_ = false;
 };
 
