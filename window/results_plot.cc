@@ -32,6 +32,7 @@
 #include <QPen>
 #include <QSaveFile>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -160,7 +161,7 @@ ResultsPlot::ResultsPlot(QWidget* parent) : QWidget(parent), view_(new QChartVie
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   followPalette();
-  fitLegibleSize();
+  requestFit();
 }
 
 void ResultsPlot::followPalette() {
@@ -298,7 +299,17 @@ void ResultsPlot::addRecord(int binIndex, double count) {
       newPass = true;
     }
   }
-  if (newPass) fitLegibleSize();
+  if (newPass) requestFit();
+}
+
+void ResultsPlot::requestFit() {
+  // Records come in bursts: one measure after the burst, not one a record.
+  if (fitRequested_) return;
+  fitRequested_ = true;
+  QTimer::singleShot(0, this, [this] {
+    fitRequested_ = false;
+    fitLegibleSize();
+  });
 }
 
 void ResultsPlot::showResults(std::span<const ResultsRow> rows) {

@@ -77,8 +77,10 @@ class ResultsPlot : public QWidget {
   // The chart in the widget's palette: its background, text and grid, the
   // curves' own colours kept.
   void followPalette();
-  // Measures leastLegibleSize again and takes it as the plot's minimum.
+  // Measures leastLegibleSize again and takes it as the plot's minimum:
+  // at once, or once the events waiting now are handled.
   void fitLegibleSize();
+  void requestFit();
   // The readout of the row nearest `pointer` (in the view's viewport), or
   // none where no row is within reach.
   void showReadout(const QPoint& pointer);
@@ -104,6 +106,7 @@ class ResultsPlot : public QWidget {
   qsizetype readoutRow_ = -1;
   QSize leastLegible_;
   int countDigits_ = 1;  // of the count axis's top label
+  bool fitRequested_ = false;
   bool shown_ = false;
 };
 
