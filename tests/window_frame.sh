@@ -74,21 +74,30 @@ VIBCNT_WINDOW_TESTS_ON_DISPLAY=1 "$windowTests" --gtest_brief=1 \
 # On a laptop's screen and a desktop's, at once and twice the scale, the
 # plot's labels stay whole, its child scrolling where the screen leaves too
 # little room.
-for screen in 1280x800 1920x1080; do
+# A server that does not come up is said and its screen skipped: the
+# frame's own checks below still run.
+restart() {
   kill "$manager" "$server" 2>/dev/null || true
   wait "$manager" "$server" 2>/dev/null || true
-  startServer "$screen"
-  startManager
+  for _ in 1 2 3; do
+    if startServer "$@" && startManager; then return 0; fi
+    kill "$manager" "$server" 2>/dev/null || true
+    wait "$manager" "$server" 2>/dev/null || true
+  done
+  return 1
+}
+for screen in 1280x800 1920x1080; do
+  if ! restart "$screen"; then
+    echo "no X server of a $screen screen came up: its check skipped"
+    continue
+  fi
   for scale in 1 2; do
     echo "the plot's labels on $screen at ${scale}x"
     QT_SCALE_FACTOR=$scale VIBCNT_WINDOW_TESTS_ON_DISPLAY=1 "$windowTests" --gtest_brief=1 \
       --gtest_filter='Window.ThePlotsLabelsAreNeverCut'
   done
 done
-kill "$manager" "$server" 2>/dev/null || true
-wait "$manager" "$server" 2>/dev/null || true
-startServer
-startManager
+restart || { echo "no X server came up for the frame's own checks" >&2; exit 1; }
 
 startRun
 wmctrl -i -r "$frame" -e 0,150,120,1100,650
