@@ -187,6 +187,29 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
   return std::nullopt;
 }
 
+std::optional<int> reactionNumbersOf(std::string_view program, const CommandLine& line, ReactionNumbers& numbers) {
+  const struct {
+    const char* option;
+    const std::optional<std::string>* text;
+    const char* what;
+    std::optional<Decimal>* value;
+  } fields[] = {
+      {"--barrier", &line.barrier, "barrier", &numbers.barrier},
+      {"--paths", &line.paths, "reaction path degeneracy", &numbers.paths},
+      {"--reaction-energy", &line.reactionEnergy, "reaction energy", &numbers.reactionEnergy},
+      {"--imaginary-frequency", &line.imaginaryFrequency, "imaginary frequency", &numbers.imaginaryFrequency}};
+  for (const auto& field : fields) {
+    if (!*field.text) continue;
+    const ReadNumber read = readNumber(**field.text, field.what);
+    if (!read.ok) {
+      report(program, std::string(field.option) + ": " + read.reason);
+      return refused;
+    }
+    *field.value = read.value;
+  }
+  return std::nullopt;
+}
+
 void noticeBarrierWithoutUnit(std::string_view program, const CommandLine& line, Decimal barrier) {
   if (line.barrierUnitWritten || barrier.units() < 0 || !(barrier < Decimal(500))) return;
   // Three digits: the notice tells a magnitude, not a value to copy.

@@ -46,6 +46,24 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
 void takeWhatTheOutputPrinted(std::string_view program, const Molecule& molecule, const std::string& inputName,
                               ThermoOptions& options, bool withRotation = true);
 
+// The numbers of a reaction the command line gives vibrrkm and vibtst,
+// each read where it is given (in the unit the line read with it): a
+// status where one is refused, naming its option.
+struct ReactionNumbers {
+  std::optional<Decimal> barrier, paths, reactionEnergy, imaginaryFrequency;
+
+  // Into a reaction's options (RateOptions, TstOptions): each given, the
+  // others as the options have them.
+  template <class Options>
+  void into(Options& options) const {
+    if (barrier) options.barrier = *barrier;
+    if (paths) options.paths = *paths;
+    if (reactionEnergy) options.reactionEnergy = reactionEnergy;
+    if (imaginaryFrequency) options.imaginaryFrequency = imaginaryFrequency;
+  }
+};
+std::optional<int> reactionNumbersOf(std::string_view program, const CommandLine& line, ReactionNumbers& numbers);
+
 // A barrier below 500 cm-1 written without its unit may be kJ/mol or
 // kcal/mol forgotten: it is taken in cm-1 with a notice that gives it in
 // each.

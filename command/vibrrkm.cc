@@ -22,27 +22,17 @@ constexpr std::string_view name = "vibrrkm";
 // The rate options of the command line, each read as a number; a status
 // where one is refused.
 std::optional<int> rateOptionsOf(const CommandLine& line, RateOptions& options) {
-  const struct {
-    const char* option;
-    const std::optional<std::string>* text;
-    const char* what;
-  } fields[] = {{"--barrier", &line.barrier, "barrier"},
-                {"--paths", &line.paths, "reaction path degeneracy"},
-                {"--window", &line.window, "window"},
-                {"--reaction-energy", &line.reactionEnergy, "reaction energy"},
-                {"--imaginary-frequency", &line.imaginaryFrequency, "imaginary frequency"}};
-  for (const auto& field : fields) {
-    if (!*field.text || (field.text == &line.window && *line.window == "auto")) continue;
-    const ReadNumber read = readNumber(**field.text, field.what);
+  ReactionNumbers numbers;
+  if (const auto status = reactionNumbersOf(name, line, numbers)) return status;
+  numbers.into(options);
+  // A width that is no number is the command line's own fault.
+  if (line.window && *line.window != "auto") {
+    const ReadNumber read = readNumber(*line.window, "window");
     if (!read.ok) {
-      report(name, std::string(field.option) + ": " + read.reason);
-      return field.text == &line.window ? misused : refused;
+      report(name, "--window: " + read.reason);
+      return misused;
     }
-    if (field.text == &line.barrier) options.barrier = read.value;
-    if (field.text == &line.paths) options.paths = read.value;
-    if (field.text == &line.window) options.window = read.value;
-    if (field.text == &line.reactionEnergy) options.reactionEnergy = read.value;
-    if (field.text == &line.imaginaryFrequency) options.imaginaryFrequency = read.value;
+    options.window = read.value;
   }
   options.barrierUnit = line.barrierUnit;
   options.reactionEnergyUnit = line.reactionEnergyUnit;

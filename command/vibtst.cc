@@ -32,26 +32,9 @@ constexpr std::string_view name = "vibtst";
 // The reaction's options of the command line, each read as a number; a
 // status where one is refused.
 std::optional<int> tstOptionsOf(const CommandLine& line, TstOptions& options) {
-  const struct {
-    const char* option;
-    const std::optional<std::string>* text;
-    const char* what;
-  } fields[] = {{"--barrier", &line.barrier, "barrier"},
-                {"--paths", &line.paths, "reaction path degeneracy"},
-                {"--reaction-energy", &line.reactionEnergy, "reaction energy"},
-                {"--imaginary-frequency", &line.imaginaryFrequency, "imaginary frequency"}};
-  for (const auto& field : fields) {
-    if (!*field.text) continue;
-    const ReadNumber read = readNumber(**field.text, field.what);
-    if (!read.ok) {
-      report(name, std::string(field.option) + ": " + read.reason);
-      return refused;
-    }
-    if (field.text == &line.barrier) options.barrier = read.value;
-    if (field.text == &line.paths) options.paths = read.value;
-    if (field.text == &line.reactionEnergy) options.reactionEnergy = read.value;
-    if (field.text == &line.imaginaryFrequency) options.imaginaryFrequency = read.value;
-  }
+  ReactionNumbers numbers;
+  if (const auto status = reactionNumbersOf(name, line, numbers)) return status;
+  numbers.into(options);
   options.barrierUnit = line.barrierUnit;
   options.reactionEnergyUnit = line.reactionEnergyUnit;
   options.tunnelling = line.tunnelling == "wigner"   ? Tunnelling::wigner
