@@ -92,19 +92,9 @@ EckartBarrier eckartBarrierOf(const RateOptions& options, const StateCount& tran
     throw Error(std::nullopt, "Eckart tunnelling needs the reaction energy (products minus reactants)",
                 "reaction-energy");
   }
-  if (!options.imaginaryFrequency) {
-    throw Error(std::nullopt, "eckart tunnelling needs the transition state's imaginary frequency",
-                "imaginary-frequency");
-  }
-  if (options.imaginaryFrequency->units() <= 0) {
-    throw Error(std::nullopt,
-                "the imaginary frequency " + toString(*options.imaginaryFrequency) +
-                    " is not > 0 (give its magnitude, in cm-1)",
-                "imaginary-frequency");
-  }
   const EckartBarrier barrier{wavenumbersOf(options.barrier, options.barrierUnit),
                               wavenumbersOf(*options.reactionEnergy, options.reactionEnergyUnit),
-                              toDouble(*options.imaginaryFrequency)};
+                              detail::imaginaryFrequencyFor(options.imaginaryFrequency, options.tunnelling)};
   if (!(barrier.height > 0)) {
     throw Error(std::nullopt,
                 "the barrier " + toString(options.barrier) +

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "library/tunnelled_sum.h"
 #include "vibcnt/tst.h"
 
 namespace vibcnt {
@@ -138,19 +139,7 @@ ThermalRateConstants tst(std::span<const TstMolecule> reactants, const TstMolecu
   }
   double frequency = 0;
   if (options.tunnelling != Tunnelling::none) {
-    if (!options.imaginaryFrequency) {
-      throw Error(std::nullopt,
-                  std::string(tunnellingName(options.tunnelling)) +
-                      " tunnelling needs the transition state's imaginary frequency",
-                  "imaginary-frequency");
-    }
-    if (options.imaginaryFrequency->units() <= 0) {
-      throw Error(std::nullopt,
-                  "the imaginary frequency " + toString(*options.imaginaryFrequency) +
-                      " is not > 0 (give its magnitude, in cm-1)",
-                  "imaginary-frequency");
-    }
-    frequency = toDouble(*options.imaginaryFrequency);
+    frequency = detail::imaginaryFrequencyFor(options.imaginaryFrequency, options.tunnelling);
   }
   const double barrier = wavenumbersOf(options.barrier, options.barrierUnit);
   const std::optional<EckartBarrier> eckart = eckartOf(options, barrier, frequency);

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace vibcnt::detail {
 namespace {
@@ -98,6 +99,21 @@ TunnelledSums tunnelledSums(const StateCount& count, const EckartBarrier& barrie
     }
   }
   return sums;
+}
+
+double imaginaryFrequencyFor(const std::optional<Decimal>& frequency, Tunnelling tunnelling) {
+  if (!frequency) {
+    throw Error(
+        std::nullopt,
+        std::string(tunnellingName(tunnelling)) + " tunnelling needs the transition state's imaginary frequency",
+        "imaginary-frequency");
+  }
+  if (frequency->units() <= 0) {
+    throw Error(std::nullopt,
+                "the imaginary frequency " + toString(*frequency) + " is not > 0 (give its magnitude, in cm-1)",
+                "imaginary-frequency");
+  }
+  return toDouble(*frequency);
 }
 
 }  // namespace vibcnt::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "vibcnt/state_count.h"
@@ -20,6 +21,11 @@ struct TunnelledSums {
   // outward; NaN where a count it needs is past its exact range.
   std::vector<double> sum, low, high;
 };
+
+// The magnitude of the transition state's imaginary frequency (cm-1) that
+// `tunnelling` takes for its reaction coordinate: Error (grid field
+// "imaginary-frequency") where none is given or it is not > 0.
+double imaginaryFrequencyFor(const std::optional<Decimal>& frequency, Tunnelling tunnelling);
 
 // The cells' multiply-adds the sums take: three sums of `cells` rows, each
 // over the cells where P is neither 0 nor within 2^-60 of 1.
