@@ -87,8 +87,7 @@ int runCommand(int argc, char** argv) {
     return refusal.gridField() == "window" ? misused : refused;
   }
   noticeBarrierWithoutUnit(name, line, options.barrier);
-  noticeMinimumLike(name, {&molecules[0]}, {line.inputs[0]}, molecules[1], line.inputs[1],
-                    line.inputs[1] == "-" ? "<stdin>" : line.inputs[1]);
+  noticeMinimumLike(name, {&molecules[0]}, {line.inputs[0]}, molecules[1], line.inputs[1], inputNameOf(line.inputs[1]));
   return writeRows(name, line, rateTableHeader, counts[0]->cells(), stepCells,
                    [&](std::string& out, std::size_t j) { appendRateRecord(out, *counts[0], *rates, j); });
 }

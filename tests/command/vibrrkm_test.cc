@@ -249,6 +249,19 @@ TEST(Vibrrkm, RefusesTwoCountsTheMemoryHoldsOnlyOneAtATime) {
   EXPECT_EQ(run.console, "");
 }
 
+// The transition state's name in a notice is quoted as every name is.
+TEST(Vibrrkm, NamesTheTransitionStateWithoutAControlByte) {
+  TemporaryDirectory folder;
+  writeFile(folder.path + "/t\x1b]0;x\x07.txt", "1000 2000 3000\n");
+  const ProgramRun run =
+      runVibrrkm(folder, "1000 2000 3000\n", "",
+                 {"--barrier", "1000cm-1", "--top", "5000", "--step", "5000", "r.txt", "t\x1b]0;x\x07.txt"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors,
+            "vibrrkm: t\\x1b]0;x\\x07.txt: the transition state has 3 internal degrees of freedom, the reactant 3: "
+            "a transition state has one fewer, its reaction coordinate\n");
+}
+
 TEST(Vibrrkm, HelpAndVersion) {
   TemporaryDirectory folder;
   const ProgramRun help = runVibrrkm(folder, "", "", {"--help"});
