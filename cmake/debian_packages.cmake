@@ -42,7 +42,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # Only the programs and the module are stripped: a stripped static library
 # could not be linked.
 set(CPACK_STRIP_FILES ${CMAKE_INSTALL_BINDIR}/vibcnt ${CMAKE_INSTALL_BINDIR}/vibstates ${CMAKE_INSTALL_BINDIR}/vibrrkm
-                      ${CMAKE_INSTALL_BINDIR}/vibthermo ${CMAKE_INSTALL_BINDIR}/vibtst ${CMAKE_INSTALL_BINDIR}/vibcntw)
+                      ${CMAKE_INSTALL_BINDIR}/vibthermo ${CMAKE_INSTALL_BINDIR}/vibtst ${CMAKE_INSTALL_BINDIR}/vibme ${CMAKE_INSTALL_BINDIR}/vibcntw)
 
 set(CPACK_DEBIAN_VIBCNT_PACKAGE_NAME vibcnt)
 set(CPACK_COMPONENT_VIBCNT_DESCRIPTION "exact counts of the vibrational states of molecules
@@ -58,7 +58,9 @@ and its transition state into RRKM rate constants k(E) with their bracket;
 vibthermo gives a molecule's partition function and thermodynamic
 functions from its levels, and vibtst thermal rate constants k(T) by
 transition-state theory with Wigner or Eckart tunnelling, fitted to
-Arrhenius forms and written in Cantera's and Chemkin's formats.")
+Arrhenius forms and written in Cantera's and Chemkin's formats, and vibme
+pressure-dependent rate constants k(T, P) of a network of wells from its
+energy-grained master equation.")
 
 set(CPACK_DEBIAN_VIBCNTW_PACKAGE_NAME vibcntw)
 set(CPACK_COMPONENT_VIBCNTW_DESCRIPTION "count of vibrational states of a molecule, in a window
@@ -69,6 +71,8 @@ statedens.csv as vibcnt.")
 
 set(CPACK_DEBIAN_LIBVIBCNT-DEV_PACKAGE_NAME libvibcnt-dev)
 set(CPACK_DEBIAN_LIBVIBCNT-DEV_PACKAGE_SECTION libdevel)
+# The static library's master equation links libqd.
+set(CPACK_DEBIAN_LIBVIBCNT-DEV_PACKAGE_DEPENDS "libqd-dev")
 set(CPACK_COMPONENT_LIBVIBCNT-DEV_DESCRIPTION "exact counts of vibrational states (C++ library)
 libvibcnt counts the vibrational states of any molecule, harmonic, Morse
 and explicit-level oscillators taken as the decimals they are written in,

@@ -147,6 +147,37 @@ const char* const vibtstUsage =
     "Exit status: 0 done; 1 a molecule, barrier, temperature or file refused, or a\n"
     "write failed; 2 a command line it does not understand.\n";
 
+const char* const vibmeUsage =
+    "Usage: vibme [OPTIONS] --temperatures LIST --pressures LIST NETWORK\n"
+    "Solves the energy-grained master equation of the network of wells,\n"
+    "transition states and products in NETWORK under collisions with its bath\n"
+    "gas, and writes the phenomenological rate constants k(T, P) as CSV.\n"
+    "\n"
+    "NETWORK has a line for each well, product, barrier, the bath and the energy\n"
+    "transfer (vibme(1) gives every form); each molecule file it names is read\n"
+    "as vibstates reads its FILE, from the network file's folder.\n"
+    "\n"
+    "Options:\n"
+    "  --temperatures LIST  values and ranges FROM:TO:STEP in K (required)\n"
+    "  --pressures LIST     values separated by commas, in Pa or with a unit after\n"
+    "                       each (Pa, kPa, bar, atm, torr); a unit after the last\n"
+    "                       holds for every value without one (required)\n"
+    "  --cell CM1           the counts' cell (default 1)\n"
+    "  --grain E            the grain, a whole number of cells (default the\n"
+    "                       network's, or the least of at least 10 cm-1 that gives\n"
+    "                       at most 1000 grains below the ceiling)\n"
+    "  --eigenvalues FILE   write the chemically significant eigenvalues\n"
+    "  --equilibrium FILE   write each well's equilibrium fraction\n"
+    "  -o FILE              write to FILE, replaced only once it is complete\n"
+    "  --max-work N         refuse a solve of more than N multiply-adds, or counts\n"
+    "                       of more than N cell updates (default 10^12)\n"
+    "  -h, --help           show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "Exit status: 0 done; 1 a network, molecule or file refused, a write failed, or\n"
+    "a condition without rate constants (named on standard error, the others\n"
+    "written); 2 a command line it does not understand.\n";
+
 namespace {
 
 // A value that must read as a number: the command line's own check.
@@ -157,8 +188,8 @@ std::optional<std::string> needNumber(std::string_view option, const std::string
   return std::nullopt;
 }
 
-// A pressure's unit after its number, in any case, with or without a
-// blank: "1atm" -> ("1", atm); "100000" -> ("100000", Pa).
+}  // namespace
+
 std::pair<std::string, PressureUnit> splitPressureUnit(const std::string& text) {
   constexpr std::pair<std::string_view, PressureUnit> spellings[] = {{"kpa", PressureUnit::kilopascal},
                                                                      {"pa", PressureUnit::pascal},
@@ -176,6 +207,8 @@ std::pair<std::string, PressureUnit> splitPressureUnit(const std::string& text) 
   }
   return {text, PressureUnit::pascal};
 }
+
+namespace {
 
 // A unit's name and nothing else: "kcal/mol", "eV".
 bool isUnitAlone(const std::string& argument) {
@@ -212,6 +245,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
   const bool rrkm = command == Command::vibrrkm;
   const bool thermo = command == Command::vibthermo;
   const bool tst = command == Command::vibtst;
+  const bool me = command == Command::vibme;
   bool sawInput = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -262,11 +296,14 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     }
     const bool grid = option == "--cell" || option == "--top" || option == "--step" || option == "--rounding" ||
                       option == "--max-work" || option == "--window" || option == "--harmonic";
-    const bool common = option == "-o" || option == "--scale" || option == "--max-work" || (grid && !thermo && !tst);
+    const bool common = option == "-o" || option == "--max-work" || (option == "--scale" && !me) ||
+                        (grid && !thermo && !tst && !me);
     const bool tunnels = option == "--tunnelling" || option == "--reaction-energy" || option == "--imaginary-frequency";
     const bool own = rrkm     ? option == "--barrier" || option == "--paths" || tunnels
                      : thermo ? option == "--imaginary" || option == "--temperatures" || option == "--pressure" ||
                                     option == "--units" || option == "--rotation"
+                     : me  ? option == "--temperatures" || option == "--pressures" || option == "--cell" ||
+                                 option == "--grain" || option == "--eigenvalues" || option == "--equilibrium"
                      : tst ? option == "--barrier" || option == "--paths" || tunnels || option == "--temperatures" ||
                                  option == "--concentration" || option == "--fit" || option == "--yaml" ||
                                  option == "--chemkin" || option == "--products"
@@ -335,6 +372,12 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     } else if (option == "--yaml" || option == "--chemkin" || option == "--products") {
       if (value->empty()) return "option '" + option + "' needs a " + (option == "--products" ? "name" : "file name");
       (option == "--yaml" ? line.yaml : option == "--chemkin" ? line.chemkin : line.products) = *value;
+    } else if (option == "--eigenvalues" || option == "--equilibrium") {
+      if (value->empty()) return "option '" + option + "' needs a file name";
+      (option == "--eigenvalues" ? line.eigenvalues : line.equilibrium) = *value;
+    } else if (option == "--pressures") {
+      if (value->empty()) return "option '--pressures' needs a value";
+      line.pressures = *value;
     } else if (option == "--rounding") {
       if (*value == "nearest") {
         line.rounding = Rounding::nearest;
@@ -346,12 +389,14 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         return "option '--rounding' takes nearest, down or up, not '" + quotedText(*value) + "'";
       }
     } else {
-      const bool energy = option == "--top" || option == "--barrier" || option == "--reaction-energy";
+      const bool energy =
+          option == "--top" || option == "--barrier" || option == "--reaction-energy" || option == "--grain";
       if (energy) {
         // A unit after the number, with or without a blank between.
         const WrittenEnergy written = splitEnergyUnit(*value);
         (option == "--top"       ? line.topUnit
          : option == "--barrier" ? line.barrierUnit
+         : option == "--grain"   ? line.grainUnit
                                  : line.reactionEnergyUnit) = written.unit;
         const bool unitWritten = written.number.size() != value->size();
         if (option == "--barrier") line.barrierUnitWritten = unitWritten;
@@ -394,9 +439,16 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       if (option == "--reaction-energy") line.reactionEnergy = *value;
       if (option == "--imaginary-frequency") line.imaginaryFrequency = *value;
       if (option == "--pressure") line.pressure = *value;
+      if (option == "--grain") line.grain = *value;
     }
   }
   if (line.help || line.version || thermo) return std::nullopt;
+  if (me) {
+    if (!line.temperaturesGiven) return "option '--temperatures' is required";
+    if (!line.pressures) return "option '--pressures' is required";
+    if (!sawInput) return "NETWORK is required";
+    return std::nullopt;
+  }
   if (tst) {
     if (!line.barrier) return "option '--barrier' is required";
     if (!line.temperaturesGiven) return "option '--temperatures' is required";

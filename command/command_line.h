@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vibcnt/state_count.h"
@@ -18,7 +19,9 @@ namespace vibcnt::command {
 // --imaginary, and no grid.
 // vibtst its REACTANT, [REACTANT2] and TS, the barrier, the temperatures,
 // the tunnelling and the fit.
-enum class Command { vibstates, vibrrkm, vibthermo, vibtst };
+// vibme one NETWORK, its temperatures and pressures, the cell and grain,
+// and the files of its eigenvalues and equilibrium fractions.
+enum class Command { vibstates, vibrrkm, vibthermo, vibtst, vibme };
 
 // The units --pressure takes, each an exact rational number of Pa: Pa,
 // kPa (1000), bar (10^5), atm (101325) and torr (101325 / 760).
@@ -26,6 +29,11 @@ enum class PressureUnit { pascal, kilopascal, bar, atmosphere, torr };
 
 // A pressure in its unit as Pa, the rational applied in long double.
 double pascalsOf(Decimal pressure, PressureUnit unit);
+
+// A pressure's unit after its number, in any case, with or without a
+// blank; Pa where it names none.
+//   "1atm" -> ("1", atm)   "100000" -> ("100000", Pa)
+std::pair<std::string, PressureUnit> splitPressureUnit(const std::string& text);
 
 struct CommandLine {
   std::string cell = "1";          // the options as given, read as numbers
@@ -49,6 +57,11 @@ struct CommandLine {
   std::string temperatures = "298.15,300:3000:100";  // vibthermo's, as given
   bool temperaturesGiven = false;
   std::optional<std::string> pressure;  // its number; its unit in pressureUnit
+  std::optional<std::string> pressures;    // vibme's list, as given
+  std::optional<std::string> grain;        // vibme's, its number; its unit in grainUnit
+  EnergyUnit grainUnit = EnergyUnit::wavenumber;
+  std::optional<std::string> eigenvalues;  // vibme's files
+  std::optional<std::string> equilibrium;
   PressureUnit pressureUnit = PressureUnit::pascal;
   std::string input = "-";                      // vibstates' and vibthermo's FILE
   std::vector<std::string> inputs;              // vibrrkm's and vibtst's REACTANT(s) and TS
@@ -89,5 +102,6 @@ extern const char* const vibstatesUsage;
 extern const char* const vibrrkmUsage;
 extern const char* const vibthermoUsage;
 extern const char* const vibtstUsage;
+extern const char* const vibmeUsage;
 
 }  // namespace vibcnt::command

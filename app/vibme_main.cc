@@ -1,0 +1,3 @@
+#include "command/vibme.h"
+
+int main(int argc, char** argv) { return vibcnt::command::runVibme(argc, argv); }

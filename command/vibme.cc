@@ -1,0 +1,228 @@
+#include "command/vibme.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command/command_line.h"
+#include "command/command_report.h"
+#include "command/command_run.h"
+#include "command/replacing_file.h"
+#include "command/state_table.h"
+#include "command/temperature_list.h"
+#include "platform/descriptor_write.h"
+#include "vibcnt/decimal.h"
+#include "vibcnt/master_equation.h"
+#include "vibcnt/network.h"
+
+namespace vibcnt::command {
+namespace {
+
+constexpr std::string_view name = "vibme";
+
+// The most pressures one list may give.
+constexpr std::size_t mostPressures = 10'000;
+
+// --pressures: values separated by commas, each with its unit or none; a
+// unit after the last value holds for every value without one. The
+// pressures in Pa, or the reason the list is refused.
+//   "1,10atm" -> 101325, 1013250   "100,1bar" -> 100000, 100000
+std::optional<std::string> readPressures(const std::string& list, std::vector<double>& pascals) {
+  std::vector<std::pair<std::string, std::optional<PressureUnit>>> items;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string item = list.substr(start, comma - start);
+    auto [number, unit] = splitPressureUnit(item);
+    const bool named = number.size() != item.size();
+    items.emplace_back(number, named ? std::optional(unit) : std::nullopt);
+    if (items.size() > mostPressures) return "more than " + std::to_string(mostPressures) + " pressures";
+    start = comma + 1;
+  }
+  const PressureUnit last = items.back().second.value_or(PressureUnit::pascal);
+  for (const auto& [number, unit] : items) {
+    const ParsedDecimal parsed = parseDecimal(number);
+    if (parsed.status != DecimalStatus::ok) return refusalOf(parsed.status, number, "pressure");
+    if (parsed.value.units() <= 0) return "the pressure " + quotedText(number) + " is not above 0";
+    pascals.push_back(pascalsOf(parsed.value, unit.value_or(last)));
+  }
+  return std::nullopt;
+}
+
+// Text to standard output or through the file behind `path`, replaced only
+// once whole; a status where it fails.
+std::optional<int> writeText(const std::optional<std::string>& path, const std::string& text) {
+  if (!path) {
+    if (const int error = vibcnt::program::writeAll(STDOUT_FILENO, text.data(), text.size())) {
+      return reportError(name, "standard output", error);
+    }
+    return std::nullopt;
+  }
+  ReplacingFile file;
+  const std::string shown = quotedName(*path);
+  if (const int error = file.open(*path)) return reportError(name, shown, error);
+  if (const int error = vibcnt::program::writeAll(file.fd(), text.data(), text.size())) {
+    file.abandon();
+    return reportError(name, shown, error);
+  }
+  if (const int error = file.commit()) return reportError(name, shown, error);
+  return std::nullopt;
+}
+
+// A library refusal in the words of the option or file at fault.
+int reportRefusal(const Error& refusal, const std::string& networkName) {
+  const std::string& field = refusal.gridField();
+  if (field == "well" || field == "barrier" || field == "ceiling") {
+    report(name, networkName + ": " + refusal.reason());
+  } else if (field == "temperature") {
+    report(name, "--temperatures: " + refusal.reason());
+  } else {
+    report(name, "--" + field + ": " + refusal.reason());
+  }
+  return refused;
+}
+
+std::string shortest(double value) {
+  std::string text;
+  appendShortest(text, value);
+  return text;
+}
+
+// Each condition solved on its own thread from a shared queue; each
+// solution is the same whichever thread made it.
+std::vector<MasterEquationSolution> solveAll(const MasterEquation& equation, const std::vector<double>& kelvins,
+                                             const std::vector<double>& pascals, unsigned threads) {
+  const std::size_t conditions = kelvins.size() * pascals.size();
+  std::vector<MasterEquationSolution> solutions(conditions);
+  std::vector<std::exception_ptr> errors(conditions);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t c; (c = next++) < conditions;) {
+      try {
+        solutions[c] = equation.solve(kelvins[c / pascals.size()], pascals[c % pascals.size()]);
+      } catch (...) {
+        errors[c] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+  return solutions;
+}
+
+int runCommand(int argc, char** argv) {
+  CommandLine line;
+  if (const auto status = readOrAnswer(name, Command::vibme, vibmeUsage, argc, argv, line)) return *status;
+  std::vector<Decimal> temperatures;
+  if (const auto refusal = readTemperatures(line.temperatures, temperatures)) {
+    report(name, "--temperatures: " + *refusal);
+    return refused;
+  }
+  std::vector<double> pascals;
+  if (const auto refusal = readPressures(*line.pressures, pascals)) {
+    report(name, "--pressures: " + *refusal);
+    return refused;
+  }
+  MasterEquationOptions options;
+  options.maxWork = line.maxWork;
+  const ReadNumber cell = readNumber(line.cell, "cell");
+  if (!cell.ok || cell.value.units() <= 0) {
+    report(name, "--cell: " + (cell.ok ? "the cell " + quotedText(line.cell) + " is not above 0" : cell.reason));
+    return refused;
+  }
+  options.cell = cell.value;
+  if (line.grain) {
+    const ReadNumber grain = readNumber(*line.grain, "grain");
+    if (!grain.ok || grain.value.units() <= 0) {
+      report(name, "--grain: " + (grain.ok ? "the grain " + quotedText(*line.grain) + " is not above 0" : grain.reason));
+      return refused;
+    }
+    options.grain = wavenumbersOf(grain.value, line.grainUnit);
+  }
+
+  const std::string networkName = inputNameOf(line.input);
+  Network network;
+  try {
+    network = readNetworkFile(line.input);
+  } catch (const NetworkReadError& refusal) {
+    report(name, networkName + (refusal.line() != 0 ? ":" + std::to_string(refusal.line()) : "") + ": " +
+                     refusal.what());
+    return refused;
+  }
+
+  std::vector<double> kelvins;
+  for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));
+  const std::size_t conditions = kelvins.size() * pascals.size();
+  const unsigned threads =
+      static_cast<unsigned>(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, conditions));
+  options.solvesAtOnce = threads;
+  std::vector<MasterEquationSolution> solutions;
+  try {
+    const MasterEquation equation(network, kelvins, options);
+    solutions = solveAll(equation, kelvins, pascals, threads);
+  } catch (const Error& refusal) {
+    return reportRefusal(refusal, networkName);
+  } catch (const GridTooLarge& refusal) {
+    report(name, networkName + ": " + refusal.what());
+    return refused;
+  }
+
+  const std::size_t wells = network.wells.size();
+  const auto endName = [&](std::size_t j) {
+    return j < wells ? network.wells[j].name : network.products[j - wells].name;
+  };
+  int status = 0;
+  std::string table = "T (K),P (Pa),from,to,k (1/s)\n";
+  std::string eigenvalues = "T (K),P (Pa),eigenvalue (1/s)\n";
+  for (std::size_t c = 0; c < conditions; ++c) {
+    const MasterEquationSolution& solution = solutions[c];
+    const std::string condition = toString(temperatures[c / pascals.size()]) + "," + shortest(solution.pressure);
+    if (!solution.failure.empty()) {
+      report(name, "T " + toString(temperatures[c / pascals.size()]) + " K, P " + shortest(solution.pressure) +
+                       " Pa: " + solution.failure + "; no rate constants written for it");
+      status = refused;
+      continue;
+    }
+    for (std::size_t from = 0; from < wells; ++from) {
+      for (std::size_t to = 0; to < solution.k[from].size(); ++to) {
+        if (to == from) continue;
+        table += condition + "," + network.wells[from].name + "," + endName(to) + "," +
+                 shortest(solution.k[from][to]) + "\n";
+      }
+    }
+    for (const double value : solution.eigenvalues) eigenvalues += condition + "," + shortest(value) + "\n";
+  }
+  if (line.eigenvalues) {
+    if (const auto failed = writeText(line.eigenvalues, eigenvalues)) return *failed;
+  }
+  if (line.equilibrium) {
+    std::string fractions = "T (K),well,fraction\n";
+    for (std::size_t t = 0; t < kelvins.size(); ++t) {
+      const std::vector<double> shares = equilibriumFractions(network, kelvins[t]);
+      for (std::size_t w = 0; w < wells; ++w) {
+        fractions += toString(temperatures[t]) + "," + network.wells[w].name + "," + shortest(shares[w]) + "\n";
+      }
+    }
+    if (const auto failed = writeText(line.equilibrium, fractions)) return *failed;
+  }
+  if (const auto failed = writeText(line.output, table)) return *failed;
+  return status;
+}
+
+}  // namespace
+
+int runVibme(int argc, char** argv) { return runGuarded(name, runCommand, argc, argv); }
+
+}  // namespace vibcnt::command

@@ -1,0 +1,489 @@
+#include "vibcnt/master_equation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <Eigen/Eigenvalues>
+
+#include "library/double_double.h"
+#include "library/memory_budget.h"
+#include "vibcnt/state_count.h"
+#include "vibcnt/thermo.h"
+
+namespace vibcnt {
+namespace {
+
+using detail::toDoubleDouble;
+using Vector = Eigen::Matrix<dd_real, Eigen::Dynamic, 1>;
+using Matrix = Eigen::Matrix<dd_real, Eigen::Dynamic, Eigen::Dynamic>;
+
+// The defined SI values, and the atomic mass constant of CODATA 2018.
+constexpr double boltzmann = 1.380649e-23;
+constexpr double atomicMass = 1.66053906660e-27;  // kg
+constexpr double lightSpeed = 29979245800.0;      // cm/s
+
+// h c / k in cm K, to double-double.
+const dd_real& radiationConstant() {
+  static const dd_real constant = dd_real("6.62607015e-34") * dd_real(lightSpeed) / dd_real("1.380649e-23");
+  return constant;
+}
+
+// The least grain of the default, and its most grains below the ceiling.
+constexpr double leastDefaultGrain = 10;
+constexpr std::size_t mostDefaultGrains = 1000;
+constexpr double ceilingAboveHighest = 20;  // kT
+constexpr double significantGap = 10;
+constexpr double populationTolerance = 1e-9;
+
+// A count's cells from its ground level, divided by its symmetry divisor:
+// each cell's states (a well's) or the sum of states to it (a transition
+// state's), exact to 106 bits while the count is exact.
+std::vector<dd_real> cellsOf(const StateCount& count, Column column) {
+  std::vector<dd_real> cells(count.cells());
+  const dd_real divisor = toDoubleDouble(count.symmetryDivisor());
+  for (std::size_t j = 0; j < cells.size(); ++j) {
+    const std::optional<Count> exact = count.exact(column, j);
+    cells[j] = exact ? toDoubleDouble(*exact) / divisor : dd_real(count.value(column, j));
+  }
+  return cells;
+}
+
+// ln(sum of e^x) without overflow.
+dd_real logSum(const std::vector<dd_real>& logs) {
+  dd_real most = logs.front();
+  for (const dd_real& x : logs) most = std::max(most, x);
+  dd_real sum(0.0);
+  for (const dd_real& x : logs) sum += exp(x - most);
+  return most + log(sum);
+}
+
+// The eigenvector of the symmetric tridiagonal matrix (diagonal d,
+// subdiagonal e) for the eigenvalue `lambda`, by inverse iteration: a
+// solve of (T - lambda I) x = b with partial pivoting, three times, each
+// against the vectors already found, so that close eigenvalues keep
+// their own vectors.
+Vector tridiagonalEigenvector(const Vector& d, const Vector& e, dd_real lambda, dd_real scale,
+                              const std::vector<Vector>& found) {
+  const Eigen::Index n = d.size();
+  // Off the eigenvalue by a rounding of the matrix, so that no pivot is exactly 0.
+  const dd_real shift = lambda + scale * dd_real(1e-30);
+  Vector x = Vector::Constant(n, dd_real(1.0));
+  for (Eigen::Index k = 0; k < n; ++k) x[k] += dd_real(static_cast<double>(k % 7) / 13.0);
+  for (int iteration = 0; iteration < 3; ++iteration) {
+    // LU of T - shift I, U with two superdiagonals.
+    Vector diag = d.array() - shift;
+    Vector lower = e, upper = e, upper2 = Vector::Zero(std::max<Eigen::Index>(n - 2, 0));
+    Vector b = x;
+    std::vector<dd_real> factor(static_cast<std::size_t>(std::max<Eigen::Index>(n - 1, 0)));
+    for (Eigen::Index k = 0; k + 1 < n; ++k) {
+      if (abs(lower[k]) > abs(diag[k])) {
+        // Swap rows k and k + 1.
+        std::swap(diag[k], lower[k]);
+        const dd_real nextDiag = diag[k + 1];
+        diag[k + 1] = upper[k];
+        upper[k] = nextDiag;
+        if (k + 2 < n) {
+          upper2[k] = upper[k + 1];
+          upper[k + 1] = dd_real(0.0);
+        }
+        std::swap(b[k], b[k + 1]);
+      }
+      if (diag[k] == 0.0) diag[k] = scale * dd_real(1e-31);
+      const dd_real f = lower[k] / diag[k];
+      factor[static_cast<std::size_t>(k)] = f;
+      diag[k + 1] -= f * upper[k];
+      if (k + 2 < n) upper[k + 1] -= f * upper2[k];
+      b[k + 1] -= f * b[k];
+    }
+    if (diag[n - 1] == 0.0) diag[n - 1] = scale * dd_real(1e-31);
+    for (Eigen::Index k = n - 1; k >= 0; --k) {
+      dd_real value = b[k];
+      if (k + 1 < n) value -= upper[k] * x[k + 1];
+      if (k + 2 < n) value -= upper2[k] * x[k + 2];
+      x[k] = value / diag[k];
+    }
+    for (const Vector& other : found) x -= other.dot(x) * other;
+    x /= sqrt(x.squaredNorm());
+  }
+  return x;
+}
+
+}  // namespace
+
+struct MasterEquation::Impl {
+  Network network;
+  MasterEquationOptions options;
+  double cell = 1;             // cm-1
+  std::size_t fixedGrain = 0;  // cells; 0 for the default
+  double zero = 0;             // the lowest well's ground level, cm-1
+  double highest = 0;          // the highest ground level, cm-1
+  std::size_t countedCells = 0;
+  std::vector<std::size_t> wellOffset, barrierOffset;  // cells above the zero
+  std::vector<std::vector<dd_real>> wellStates, barrierSums;
+
+  // The ceiling at T, cm-1 from the network's zero.
+  double ceiling(double temperature) const {
+    if (network.ceiling) return *network.ceiling;
+    return highest + ceilingAboveHighest * temperature / to_double(radiationConstant());
+  }
+
+  // The grain in cells and how many grains reach the ceiling.
+  std::pair<std::size_t, std::size_t> layout(double temperature) const {
+    const std::size_t cells = static_cast<std::size_t>(std::floor((ceiling(temperature) - zero) / cell)) + 1;
+    std::size_t grain = fixedGrain;
+    if (grain == 0) {
+      grain = std::max(static_cast<std::size_t>(std::ceil(leastDefaultGrain / cell - 1e-9)),
+                       (cells + mostDefaultGrains - 1) / mostDefaultGrains);
+    }
+    return {grain, (cells + grain - 1) / grain};
+  }
+
+  std::size_t offsetOf(double energy) const {
+    return static_cast<std::size_t>(std::llround((energy - zero) / cell));
+  }
+
+  MasterEquationSolution solve(double temperature, double pressure) const;
+};
+
+MasterEquation::MasterEquation(const Network& network, std::span<const double> temperatures,
+                               const MasterEquationOptions& options)
+    : impl_(std::make_unique<Impl>()) {
+  Impl& me = *impl_;
+  me.network = network;
+  me.options = options;
+  me.cell = toDouble(options.cell);
+  if (!(me.cell > 0)) throw Error(std::nullopt, "the cell is not above 0", "cell");
+  if (temperatures.empty()) throw Error(std::nullopt, "no temperature is given", "temperature");
+  for (const double t : temperatures) {
+    if (!(t > 0) || !std::isfinite(t)) throw Error(std::nullopt, "a temperature is not above 0", "temperature");
+  }
+  const std::optional<double> givenGrain = options.grain ? options.grain : network.grain;
+  if (givenGrain) {
+    const double cells = *givenGrain / me.cell;
+    const double whole = std::round(cells);
+    if (whole < 1 || std::abs(cells - whole) > 1e-9 * whole) {
+      throw Error(std::nullopt, "the grain " + std::to_string(*givenGrain) + " cm-1 is not a whole number of cells of " +
+                                    toString(options.cell) + " cm-1",
+                  "grain");
+    }
+    me.fixedGrain = static_cast<std::size_t>(whole);
+  }
+  me.zero = network.wells.front().energy;
+  me.highest = me.zero;
+  for (const NetworkWell& well : network.wells) {
+    me.zero = std::min(me.zero, well.energy);
+    me.highest = std::max(me.highest, well.energy);
+  }
+  for (const NetworkProduct& product : network.products) me.highest = std::max(me.highest, product.energy);
+  for (const NetworkBarrier& barrier : network.barriers) me.highest = std::max(me.highest, barrier.energy);
+  if (network.ceiling && *network.ceiling <= me.highest) {
+    throw Error(std::nullopt, "the ceiling is not above the network's highest ground level", "ceiling");
+  }
+
+  // Every condition's matrix is at most wells times its grains: the
+  // largest solve is checked before any count is made.
+  std::size_t mostGrains = 0;
+  for (const double t : temperatures) {
+    const auto [grain, grains] = me.layout(t);
+    me.countedCells = std::max(me.countedCells, grain * grains);
+    mostGrains = std::max(mostGrains, grains);
+  }
+  const double size = static_cast<double>(mostGrains * network.wells.size());
+  if (size * size * size * 4 / 3 > static_cast<double>(options.maxWork)) {
+    throw Error(std::nullopt,
+                "a master equation of " + std::to_string(mostGrains * network.wells.size()) +
+                    " grains takes more than the " + std::to_string(options.maxWork) +
+                    " multiply-adds allowed: take a larger grain or a lower ceiling",
+                "max-work");
+  }
+  detail::MemoryBudget(static_cast<Count>(size * size), options.memoryLimit, std::max(options.solvesAtOnce, 1u))
+      .check(2 * sizeof(dd_real) * 64);
+
+  const auto count = [&](const Molecule& molecule, std::size_t offset, const std::string& what,
+                         const std::string& file) {
+    Grid grid;
+    grid.cell = options.cell;
+    grid.top = Decimal::fromUnits(options.cell.units() * static_cast<Decimal::Units>(me.countedCells - 1 - offset));
+    grid.maxWork = options.maxWork;
+    grid.memoryLimit = options.memoryLimit;
+    try {
+      return countStates(molecule, grid);
+    } catch (const Error& refusal) {
+      std::string where = quotedName(file);
+      if (refusal.oscillator()) where += ":" + std::to_string(molecule.lines[*refusal.oscillator()]);
+      throw Error(std::nullopt, where + ": " + refusal.reason(), what);
+    }
+  };
+  for (const NetworkWell& well : network.wells) {
+    me.wellOffset.push_back(me.offsetOf(well.energy));
+    me.wellStates.push_back(cellsOf(count(well.molecule, me.wellOffset.back(), "well", well.file), Column::states));
+  }
+  for (const NetworkBarrier& barrier : network.barriers) {
+    me.barrierOffset.push_back(me.offsetOf(barrier.energy));
+    if (me.barrierOffset.back() >= me.countedCells) {
+      throw Error(std::nullopt, "the ceiling is not above the barrier in " + quotedName(barrier.file), "ceiling");
+    }
+    me.barrierSums.push_back(cellsOf(count(barrier.molecule, me.barrierOffset.back(), "barrier", barrier.file),
+                                     Column::sum));
+  }
+}
+
+MasterEquation::MasterEquation(MasterEquation&&) noexcept = default;
+MasterEquation& MasterEquation::operator=(MasterEquation&&) noexcept = default;
+MasterEquation::~MasterEquation() = default;
+
+std::size_t MasterEquation::grainCells(double temperature) const { return impl_->layout(temperature).first; }
+
+MasterEquationSolution MasterEquation::solve(double temperature, double pressure) const {
+  return impl_->solve(temperature, pressure);
+}
+
+MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pressure) const {
+  if (!(pressure > 0) || !std::isfinite(pressure)) throw Error(std::nullopt, "a pressure is not above 0", "pressure");
+  if (!(temperature > 0) || !std::isfinite(temperature)) {
+    throw Error(std::nullopt, "a temperature is not above 0", "temperature");
+  }
+  const auto [grain, grains] = layout(temperature);
+  if (grain * grains > countedCells) {
+    throw Error(std::nullopt, "the temperature is above those the counts were made for", "temperature");
+  }
+  MasterEquationSolution solution;
+  solution.temperature = temperature;
+  solution.pressure = pressure;
+  solution.grain = static_cast<double>(grain) * cell;
+  solution.ceiling = ceiling(temperature);
+
+  const std::size_t wells = network.wells.size();
+  const dd_real beta = radiationConstant() / dd_real(temperature);  // 1 / kT in cm
+  const dd_real cellWidth = dd_real(toDouble(options.cell));
+  const auto grainEnergy = [&](std::size_t g) {
+    return cellWidth * (static_cast<double>(g * grain) + static_cast<double>(grain - 1) / 2);
+  };
+
+  // Each well's grains with states in them, their states and ln of their
+  // Boltzmann weights, and their place in the matrix.
+  struct Grains {
+    std::vector<std::size_t> grain;  // the grains with states
+    std::vector<dd_real> states, logWeight;
+    std::vector<std::size_t> index;  // into the matrix, per grain of `grain`
+    std::vector<std::ptrdiff_t> at;  // per grain number: the position in `grain`, or -1
+  };
+  std::vector<Grains> byWell(wells);
+  std::size_t n = 0;
+  for (std::size_t w = 0; w < wells; ++w) {
+    Grains& g = byWell[w];
+    g.at.assign(grains, -1);
+    const std::vector<dd_real>& cells = wellStates[w];
+    for (std::size_t k = 0; k < grains; ++k) {
+      dd_real sum(0.0);
+      for (std::size_t a = std::max(k * grain, wellOffset[w]); a < (k + 1) * grain; ++a) sum += cells[a - wellOffset[w]];
+      if (!(sum > 0.0)) continue;
+      g.at[k] = static_cast<std::ptrdiff_t>(g.grain.size());
+      g.grain.push_back(k);
+      g.states.push_back(sum);
+      g.logWeight.push_back(log(sum) - grainEnergy(k) * beta);
+      g.index.push_back(n++);
+    }
+  }
+  solution.grains = n;
+
+  // The symmetrised matrix, S = B^-1/2 M B^1/2, and each product's flux by grain.
+  Matrix s = Matrix::Zero(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
+  const auto at = [&](std::size_t i, std::size_t j) -> dd_real& {
+    return s(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j));
+  };
+  for (std::size_t w = 0; w < wells; ++w) {
+    const Grains& g = byWell[w];
+    const std::size_t count = g.grain.size();
+    const dd_real z(collisionFrequency(network.wells[w].collider, toDouble(*network.wells[w].molecule.mass),
+                                       network.bath, temperature, pressure));
+    if (network.transfer.model == TransferModel::strongCollision) {
+      const dd_real logQ = logSum(g.logWeight);
+      std::vector<dd_real> root(count);
+      for (std::size_t i = 0; i < count; ++i) root[i] = exp((g.logWeight[i] - logQ) / 2.0);
+      for (std::size_t j = 0; j < count; ++j) {
+        for (std::size_t i = 0; i < count; ++i) {
+          if (i != j) at(g.index[i], g.index[j]) = z * root[i] * root[j];
+        }
+        at(g.index[j], g.index[j]) -= z * (1.0 - sqr(root[j]));
+      }
+      continue;
+    }
+    // Exponential down: e^(-k grain / alpha) for k grains apart.
+    const dd_real alpha(network.transfer.meanDown(temperature));
+    std::vector<dd_real> down(grains);
+    const dd_real step = exp(-cellWidth * static_cast<double>(grain) / alpha);
+    down[0] = 1.0;
+    for (std::size_t k = 1; k < grains; ++k) down[k] = down[k - 1] * step;
+    for (std::size_t j = 0; j < count; ++j) {
+      dd_real norm(0.0);
+      for (std::size_t i = 0; i <= j; ++i) norm += down[g.grain[j] - g.grain[i]];
+      for (std::size_t i = 0; i < j; ++i) {
+        const dd_real rate = z * down[g.grain[j] - g.grain[i]] / norm;  // from j down to i
+        if (rate == 0.0) continue;
+        const dd_real half = exp((g.logWeight[j] - g.logWeight[i]) / 2.0);
+        at(g.index[i], g.index[j]) = rate * half;
+        at(g.index[j], g.index[i]) = rate * half;
+        at(g.index[j], g.index[j]) -= rate;
+        at(g.index[i], g.index[i]) -= rate * sqr(half);  // from i up to j
+      }
+    }
+  }
+
+  struct ProductFlux {
+    std::size_t index, product;
+    dd_real k;
+  };
+  std::vector<ProductFlux> productFlux;
+  for (std::size_t b = 0; b < network.barriers.size(); ++b) {
+    const NetworkBarrier& barrier = network.barriers[b];
+    const Grains& from = byWell[barrier.from];
+    const dd_real scale = dd_real(toDouble(barrier.paths)) * dd_real(lightSpeed) * cellWidth;
+    const std::vector<dd_real>& sums = barrierSums[b];
+    for (std::size_t k = 0; k < grains; ++k) {
+      dd_real flux(0.0);
+      for (std::size_t a = std::max(k * grain, barrierOffset[b]); a < (k + 1) * grain; ++a) {
+        flux += sums[a - barrierOffset[b]];
+      }
+      if (!(flux > 0.0) || from.at[k] < 0) continue;
+      flux *= scale;
+      const auto i = static_cast<std::size_t>(from.at[k]);
+      if (barrier.toProduct) {
+        const dd_real rate = flux / from.states[i];
+        at(from.index[i], from.index[i]) -= rate;
+        productFlux.push_back({from.index[i], barrier.to, rate});
+        continue;
+      }
+      // A well with no state at this energy has nowhere to take the flux,
+      // and no flux back: the reaction has no grain here.
+      const Grains& to = byWell[barrier.to];
+      if (to.at[k] < 0) continue;
+      const auto j = static_cast<std::size_t>(to.at[k]);
+      at(from.index[i], from.index[i]) -= flux / from.states[i];
+      at(to.index[j], to.index[j]) -= flux / to.states[j];
+      const dd_real coupling = flux / sqrt(from.states[i] * to.states[j]);
+      at(from.index[i], to.index[j]) = coupling;
+      at(to.index[j], from.index[i]) = coupling;
+    }
+  }
+
+  if (n <= wells) {
+    solution.failure = "the master equation has no more grains than wells: take a smaller grain";
+    return solution;
+  }
+  const Eigen::Tridiagonalization<Matrix> tridiagonal(s);
+  const Vector diagonal = tridiagonal.diagonal();
+  const Vector subdiagonal = tridiagonal.subDiagonal();
+  Eigen::SelfAdjointEigenSolver<Matrix> solver;
+  solver.computeFromTridiagonal(diagonal, subdiagonal, Eigen::EigenvaluesOnly);
+  const Vector& values = solver.eigenvalues();  // ascending: the significant ones last
+  const auto value = [&](std::size_t k) { return values[static_cast<Eigen::Index>(n - 1 - k)]; };
+  for (std::size_t k = 0; k < wells; ++k) solution.eigenvalues.push_back(to_double(value(k)));
+  if (abs(value(wells)) < significantGap * abs(value(wells - 1))) {
+    solution.failure = "no gap of ten parts the " + std::to_string(wells) +
+                       " chemically significant eigenvalues from the collisional ones (" +
+                       std::to_string(to_double(value(wells - 1))) + " and " + std::to_string(to_double(value(wells))) +
+                       " 1/s)";
+    return solution;
+  }
+
+  dd_real scale(0.0);
+  for (Eigen::Index k = 0; k < static_cast<Eigen::Index>(n); ++k) scale = std::max(scale, abs(values[k]));
+  std::vector<Vector> found;
+  Matrix y = Matrix::Zero(static_cast<Eigen::Index>(wells), static_cast<Eigen::Index>(wells));
+  Matrix productRates = Matrix::Zero(static_cast<Eigen::Index>(network.products.size()),
+                                     static_cast<Eigen::Index>(wells));
+  dd_real logReference = byWell[0].logWeight.empty() ? dd_real(0.0) : byWell[0].logWeight[0];
+  for (const Grains& g : byWell) {
+    for (const dd_real& x : g.logWeight) logReference = std::max(logReference, x);
+  }
+  std::vector<dd_real> root(n);
+  for (const Grains& g : byWell) {
+    for (std::size_t i = 0; i < g.index.size(); ++i) root[g.index[i]] = exp((g.logWeight[i] - logReference) / 2.0);
+  }
+  for (std::size_t k = 0; k < wells; ++k) {
+    found.push_back(tridiagonalEigenvector(diagonal, subdiagonal, value(k), scale, found));
+    const Vector u = tridiagonal.matrixQ() * found.back();
+    const auto col = static_cast<Eigen::Index>(k);
+    for (std::size_t w = 0; w < wells; ++w) {
+      for (const std::size_t i : byWell[w].index) y(static_cast<Eigen::Index>(w), col) += root[i] * u[static_cast<Eigen::Index>(i)];
+    }
+    for (const ProductFlux& flux : productFlux) {
+      productRates(static_cast<Eigen::Index>(flux.product), col) +=
+          flux.k * root[flux.index] * u[static_cast<Eigen::Index>(flux.index)];
+    }
+  }
+  const Matrix yInverse = y.inverse();
+  Matrix lambda = Matrix::Zero(static_cast<Eigen::Index>(wells), static_cast<Eigen::Index>(wells));
+  for (std::size_t k = 0; k < wells; ++k) lambda(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k)) = value(k);
+  const Matrix among = y * lambda * yInverse;
+  const Matrix toProducts = productRates * yInverse;
+
+  const std::size_t ends = wells + network.products.size();
+  std::vector<std::vector<double>> k(wells, std::vector<double>(ends, 0.0));
+  const auto endName = [&](std::size_t j) {
+    return j < wells ? network.wells[j].name : network.products[j - wells].name;
+  };
+  for (std::size_t w = 0; w < wells; ++w) {
+    const auto from = static_cast<Eigen::Index>(w);
+    dd_real out(0.0);
+    for (std::size_t j = 0; j < ends; ++j) {
+      if (j == w) continue;
+      const dd_real rate = j < wells ? among(static_cast<Eigen::Index>(j), from)
+                                     : toProducts(static_cast<Eigen::Index>(j - wells), from);
+      out += rate;
+      k[w][j] = to_double(rate);
+      if (rate < 0.0) {
+        solution.failure = "the rate constant from " + network.wells[w].name + " to " + endName(j) +
+                           " comes out below 0 (" + std::to_string(k[w][j]) + " 1/s)";
+        return solution;
+      }
+    }
+    const dd_real loss = -among(from, from);
+    if (abs(out - loss) > populationTolerance * abs(loss)) {
+      solution.failure = "the populations from " + network.wells[w].name + " do not sum to one within 1e-9";
+      return solution;
+    }
+  }
+  solution.k = std::move(k);
+  return solution;
+}
+
+std::vector<double> equilibriumFractions(const Network& network, double temperature) {
+  std::vector<dd_real> logs;
+  const double temperatures[] = {temperature};
+  const dd_real beta = radiationConstant() / dd_real(temperature);
+  for (const NetworkWell& well : network.wells) {
+    ThermoOptions options;
+    options.electronic = well.molecule.electronicDegeneracy;
+    const double logQ = logPartitionFunction(well.molecule.oscillators, temperatures, options).front();
+    logs.push_back(dd_real(logQ) - dd_real(well.energy) * beta);
+  }
+  const dd_real total = logSum(logs);
+  std::vector<double> fractions;
+  for (const dd_real& x : logs) fractions.push_back(to_double(exp(x - total)));
+  return fractions;
+}
+
+double collisionIntegral(double reducedTemperature) {
+  return 1.16145 * std::pow(reducedTemperature, -0.14874) + 0.52487 * std::exp(-0.77320 * reducedTemperature) +
+         2.16178 * std::exp(-2.43787 * reducedTemperature);
+}
+
+double collisionFrequency(const LennardJones& molecule, double mass, const BathGas& bath, double temperature,
+                          double pressure) {
+  const double sigma = (molecule.diameter + bath.collider.diameter) / 2 * 1e-10;  // m
+  const double epsilon = std::sqrt(molecule.wellDepth * bath.collider.wellDepth);
+  const double reduced = mass * bath.mass / (mass + bath.mass) * atomicMass;
+  const double speed = std::sqrt(8 * boltzmann * temperature / (std::numbers::pi * reduced));
+  const double density = pressure / (boltzmann * temperature);
+  return collisionIntegral(temperature / epsilon) * std::numbers::pi * sigma * sigma * speed * density;
+}
+
+}  // namespace vibcnt
