@@ -296,14 +296,14 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     }
     const bool grid = option == "--cell" || option == "--top" || option == "--step" || option == "--rounding" ||
                       option == "--max-work" || option == "--window" || option == "--harmonic";
-    const bool common = option == "-o" || option == "--max-work" || (option == "--scale" && !me) ||
-                        (grid && !thermo && !tst && !me);
+    const bool common =
+        option == "-o" || option == "--max-work" || (option == "--scale" && !me) || (grid && !thermo && !tst && !me);
     const bool tunnels = option == "--tunnelling" || option == "--reaction-energy" || option == "--imaginary-frequency";
     const bool own = rrkm     ? option == "--barrier" || option == "--paths" || tunnels
                      : thermo ? option == "--imaginary" || option == "--temperatures" || option == "--pressure" ||
                                     option == "--units" || option == "--rotation"
-                     : me  ? option == "--temperatures" || option == "--pressures" || option == "--cell" ||
-                                 option == "--grain" || option == "--eigenvalues" || option == "--equilibrium"
+                     : me ? option == "--temperatures" || option == "--pressures" || option == "--cell" ||
+                                option == "--grain" || option == "--eigenvalues" || option == "--equilibrium"
                      : tst ? option == "--barrier" || option == "--paths" || tunnels || option == "--temperatures" ||
                                  option == "--concentration" || option == "--fit" || option == "--yaml" ||
                                  option == "--chemkin" || option == "--products"

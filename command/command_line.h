@@ -56,9 +56,9 @@ struct CommandLine {
   std::optional<std::string> products;
   std::string temperatures = "298.15,300:3000:100";  // vibthermo's, as given
   bool temperaturesGiven = false;
-  std::optional<std::string> pressure;  // its number; its unit in pressureUnit
-  std::optional<std::string> pressures;    // vibme's list, as given
-  std::optional<std::string> grain;        // vibme's, its number; its unit in grainUnit
+  std::optional<std::string> pressure;   // its number; its unit in pressureUnit
+  std::optional<std::string> pressures;  // vibme's list, as given
+  std::optional<std::string> grain;      // vibme's, its number; its unit in grainUnit
   EnergyUnit grainUnit = EnergyUnit::wavenumber;
   std::optional<std::string> eigenvalues;  // vibme's files
   std::optional<std::string> equilibrium;

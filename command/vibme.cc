@@ -146,7 +146,8 @@ int runCommand(int argc, char** argv) {
   if (line.grain) {
     const ReadNumber grain = readNumber(*line.grain, "grain");
     if (!grain.ok || grain.value.units() <= 0) {
-      report(name, "--grain: " + (grain.ok ? "the grain " + quotedText(*line.grain) + " is not above 0" : grain.reason));
+      report(name,
+             "--grain: " + (grain.ok ? "the grain " + quotedText(*line.grain) + " is not above 0" : grain.reason));
       return refused;
     }
     options.grain = wavenumbersOf(grain.value, line.grainUnit);
@@ -157,8 +158,8 @@ int runCommand(int argc, char** argv) {
   try {
     network = readNetworkFile(line.input);
   } catch (const NetworkReadError& refusal) {
-    report(name, networkName + (refusal.line() != 0 ? ":" + std::to_string(refusal.line()) : "") + ": " +
-                     refusal.what());
+    report(name,
+           networkName + (refusal.line() != 0 ? ":" + std::to_string(refusal.line()) : "") + ": " + refusal.what());
     return refused;
   }
 
@@ -198,8 +199,8 @@ int runCommand(int argc, char** argv) {
     for (std::size_t from = 0; from < wells; ++from) {
       for (std::size_t to = 0; to < solution.k[from].size(); ++to) {
         if (to == from) continue;
-        table += condition + "," + network.wells[from].name + "," + endName(to) + "," +
-                 shortest(solution.k[from][to]) + "\n";
+        table += condition + "," + network.wells[from].name + "," + endName(to) + "," + shortest(solution.k[from][to]) +
+                 "\n";
       }
     }
     for (const double value : solution.eigenvalues) eigenvalues += condition + "," + shortest(value) + "\n";

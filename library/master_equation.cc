@@ -144,9 +144,7 @@ struct MasterEquation::Impl {
     return {grain, (cells + grain - 1) / grain};
   }
 
-  std::size_t offsetOf(double energy) const {
-    return static_cast<std::size_t>(std::llround((energy - zero) / cell));
-  }
+  std::size_t offsetOf(double energy) const { return static_cast<std::size_t>(std::llround((energy - zero) / cell)); }
 
   MasterEquationSolution solve(double temperature, double pressure) const;
 };
@@ -168,8 +166,9 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
     const double cells = *givenGrain / me.cell;
     const double whole = std::round(cells);
     if (whole < 1 || std::abs(cells - whole) > 1e-9 * whole) {
-      throw Error(std::nullopt, "the grain " + std::to_string(*givenGrain) + " cm-1 is not a whole number of cells of " +
-                                    toString(options.cell) + " cm-1",
+      throw Error(std::nullopt,
+                  "the grain " + std::to_string(*givenGrain) + " cm-1 is not a whole number of cells of " +
+                      toString(options.cell) + " cm-1",
                   "grain");
     }
     me.fixedGrain = static_cast<std::size_t>(whole);
@@ -229,8 +228,8 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
     if (me.barrierOffset.back() >= me.countedCells) {
       throw Error(std::nullopt, "the ceiling is not above the barrier in " + quotedName(barrier.file), "ceiling");
     }
-    me.barrierSums.push_back(cellsOf(count(barrier.molecule, me.barrierOffset.back(), "barrier", barrier.file),
-                                     Column::sum));
+    me.barrierSums.push_back(
+        cellsOf(count(barrier.molecule, me.barrierOffset.back(), "barrier", barrier.file), Column::sum));
   }
 }
 
@@ -282,7 +281,8 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
     const std::vector<dd_real>& cells = wellStates[w];
     for (std::size_t k = 0; k < grains; ++k) {
       dd_real sum(0.0);
-      for (std::size_t a = std::max(k * grain, wellOffset[w]); a < (k + 1) * grain; ++a) sum += cells[a - wellOffset[w]];
+      for (std::size_t a = std::max(k * grain, wellOffset[w]); a < (k + 1) * grain; ++a)
+        sum += cells[a - wellOffset[w]];
       if (!(sum > 0.0)) continue;
       g.at[k] = static_cast<std::ptrdiff_t>(g.grain.size());
       g.grain.push_back(k);
@@ -397,8 +397,8 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
   for (Eigen::Index k = 0; k < static_cast<Eigen::Index>(n); ++k) scale = std::max(scale, abs(values[k]));
   std::vector<Vector> found;
   Matrix y = Matrix::Zero(static_cast<Eigen::Index>(wells), static_cast<Eigen::Index>(wells));
-  Matrix productRates = Matrix::Zero(static_cast<Eigen::Index>(network.products.size()),
-                                     static_cast<Eigen::Index>(wells));
+  Matrix productRates =
+      Matrix::Zero(static_cast<Eigen::Index>(network.products.size()), static_cast<Eigen::Index>(wells));
   dd_real logReference = byWell[0].logWeight.empty() ? dd_real(0.0) : byWell[0].logWeight[0];
   for (const Grains& g : byWell) {
     for (const dd_real& x : g.logWeight) logReference = std::max(logReference, x);
@@ -412,7 +412,8 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
     const Vector u = tridiagonal.matrixQ() * found.back();
     const auto col = static_cast<Eigen::Index>(k);
     for (std::size_t w = 0; w < wells; ++w) {
-      for (const std::size_t i : byWell[w].index) y(static_cast<Eigen::Index>(w), col) += root[i] * u[static_cast<Eigen::Index>(i)];
+      for (const std::size_t i : byWell[w].index)
+        y(static_cast<Eigen::Index>(w), col) += root[i] * u[static_cast<Eigen::Index>(i)];
     }
     for (const ProductFlux& flux : productFlux) {
       productRates(static_cast<Eigen::Index>(flux.product), col) +=

@@ -156,7 +156,8 @@ class NetworkReading {
       field = line.energyOf(values[0], keyword.c_str());
       if (keyword == "grain" && *field <= 0) line.fail("the grain is not above 0");
     } else {
-      line.fail("'" + quotedText(words[0]) + "' is no line of a network (well, product, barrier, bath, transfer, "
+      line.fail("'" + quotedText(words[0]) +
+                "' is no line of a network (well, product, barrier, bath, transfer, "
                 "grain, ceiling)");
     }
     line.done();
@@ -175,9 +176,8 @@ class NetworkReading {
     if (!bathLine_) throw NetworkReadError(path, 0, "the network has no bath line");
     if (!transferLine_) throw NetworkReadError(path, 0, "the network has no transfer line");
     for (std::size_t w = 0; w < network_.wells.size(); ++w) {
-      const bool reached = std::any_of(network_.barriers.begin(), network_.barriers.end(), [&](const auto& b) {
-        return b.from == w || (!b.toProduct && b.to == w);
-      });
+      const bool reached = std::any_of(network_.barriers.begin(), network_.barriers.end(),
+                                       [&](const auto& b) { return b.from == w || (!b.toProduct && b.to == w); });
       if (!reached) {
         throw NetworkReadError(path, network_.wells[w].line,
                                "no barrier reaches the well " + network_.wells[w].name + ": it has no path");
@@ -321,7 +321,8 @@ class NetworkReading {
       transfer.model = TransferModel::strongCollision;
       return;
     }
-    if (model != "exponential") line.fail("the transfer model " + quotedText(values[0]) + " is none of exponential, strong");
+    if (model != "exponential")
+      line.fail("the transfer model " + quotedText(values[0]) + " is none of exponential, strong");
     transfer.model = TransferModel::exponentialDown;
     const std::optional<std::string_view> down = line.take("down");
     if (!down) line.fail("an exponential transfer needs its down=E");

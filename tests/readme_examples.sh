@@ -63,13 +63,13 @@ if [[ $vibstates == "$root/build/app/vibstates" ]]; then
   [[ $(command -v vibstates) == "$root/build/app/vibstates" ]] || { echo "the README's PATH finds no vibstates"; exit 1; }
 else
   mkdir bin
-  for command in vibstates vibrrkm vibthermo vibtst; do ln -s "$(dirname "$vibstates")/$command" bin/$command; done
+  for command in vibstates vibrrkm vibthermo vibtst vibme; do ln -s "$(dirname "$vibstates")/$command" bin/$command; done
   export PATH="$work/bin:$PATH"
 fi
 block "run: vibstates" >vibstates.sh
 bash vibstates.sh >vibstates.out
 block "output: vibstates" | diff - vibstates.out || { echo "vibstates wrote other than the README shows"; exit 1; }
-for command in ethane ethane-rotation vibrrkm vibthermo ethane-thermo vibtst; do
+for command in ethane ethane-rotation vibrrkm vibthermo ethane-thermo vibtst vibme; do
   block "run: $command" >$command.sh
   [[ -s $command.sh ]] || { echo "the README has no example marked 'run: $command'"; exit 1; }
   bash $command.sh >$command.out

@@ -67,11 +67,11 @@ struct MasterEquationOptions {
 // the significant and collisional eigenvalues, a rate constant below 0, or
 // populations that do not sum to one within 10^-9; k is then empty.
 struct MasterEquationSolution {
-  double temperature = 0;  // K
-  double pressure = 0;     // Pa
-  double grain = 0;        // cm-1
-  double ceiling = 0;      // cm-1 from the network's zero
-  std::size_t grains = 0;  // the matrix's size
+  double temperature = 0;           // K
+  double pressure = 0;              // Pa
+  double grain = 0;                 // cm-1
+  double ceiling = 0;               // cm-1 from the network's zero
+  std::size_t grains = 0;           // the matrix's size
   std::vector<double> eigenvalues;  // the significant ones, 1/s, <= 0, least in size first
   std::vector<std::vector<double>> k;
   std::string failure;
@@ -118,7 +118,7 @@ VIBCNT_API double collisionIntegral(double reducedTemperature);
 // the bath at T and P: Z = Omega(2,2)* pi sigma^2 sqrt(8 k T / (pi mu)) P / (k T),
 // sigma the mean of the diameters, epsilon the geometric mean of the
 // depths, mu the reduced mass; 1/s.
-VIBCNT_API double collisionFrequency(const LennardJones& molecule, double mass, const BathGas& bath,
-                                     double temperature, double pressure);
+VIBCNT_API double collisionFrequency(const LennardJones& molecule, double mass, const BathGas& bath, double temperature,
+                                     double pressure);
 
 }  // namespace vibcnt

@@ -58,13 +58,13 @@ struct NetworkProduct {
 // A transition state between a well and a well or a product: its file's
 // molecule without its one imaginary mode, the reaction coordinate.
 struct NetworkBarrier {
-  std::size_t from = 0;       // a well
-  std::size_t to = 0;         // a well, or a product where toProduct
+  std::size_t from = 0;  // a well
+  std::size_t to = 0;    // a well, or a product where toProduct
   bool toProduct = false;
   std::string file;
   Molecule molecule;
-  double energy = 0;   // the transition state's ground level, cm-1
-  Decimal paths{1};    // the reaction path degeneracy
+  double energy = 0;  // the transition state's ground level, cm-1
+  Decimal paths{1};   // the reaction path degeneracy
   std::size_t line = 0;
 };
 
