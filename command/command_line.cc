@@ -168,6 +168,11 @@ const char* const vibmeUsage =
     "                       at most 1000 grains below the ceiling)\n"
     "  --eigenvalues FILE   write the chemically significant eigenvalues\n"
     "  --equilibrium FILE   write each well's equilibrium fraction\n"
+    "  --fit FORM           plog, troe or chebyshev: fit each pair's k(T, P) and say\n"
+    "                       its largest deviation on standard error\n"
+    "  --chebyshev-degrees NT,NP  the Chebyshev fit's terms (default 6,4)\n"
+    "  --yaml FILE          write the fitted reactions in Cantera's YAML form\n"
+    "  --chemkin FILE       write them in Chemkin's form\n"
     "  -o FILE              write to FILE, replaced only once it is complete\n"
     "  --max-work N         refuse a solve of more than N multiply-adds, or counts\n"
     "                       of more than N cell updates (default 10^12)\n"
@@ -303,7 +308,9 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
                      : thermo ? option == "--imaginary" || option == "--temperatures" || option == "--pressure" ||
                                     option == "--units" || option == "--rotation"
                      : me ? option == "--temperatures" || option == "--pressures" || option == "--cell" ||
-                                option == "--grain" || option == "--eigenvalues" || option == "--equilibrium"
+                                option == "--grain" || option == "--eigenvalues" || option == "--equilibrium" ||
+                                option == "--fit" || option == "--chebyshev-degrees" || option == "--yaml" ||
+                                option == "--chemkin"
                      : tst ? option == "--barrier" || option == "--paths" || tunnels || option == "--temperatures" ||
                                  option == "--concentration" || option == "--fit" || option == "--yaml" ||
                                  option == "--chemkin" || option == "--products"
@@ -364,6 +371,24 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
         return "option '--concentration' takes molecule or mol, not '" + quotedText(*value) + "'";
       }
       line.perMole = *value == "mol";
+    } else if (option == "--fit" && me) {
+      if (*value != "plog" && *value != "troe" && *value != "chebyshev") {
+        return "option '--fit' takes plog, troe or chebyshev, not '" + quotedText(*value) + "'";
+      }
+      line.fit = *value;
+    } else if (option == "--chebyshev-degrees") {
+      const std::size_t comma = value->find(',');
+      const auto whole = [](std::string_view text) {
+        return !text.empty() && text.size() <= 2 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) && text != "0" &&
+               text != "00";
+      };
+      if (comma == std::string::npos || !whole(std::string_view(*value).substr(0, comma)) ||
+          !whole(std::string_view(*value).substr(comma + 1))) {
+        return "option '--chebyshev-degrees' takes NT,NP, two whole numbers from 1 to 99, not '" + quotedText(*value) +
+               "'";
+      }
+      line.chebyshevDegrees = {std::stoi(value->substr(0, comma)), std::stoi(value->substr(comma + 1))};
     } else if (option == "--fit") {
       if (*value != "arrhenius" && *value != "modified") {
         return "option '--fit' takes arrhenius or modified, not '" + quotedText(*value) + "'";
@@ -447,6 +472,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
     if (!line.temperaturesGiven) return "option '--temperatures' is required";
     if (!line.pressures) return "option '--pressures' is required";
     if (!sawInput) return "NETWORK is required";
+    if ((line.yaml || line.chemkin) && !line.fit) return "option '--fit' is required with --yaml or --chemkin";
     return std::nullopt;
   }
   if (tst) {

@@ -62,6 +62,7 @@ struct CommandLine {
   EnergyUnit grainUnit = EnergyUnit::wavenumber;
   std::optional<std::string> eigenvalues;  // vibme's files
   std::optional<std::string> equilibrium;
+  std::pair<int, int> chebyshevDegrees{6, 4};  // vibme --chebyshev-degrees NT,NP
   PressureUnit pressureUnit = PressureUnit::pascal;
   std::string input = "-";                      // vibstates' and vibthermo's FILE
   std::vector<std::string> inputs;              // vibrrkm's and vibtst's REACTANT(s) and TS

@@ -1,6 +1,8 @@
 #include "command/mechanism_file.h"
 
 #include <charconv>
+#include <cstddef>
+#include <type_traits>
 
 namespace vibcnt::command {
 namespace {
@@ -34,7 +36,92 @@ std::string fittedOver(const FittedReaction& reaction) {
   return said + reaction.deviation + "%";
 }
 
+constexpr double caloriesPerJoule = 1 / 4.184;
+constexpr double pascalsPerAtmosphere = 101325;
+
+std::string arrheniusYaml(const ArrheniusRate& rate) {
+  return "A: " + withPoint(rate.a) + ", b: " + withPoint(rate.n) + ", Ea: " + withPoint(rate.activationEnergy);
+}
+
+std::string arrheniusChemkin(const ArrheniusRate& rate) {
+  return withPoint(rate.a) + " " + withPoint(rate.n) + " " + withPoint(rate.activationEnergy * caloriesPerJoule);
+}
+
 }  // namespace
+
+std::string falloffYamlOf(const std::vector<FalloffReaction>& reactions, const std::string& comment) {
+  std::string text =
+      "# " + comment + "\nunits: {length: cm, time: s, quantity: mol, activation-energy: J/mol}\nreactions:\n";
+  for (const FalloffReaction& reaction : reactions) {
+    const std::string products = joined(reaction.products, " + ");
+    std::visit(
+        [&](const auto& rate) {
+          using Rate = std::decay_t<decltype(rate)>;
+          text += "# largest deviation " + reaction.deviation + "%\n";
+          if constexpr (std::is_same_v<Rate, PlogRate>) {
+            text += "- equation: " + reaction.reactant + " => " + products +
+                    "\n  type: pressure-dependent-Arrhenius\n  rate-constants:\n";
+            for (std::size_t k = 0; k < rate.pressures.size(); ++k) {
+              text += "  - {P: " + withPoint(rate.pressures[k]) + " Pa, " + arrheniusYaml(rate.rates[k]) + "}\n";
+            }
+          } else if constexpr (std::is_same_v<Rate, TroeRate>) {
+            text += "- equation: " + reaction.reactant + " (+M) => " + products + " (+M)\n  type: falloff\n" +
+                    "  low-P-rate-constant: {" + arrheniusYaml(rate.low) + "}\n  high-P-rate-constant: {" +
+                    arrheniusYaml(rate.high) + "}\n  Troe: {A: " + withPoint(rate.alpha) +
+                    ", T3: " + withPoint(rate.t3) + ", T1: " + withPoint(rate.t1) +
+                    (rate.t2 ? ", T2: " + withPoint(*rate.t2) : std::string()) + "}\n";
+          } else {
+            text += "- equation: " + reaction.reactant + " => " + products + "\n  type: Chebyshev\n" +
+                    "  temperature-range: [" + withPoint(rate.tMin) + ", " + withPoint(rate.tMax) + "]\n" +
+                    "  pressure-range: [" + withPoint(rate.pMin) + " Pa, " + withPoint(rate.pMax) + " Pa]\n  data:\n";
+            for (const std::vector<double>& row : rate.coefficients) {
+              std::string line;
+              for (const double a : row) line.append(line.empty() ? "" : ", ").append(withPoint(a));
+              text += "  - [" + line + "]\n";
+            }
+          }
+        },
+        reaction.rate);
+  }
+  return text;
+}
+
+std::string falloffChemkinOf(const std::vector<FalloffReaction>& reactions, const std::string& comment) {
+  std::string text = "! " + comment + "\nREACTIONS\n";
+  for (const FalloffReaction& reaction : reactions) {
+    const std::string products = joined(reaction.products, "+");
+    text += "! largest deviation " + reaction.deviation + "%\n";
+    std::visit(
+        [&](const auto& rate) {
+          using Rate = std::decay_t<decltype(rate)>;
+          if constexpr (std::is_same_v<Rate, PlogRate>) {
+            // The line's own rate is the highest pressure's; PLOG replaces it.
+            text += reaction.reactant + "=>" + products + " " + arrheniusChemkin(rate.rates.back()) + "\n";
+            for (std::size_t k = 0; k < rate.pressures.size(); ++k) {
+              text += "PLOG / " + withPoint(rate.pressures[k] / pascalsPerAtmosphere) + " " +
+                      arrheniusChemkin(rate.rates[k]) + " /\n";
+            }
+          } else if constexpr (std::is_same_v<Rate, TroeRate>) {
+            text += reaction.reactant + "(+M)=>" + products + "(+M) " + arrheniusChemkin(rate.high) + "\nLOW / " +
+                    arrheniusChemkin(rate.low) + " /\nTROE / " + withPoint(rate.alpha) + " " + withPoint(rate.t3) +
+                    " " + withPoint(rate.t1) + (rate.t2 ? " " + withPoint(*rate.t2) : std::string()) + " /\n";
+          } else {
+            text += reaction.reactant + "(+M)=>" + products + "(+M) 1.0 0.0 0.0\nTCHEB / " + withPoint(rate.tMin) +
+                    " " + withPoint(rate.tMax) + " /\nPCHEB / " + withPoint(rate.pMin / pascalsPerAtmosphere) + " " +
+                    withPoint(rate.pMax / pascalsPerAtmosphere) + " /\nCHEB / " +
+                    std::to_string(rate.coefficients.size()) + " " + std::to_string(rate.coefficients.front().size()) +
+                    " /\n";
+            for (const std::vector<double>& row : rate.coefficients) {
+              text += "CHEB /";
+              for (const double a : row) text += " " + withPoint(a);
+              text += " /\n";
+            }
+          }
+        },
+        reaction.rate);
+  }
+  return text + "END\n";
+}
 
 bool isSpeciesName(std::string_view name) {
   if (name.empty()) return false;

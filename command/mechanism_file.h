@@ -4,7 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include <variant>
+
 #include "vibcnt/arrhenius.h"
+#include "vibcnt/falloff.h"
 
 // A fitted rate constant written as a mechanism takes it: Cantera's YAML
 // and Chemkin's reaction line, each reaction irreversible ("=>").
@@ -39,5 +42,26 @@ std::string yamlOf(const FittedReaction& reaction);
 // Ea in cal/mol (thermochemical, 4.184 J).
 //   "REACTIONS\na=>b 1.0e+13 0.0 23900.57...\nEND\n"
 std::string chemkinOf(const FittedReaction& reaction);
+
+// A pressure-dependent reaction of one reactant, fitted over the
+// conditions of a master equation: PLOG, Troe's falloff or Chebyshev's
+// form, A in 1/s (k0's in cm3/(mol s)).
+struct FalloffReaction {
+  std::string reactant;
+  std::vector<std::string> products;
+  std::variant<PlogRate, TroeRate, ChebyshevRate> rate;
+  std::string deviation;  // the largest deviation as said, in percent
+};
+
+// The reactions in Cantera's YAML: PLOG as type pressure-dependent-Arrhenius
+// (pressures in Pa), Troe's as type falloff with (+M), Chebyshev's with its
+// temperature and pressure ranges and data.
+//   "- equation: a => b\n  type: pressure-dependent-Arrhenius\n  rate-constants:\n
+//    - {P: 1000.0 Pa, A: ..., b: ..., Ea: ...}\n"
+std::string falloffYamlOf(const std::vector<FalloffReaction>& reactions, const std::string& comment);
+
+// The reactions in Chemkin's form: PLOG's pressures and CHEB's range in
+// atm, LOW and TROE and CHEB reactions with (+M), Ea in cal/mol.
+std::string falloffChemkinOf(const std::vector<FalloffReaction>& reactions, const std::string& comment);
 
 }  // namespace vibcnt::command

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <exception>
@@ -15,11 +17,13 @@
 #include "command/command_line.h"
 #include "command/command_report.h"
 #include "command/command_run.h"
+#include "command/mechanism_file.h"
 #include "command/replacing_file.h"
 #include "command/state_table.h"
 #include "command/temperature_list.h"
 #include "platform/descriptor_write.h"
 #include "vibcnt/decimal.h"
+#include "vibcnt/falloff.h"
 #include "vibcnt/master_equation.h"
 #include "vibcnt/network.h"
 
@@ -122,6 +126,99 @@ std::vector<MasterEquationSolution> solveAll(const MasterEquation& equation, con
   return solutions;
 }
 
+// A deviation to three digits, rounded up: the fit's largest is at most that.
+std::string threeDigitsUp(double value) {
+  char digits[32];
+  if (value > 0 && std::isfinite(value)) {
+    const double step = std::pow(10.0, std::floor(std::log10(value)) - 2);
+    value = std::ceil(value / step * (1 - 1e-15)) * step;
+  }
+  return {digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 3).ptr};
+}
+
+// The species of an end as an equation names it: a product's name "OH+X"
+// is its two fragments.
+std::optional<std::vector<std::string>> speciesOf(const std::string& end) {
+  std::vector<std::string> species;
+  for (std::size_t start = 0; start <= end.size();) {
+    const std::size_t plus = std::min(end.find('+', start), end.size());
+    species.push_back(end.substr(start, plus - start));
+    if (!isSpeciesName(species.back())) return std::nullopt;
+    start = plus + 1;
+  }
+  return species;
+}
+
+// Each ordered pair's k over the conditions fitted in the form --fit
+// names, its deviation said, and the mechanism's files written; a status
+// where a fit or a file fails.
+std::optional<int> fitAndWrite(const CommandLine& line, const Network& network, const std::vector<double>& kelvins,
+                               const std::vector<double>& pascals,
+                               const std::vector<MasterEquationSolution>& solutions) {
+  const std::size_t wells = network.wells.size();
+  for (std::size_t c = 0; c < solutions.size(); ++c) {
+    if (!solutions[c].failure.empty()) {
+      report(name, "--fit: the conditions without rate constants leave the fit without its table");
+      return refused;
+    }
+  }
+  std::vector<FalloffReaction> reactions;
+  for (std::size_t from = 0; from < wells; ++from) {
+    for (std::size_t to = 0; to < wells + network.products.size(); ++to) {
+      if (to == from) continue;
+      const std::string& toName = to < wells ? network.wells[to].name : network.products[to - wells].name;
+      const std::string equation = network.wells[from].name + " => " + toName;
+      std::vector<double> k;
+      for (const MasterEquationSolution& solution : solutions) k.push_back(solution.k[from][to]);
+      FalloffReaction reaction;
+      double deviation = 0;
+      try {
+        if (*line.fit == "plog") {
+          PlogFit fit = fitPlog(kelvins, pascals, k);
+          deviation = fit.largestDeviation;
+          reaction.rate = std::move(fit.rate);
+        } else if (*line.fit == "troe") {
+          TroeFit fit = fitTroe(kelvins, pascals, k);
+          deviation = fit.largestDeviation;
+          reaction.rate = std::move(fit.rate);
+        } else {
+          ChebyshevFit fit =
+              fitChebyshev(kelvins, pascals, k, line.chebyshevDegrees.first, line.chebyshevDegrees.second);
+          deviation = fit.largestDeviation;
+          reaction.rate = std::move(fit.rate);
+        }
+      } catch (const Error& refusal) {
+        report(name, "--fit: " + equation + ": " + refusal.reason());
+        return refused;
+      }
+      reaction.deviation = threeDigitsUp(deviation);
+      report(name, "fit " + equation + ": largest deviation " + reaction.deviation + "%");
+      const auto reactant = speciesOf(network.wells[from].name);
+      const auto products = speciesOf(toName);
+      if ((line.yaml || line.chemkin) && (!reactant || reactant->size() != 1 || !products)) {
+        report(name, "--fit: " + quotedText(reactant ? toName : network.wells[from].name) +
+                         " is no species name a mechanism can take (no blank, '=', '<', '>', '!', '#')");
+        return refused;
+      }
+      if (reactant) reaction.reactant = reactant->front();
+      if (products) reaction.products = *products;
+      reactions.push_back(std::move(reaction));
+    }
+  }
+  const auto [lowT, highT] = std::minmax_element(kelvins.begin(), kelvins.end());
+  const auto [lowP, highP] = std::minmax_element(pascals.begin(), pascals.end());
+  const std::string comment = "k(T, P) of " + quotedName(network.path) + " fitted in the " + *line.fit + " form over " +
+                              shortest(*lowT) + " to " + shortest(*highT) + " K and " + shortest(*lowP) + " to " +
+                              shortest(*highP) + " Pa";
+  if (line.yaml) {
+    if (const auto failed = writeText(line.yaml, falloffYamlOf(reactions, comment))) return failed;
+  }
+  if (line.chemkin) {
+    if (const auto failed = writeText(line.chemkin, falloffChemkinOf(reactions, comment))) return failed;
+  }
+  return std::nullopt;
+}
+
 int runCommand(int argc, char** argv) {
   CommandLine line;
   if (const auto status = readOrAnswer(name, Command::vibme, vibmeUsage, argc, argv, line)) return *status;
@@ -204,6 +301,10 @@ int runCommand(int argc, char** argv) {
       }
     }
     for (const double value : solution.eigenvalues) eigenvalues += condition + "," + shortest(value) + "\n";
+  }
+  // A fit refused still leaves the table and the other files written.
+  if (line.fit) {
+    if (const auto failed = fitAndWrite(line, network, kelvins, pascals, solutions)) status = *failed;
   }
   if (line.eigenvalues) {
     if (const auto failed = writeText(line.eigenvalues, eigenvalues)) return *failed;

@@ -248,7 +248,9 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
   if (!(temperature > 0) || !std::isfinite(temperature)) {
     throw Error(std::nullopt, "a temperature is not above 0", "temperature");
   }
-  const auto [grain, grains] = layout(temperature);
+  const std::pair<std::size_t, std::size_t> grid = layout(temperature);
+  const std::size_t grain = grid.first;
+  const std::size_t grains = grid.second;
   if (grain * grains > countedCells) {
     throw Error(std::nullopt, "the temperature is above those the counts were made for", "temperature");
   }
