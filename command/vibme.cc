@@ -3,12 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <string>
 #include <thread>
@@ -97,33 +95,6 @@ std::string shortest(double value) {
   std::string text;
   appendShortest(text, value);
   return text;
-}
-
-// Each condition solved on its own thread from a shared queue; each
-// solution is the same whichever thread made it.
-std::vector<MasterEquationSolution> solveAll(const MasterEquation& equation, const std::vector<double>& kelvins,
-                                             const std::vector<double>& pascals, unsigned threads) {
-  const std::size_t conditions = kelvins.size() * pascals.size();
-  std::vector<MasterEquationSolution> solutions(conditions);
-  std::vector<std::exception_ptr> errors(conditions);
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t c; (c = next++) < conditions;) {
-      try {
-        solutions[c] = equation.solve(kelvins[c / pascals.size()], pascals[c % pascals.size()]);
-      } catch (...) {
-        errors[c] = std::current_exception();
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& thread : pool) thread.join();
-  for (const std::exception_ptr& error : errors) {
-    if (error) std::rethrow_exception(error);
-  }
-  return solutions;
 }
 
 // A deviation to three digits, rounded up: the fit's largest is at most that.
@@ -269,7 +240,7 @@ int runCommand(int argc, char** argv) {
   std::vector<MasterEquationSolution> solutions;
   try {
     const MasterEquation equation(network, kelvins, options);
-    solutions = solveAll(equation, kelvins, pascals, threads);
+    solutions = equation.solve(kelvins, pascals, threads);
   } catch (const Error& refusal) {
     return reportRefusal(refusal, networkName);
   } catch (const GridTooLarge& refusal) {

@@ -1,11 +1,14 @@
 #include "vibcnt/master_equation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -236,6 +239,32 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
 MasterEquation::MasterEquation(MasterEquation&&) noexcept = default;
 MasterEquation& MasterEquation::operator=(MasterEquation&&) noexcept = default;
 MasterEquation::~MasterEquation() = default;
+
+std::vector<MasterEquationSolution> MasterEquation::solve(std::span<const double> temperatures,
+                                                          std::span<const double> pressures, unsigned threads) const {
+  const std::size_t conditions = temperatures.size() * pressures.size();
+  std::vector<MasterEquationSolution> solutions(conditions);
+  std::vector<std::exception_ptr> errors(conditions);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t c; (c = next++) < conditions;) {
+      try {
+        solutions[c] = solve(temperatures[c / pressures.size()], pressures[c % pressures.size()]);
+      } catch (...) {
+        errors[c] = std::current_exception();
+      }
+    }
+  };
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < std::min<std::size_t>(threads, conditions); ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+  return solutions;
+}
 
 std::size_t MasterEquation::grainCells(double temperature) const { return impl_->layout(temperature).first; }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "python/module_parts.h"
+#include "python/read_only_array.h"
 #include "vibcnt/arrhenius.h"
 #include "vibcnt/decimal.h"
 #include "vibcnt/molecule.h"
@@ -87,16 +89,6 @@ py::object pythonInt(Count value) {
 py::object exactValue(Count count, Count divisor) {
   if (count % divisor == 0) return pythonInt(count / divisor);
   return py::module_::import("fractions").attr("Fraction")(pythonInt(count), pythonInt(divisor));
-}
-
-// A read-only float64 array of `values`, over a bytes object of its own:
-// an array on read-only memory cannot be made writable.
-py::array readOnlyArray(std::span<const double> values) {
-  const auto bytes = static_cast<py::ssize_t>(values.size() * sizeof(double));
-  py::bytes storage =
-      py::reinterpret_steal<py::bytes>(PyBytes_FromStringAndSize(reinterpret_cast<const char*>(values.data()), bytes));
-  if (!storage) throw py::error_already_set();
-  return py::module_::import("numpy").attr("frombuffer")(storage, py::arg("dtype") = "float64");
 }
 
 // An oscillator as made, checked as the count would check it: a bad one is
@@ -1237,6 +1229,9 @@ PYBIND11_MODULE(vibcnt, module) {
              "output's overall rotation out. max_work: the most terms the sums may take\n"
              "in all, as estimated before the first (ValueError past it). Ctrl+C stops\n"
              "the sums with KeyboardInterrupt.");
+
+  defineFalloffForms(module);
+  defineMasterEquation(module);
 
   module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
              py::arg("cell") = 1.0, py::arg("rounding") = "nearest", py::arg("max_work") = Grid{}.maxWork,

@@ -96,6 +96,12 @@ class VIBCNT_API MasterEquation {
   // ("pressure").
   MasterEquationSolution solve(double temperature, double pressure) const;
 
+  // Every temperature with every pressure, in that order (the pressures
+  // of the first temperature first), on up to `threads` threads at once
+  // (0: one a core); each solution the same whichever thread made it.
+  std::vector<MasterEquationSolution> solve(std::span<const double> temperatures, std::span<const double> pressures,
+                                            unsigned threads = 0) const;
+
   // The grain a temperature takes, in cells.
   std::size_t grainCells(double temperature) const;
 
