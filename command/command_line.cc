@@ -166,6 +166,9 @@ const char* const vibmeUsage =
     "  --grain E            the grain, a whole number of cells (default the\n"
     "                       network's, or the least of at least 10 cm-1 that gives\n"
     "                       at most 1000 grains below the ceiling)\n"
+    "  --tunnelling RULE    none (the default) or eckart: each transition state's\n"
+    "                       sum of states weighted by its Eckart barrier's\n"
+    "                       transmission (its imaginary frequency from its file)\n"
     "  --eigenvalues FILE   write the chemically significant eigenvalues\n"
     "  --equilibrium FILE   write each well's equilibrium fraction\n"
     "  --fit FORM           plog, troe or chebyshev: fit each pair's k(T, P) and say\n"
@@ -310,7 +313,7 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
                      : me ? option == "--temperatures" || option == "--pressures" || option == "--cell" ||
                                 option == "--grain" || option == "--eigenvalues" || option == "--equilibrium" ||
                                 option == "--fit" || option == "--chebyshev-degrees" || option == "--yaml" ||
-                                option == "--chemkin"
+                                option == "--chemkin" || option == "--tunnelling"
                      : tst ? option == "--barrier" || option == "--paths" || tunnels || option == "--temperatures" ||
                                  option == "--concentration" || option == "--fit" || option == "--yaml" ||
                                  option == "--chemkin" || option == "--products"
@@ -357,13 +360,15 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       line.temperatures = *value;
       line.temperaturesGiven = true;
     } else if (option == "--tunnelling") {
-      if (*value != "none" && *value != "eckart" && (rrkm || *value != "wigner")) {
-        return rrkm && *value == "wigner"
+      const bool microcanonical = rrkm || me;
+      if (*value != "none" && *value != "eckart" && (microcanonical || *value != "wigner")) {
+        return microcanonical && *value == "wigner"
                    ? std::string(
                          "option '--tunnelling' takes none or eckart: Wigner's correction is thermal, with no "
                          "form in k(E) (vibtst takes it)")
-                   : "option '--tunnelling' takes " + std::string(rrkm ? "none or eckart" : "none, wigner or eckart") +
-                         ", not '" + quotedText(*value) + "'";
+                   : "option '--tunnelling' takes " +
+                         std::string(microcanonical ? "none or eckart" : "none, wigner or eckart") + ", not '" +
+                         quotedText(*value) + "'";
       }
       line.tunnelling = *value;
     } else if (option == "--concentration") {

@@ -205,6 +205,7 @@ int runCommand(int argc, char** argv) {
   }
   MasterEquationOptions options;
   options.maxWork = line.maxWork;
+  options.tunnelling = line.tunnelling == "eckart" ? Tunnelling::eckart : Tunnelling::none;
   const ReadNumber cell = readNumber(line.cell, "cell");
   if (!cell.ok || cell.value.units() <= 0) {
     report(name, "--cell: " + (cell.ok ? "the cell " + quotedText(line.cell) + " is not above 0" : cell.reason));

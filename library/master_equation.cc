@@ -16,6 +16,7 @@
 
 #include "library/double_double.h"
 #include "library/memory_budget.h"
+#include "library/tunnelled_sum.h"
 #include "vibcnt/state_count.h"
 #include "vibcnt/thermo.h"
 
@@ -226,7 +227,39 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
     me.wellOffset.push_back(me.offsetOf(well.energy));
     me.wellStates.push_back(cellsOf(count(well.molecule, me.wellOffset.back(), "well", well.file), Column::states));
   }
+  if (options.tunnelling == Tunnelling::wigner) {
+    throw Error(std::nullopt, "Wigner's correction is thermal, with no form in k(E)", "tunnelling");
+  }
   for (const NetworkBarrier& barrier : network.barriers) {
+    const double end = barrier.toProduct ? network.products[barrier.to].energy : network.wells[barrier.to].energy;
+    if (options.tunnelling == Tunnelling::eckart) {
+      // The tunnelled sum runs from the FROM well's ground level, below the barrier.
+      const std::size_t from = me.wellOffset[barrier.from];
+      me.barrierOffset.push_back(from);
+      const std::string where = quotedName(barrier.file);
+      const EckartBarrier eckart{
+          barrier.energy - network.wells[barrier.from].energy, end - network.wells[barrier.from].energy,
+          barrier.molecule.imaginaryFrequencies.empty() ? 0 : toDouble(barrier.molecule.imaginaryFrequencies.front())};
+      if (!(eckart.imaginaryFrequency > 0)) {
+        throw Error(std::nullopt, where + ": Eckart tunnelling needs the transition state's imaginary frequency",
+                    "tunnelling");
+      }
+      if (!(eckart.height > 0) || !(eckart.height - eckart.reactionEnergy > 0)) {
+        throw Error(std::nullopt, where + ": the Eckart barrier is not above both its ends", "tunnelling");
+      }
+      const StateCount ts = count(barrier.molecule, from, "barrier", barrier.file);
+      if (ts.real())
+        throw Error(std::nullopt, where + ": a classical rotor's count has no tunnelled sum", "tunnelling");
+      if (detail::tunnelledWork(eckart, options.cell, ts.cells()) > options.maxWork) {
+        throw Error(std::nullopt, where + ": the tunnelled sums take more than the work allowed", "max-work");
+      }
+      const detail::TunnelledSums sums = detail::tunnelledSums(ts, eckart);
+      const dd_real divisor = toDoubleDouble(ts.symmetryDivisor());
+      std::vector<dd_real> cells(sums.sum.size());
+      for (std::size_t j = 0; j < cells.size(); ++j) cells[j] = dd_real(sums.sum[j]) / divisor;
+      me.barrierSums.push_back(std::move(cells));
+      continue;
+    }
     me.barrierOffset.push_back(me.offsetOf(barrier.energy));
     if (me.barrierOffset.back() >= me.countedCells) {
       throw Error(std::nullopt, "the ceiling is not above the barrier in " + quotedName(barrier.file), "ceiling");

@@ -41,13 +41,18 @@ std::vector<double> valuesOf(const py::object& given, const char* what) {
 }
 
 PythonMasterEquation solveOf(const Network& network, const py::object& temperatures, const py::object& pressures,
-                             const py::object& grain, double cell, std::uint64_t maxWork) {
+                             const py::object& grain, double cell, std::uint64_t maxWork,
+                             const std::string& tunnelling) {
   const std::vector<double> kelvins = valuesOf(temperatures, "temperature");
   const std::vector<double> pascals = valuesOf(pressures, "pressure");
   MasterEquationOptions options;
   options.cell = Decimal(py::str(py::float_(cell)).cast<std::string>());
   if (!grain.is_none()) options.grain = grain.cast<double>();
   options.maxWork = maxWork;
+  if (tunnelling != "none" && tunnelling != "eckart") {
+    throw py::value_error("tunnelling must be 'none' or 'eckart', not '" + tunnelling + "'");
+  }
+  options.tunnelling = tunnelling == "eckart" ? Tunnelling::eckart : Tunnelling::none;
   std::vector<MasterEquationSolution> solutions;
   {
     py::gil_scoped_release released;
@@ -163,14 +168,16 @@ void defineMasterEquation(py::module_& module) {
   module.def(
       "master_equation",
       [](const Network& network, const py::object& temperatures, const py::object& pressures, const py::object& grain,
-         double cell,
-         std::uint64_t maxWork) { return solveOf(network, temperatures, pressures, grain, cell, maxWork); },
+         double cell, std::uint64_t maxWork, const std::string& tunnelling) {
+        return solveOf(network, temperatures, pressures, grain, cell, maxWork, tunnelling);
+      },
       py::arg("network"), py::arg("temperatures"), py::arg("pressures"), py::kw_only(), py::arg("grain") = py::none(),
-      py::arg("cell") = 1.0, py::arg("max_work") = MasterEquationOptions{}.maxWork,
+      py::arg("cell") = 1.0, py::arg("max_work") = MasterEquationOptions{}.maxWork, py::arg("tunnelling") = "none",
       "The energy-grained master equation of the network at every temperature (K)\n"
       "with every pressure (Pa), as vibme solves it: the same doubles. grain in\n"
       "cm-1 (a whole number of cells of `cell`), by default the network's or\n"
-      "vibme's. A condition without rate constants (no gap between the\n"
+      "vibme's. tunnelling: 'none' or 'eckart', as vibme --tunnelling takes it.\n"
+      "A condition without rate constants (no gap between the\n"
       "significant and collisional eigenvalues, a negative k, populations that do\n"
       "not sum to one) gives NaN, a UserWarning and its entry in failures.\n"
       "Raises ValueError for a network, grain or condition refused.");

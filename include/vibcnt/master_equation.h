@@ -11,6 +11,7 @@
 #include "vibcnt/api.h"
 #include "vibcnt/decimal.h"
 #include "vibcnt/network.h"
+#include "vibcnt/tunnelling.h"
 
 // The energy-grained master equation of a network (vibcnt/network.h) and
 // the phenomenological rate constants k(T, P) it gives.
@@ -52,6 +53,11 @@ namespace vibcnt {
 struct MasterEquationOptions {
   Decimal cell{1};              // cm-1, the counts' cell
   std::optional<double> grain;  // cm-1, a whole number of cells; the network's or the default where none
+  // Tunnelling::eckart takes each transition state's reaction coordinate
+  // through the Eckart barrier of its ends and its imaginary frequency (as
+  // its file gives it): its W‡ becomes vibrrkm's tunnelled sum, from the
+  // FROM well's ground level up, in doubles, and one flux runs both ways.
+  Tunnelling tunnelling = Tunnelling::none;
   // The most multiply-adds of the largest solve (4/3 n^3 for n grains),
   // checked before any count.
   std::uint64_t maxWork = 1'000'000'000'000;
@@ -84,7 +90,9 @@ class VIBCNT_API MasterEquation {
   // of cells (grid field "grain"), a ceiling below a ground level
   // ("ceiling"), a solve past maxWork ("max-work"), a molecule its count
   // refuses ("well" or "barrier", the reason naming its file and line),
-  // or a temperature not above 0 ("temperature"); GridTooLarge for counts
+  // or a temperature not above 0 ("temperature"), tunnelling it cannot
+  // take ("tunnelling": Wigner's, a barrier not above both ends, a file
+  // without its imaginary frequency, a classical rotor); GridTooLarge for counts
   // or matrices past the memory.
   MasterEquation(const Network& network, std::span<const double> temperatures, const MasterEquationOptions& options);
   MasterEquation(MasterEquation&&) noexcept;

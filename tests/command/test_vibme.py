@@ -423,3 +423,70 @@ def test_a_grain_off_the_cells_and_a_bad_pressure_are_refused(network):
     assert off.returncode == 1 and "--grain: the grain 25" in off.stderr and "not a whole number of cells" in off.stderr
     bad = run("--temperatures", "900", "--pressures", "1,-3atm", path)
     assert bad.returncode == 1 and "--pressures: the pressure -3 is not above 0" in bad.stderr
+
+
+def eckart(energy, v1, reaction, nu):
+    """Eckart's transmission, the closed form in mpmath."""
+    v2 = v1 - reaction
+    if energy <= max(0, reaction):
+        return mpmath.mpf(0)
+    c = 4 * mpmath.sqrt(v1 * v2) / (nu * (mpmath.sqrt(v1) + mpmath.sqrt(v2)))
+    a = mpmath.pi * c * mpmath.sqrt(energy)
+    b = mpmath.pi * c * mpmath.sqrt(energy - reaction)
+    inside = 16 * v1 * v2 / nu ** 2 - 1
+    d2 = mpmath.cosh(mpmath.pi * mpmath.sqrt(inside) / 2) ** 2 if inside > 0 else \
+        mpmath.cos(mpmath.pi * mpmath.sqrt(-inside) / 2) ** 2
+    return mpmath.sinh(a) * mpmath.sinh(b) / (mpmath.sinh((a + b) / 2) ** 2 + d2)
+
+
+def test_eckart_tunnelling_weights_the_flux_by_the_transmission_from_the_well_up(network):
+    """At high pressure, k is the thermal average of the grains' tunnelled
+    k(E), W‡t(E) = sum over the transition state's states of P(E - e), which
+    reaches below the barrier."""
+    grain, ceiling = 50, 14000
+    path = network(transfer="transfer exponential down=300", grain=grain, ceiling=ceiling, wells=[("A", "a.txt", 0)],
+                   barriers=[("A", "P", "ts2.txt", 9000)])
+    plain = rates_of(run("--temperatures", "600", "--pressures", "1e13", path).stdout)[600, 1e13, "A", "P"]
+    done = run("--temperatures", "600", "--pressures", "1e13", "--tunnelling", "eckart", path)
+    assert done.returncode == 0, done.stderr
+    tunnelled = rates_of(done.stdout)[600, 1e13, "A", "P"]
+    mpmath.mp.dps = 30
+    cells = (ceiling + grain) // grain * grain
+    ts = enumerate_states(TS2_MODES, cells - 1)
+    transmission = [eckart(e, 9000, -2000, 1000) for e in range(cells)]
+    sums = [sum(ts[k] * transmission[j - k] for k in range(j + 1) if ts[k]) for j in range(cells)]
+    states = enumerate_states(A_MODES, cells - 1)
+    beta = mpmath.mpf(RADIATION) / 600
+    numerator = denominator = 0
+    for g in range(cells // grain):
+        n = sum(states[g * grain:(g + 1) * grain])
+        if n:
+            weight = n * mpmath.exp(-(g * grain + mpmath.mpf(grain - 1) / 2) * beta)
+            numerator += weight * LIGHT * sum(sums[g * grain:(g + 1) * grain]) / n
+            denominator += weight
+    assert tunnelled == pytest.approx(float(numerator / denominator), rel=2e-3)
+    assert tunnelled > 1.2 * plain
+
+
+@pytest.mark.parametrize("file,energy,message", [
+    ("ts2.txt", 0, "ts2.txt: the Eckart barrier is not above both its ends"),
+    ("p.txt", 9000, "p.txt: Eckart tunnelling needs the transition state's imaginary frequency"),
+])
+def test_tunnelling_it_cannot_take_is_refused(network, file, energy, message):
+    path = network(transfer="transfer strong", grain=100, ceiling=16000, wells=[("A", "a.txt", 0)],
+                   barriers=[("A", "P", file, energy)])
+    done = run("--temperatures", "900", "--pressures", "1", "--tunnelling", "eckart", path)
+    assert done.returncode == 1 and message in done.stderr, done.stderr
+
+
+def test_a_fit_without_its_table_is_refused_and_the_rate_constants_are_written_all_the_same(network, tmp_path):
+    path = network(transfer="transfer exponential down=300", grain=100, ceiling=16000,
+                   wells=[("A", "a.txt", 0)], barriers=[("A", "P", "ts2.txt", 300)])
+    done = run("--temperatures", "1000,1500,2000", "--pressures", "1e-2,1e9", "--fit", "plog", "--yaml",
+               tmp_path / "k.yaml", path)
+    assert done.returncode == 1
+    assert "--fit: the conditions without rate constants leave the fit without its table" in done.stderr
+    assert not (tmp_path / "k.yaml").exists()
+    assert done.stdout.startswith("T (K),P (Pa),from,to,k (1/s)\n1000,0.01,A,P,")
+    misused = run("--temperatures", "1000", "--pressures", "1", "--yaml", tmp_path / "k.yaml", path)
+    assert misused.returncode == 2 and "option '--fit' is required with --yaml or --chemkin" in misused.stderr
