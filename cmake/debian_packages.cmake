@@ -92,6 +92,8 @@ if(TARGET vibcnt_python)
   math(EXPR next_minor "${minor} + 1")
   set(CPACK_DEBIAN_PYTHON3-VIBCNT_PACKAGE_DEPENDS
       "python3 (>= ${major}.${minor}), python3 (<< ${major}.${next_minor}), python3-numpy")
+  # The falloff forms' from_yaml reads Cantera's YAML with it.
+  set(CPACK_DEBIAN_PYTHON3-VIBCNT_PACKAGE_RECOMMENDS "python3-yaml")
 endif()
 set(CPACK_COMPONENT_PYTHON3-VIBCNT_DESCRIPTION "exact counts of vibrational states (Python 3 module)
 The module vibcnt counts the vibrational states of any molecule exactly,

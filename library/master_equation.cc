@@ -215,6 +215,7 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
     grid.top = Decimal::fromUnits(options.cell.units() * static_cast<Decimal::Units>(me.countedCells - 1 - offset));
     grid.maxWork = options.maxWork;
     grid.memoryLimit = options.memoryLimit;
+    grid.cancelled = options.cancelled;
     try {
       return countStates(molecule, grid);
     } catch (const Error& refusal) {
@@ -279,8 +280,13 @@ std::vector<MasterEquationSolution> MasterEquation::solve(std::span<const double
   std::vector<MasterEquationSolution> solutions(conditions);
   std::vector<std::exception_ptr> errors(conditions);
   std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t c; (c = next++) < conditions;) {
+  std::atomic<bool> stopped{false};
+  const auto work = [&](bool asks) {
+    for (std::size_t c; !stopped && (c = next++) < conditions;) {
+      if (asks && impl_->options.cancelled && impl_->options.cancelled()) {
+        stopped = true;
+        break;
+      }
       try {
         solutions[c] = solve(temperatures[c / pressures.size()], pressures[c % pressures.size()]);
       } catch (...) {
@@ -290,9 +296,10 @@ std::vector<MasterEquationSolution> MasterEquation::solve(std::span<const double
   };
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < std::min<std::size_t>(threads, conditions); ++t) pool.emplace_back(work);
-  work();
+  for (unsigned t = 1; t < std::min<std::size_t>(threads, conditions); ++t) pool.emplace_back(work, false);
+  work(true);
   for (std::thread& thread : pool) thread.join();
+  if (stopped) throw Cancelled();
   for (const std::exception_ptr& error : errors) {
     if (error) std::rethrow_exception(error);
   }

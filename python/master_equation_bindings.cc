@@ -53,6 +53,7 @@ PythonMasterEquation solveOf(const Network& network, const py::object& temperatu
     throw py::value_error("tunnelling must be 'none' or 'eckart', not '" + tunnelling + "'");
   }
   options.tunnelling = tunnelling == "eckart" ? Tunnelling::eckart : Tunnelling::none;
+  options.cancelled = interruptHook();
   std::vector<MasterEquationSolution> solutions;
   {
     py::gil_scoped_release released;
@@ -65,6 +66,9 @@ PythonMasterEquation solveOf(const Network& network, const py::object& temperatu
     } catch (const GridTooLarge& refusal) {
       py::gil_scoped_acquire held;
       PyErr_SetString(PyExc_MemoryError, refusal.what());
+      throw py::error_already_set();
+    } catch (const Cancelled&) {
+      py::gil_scoped_acquire held;
       throw py::error_already_set();
     }
   }
@@ -180,7 +184,8 @@ void defineMasterEquation(py::module_& module) {
       "A condition without rate constants (no gap between the\n"
       "significant and collisional eigenvalues, a negative k, populations that do\n"
       "not sum to one) gives NaN, a UserWarning and its entry in failures.\n"
-      "Raises ValueError for a network, grain or condition refused.");
+      "Raises ValueError for a network, grain or condition refused; Ctrl+C ends it\n"
+      "with KeyboardInterrupt.");
 }
 
 }  // namespace vibcnt::python

@@ -27,6 +27,14 @@
 namespace py = pybind11;
 
 namespace vibcnt::python {
+
+std::function<bool()> interruptHook() {
+  return [] {
+    py::gil_scoped_acquire held;
+    return PyErr_CheckSignals() != 0;
+  };
+}
+
 namespace {
 
 // A number of Python's as the decimal it is written in: an int with all
@@ -248,16 +256,6 @@ std::uint64_t maxWorkOf(const py::object& maxWork) {
   return work.cast<std::uint64_t>();
 }
 
-// Ctrl+C during the library's work, which runs without the interpreter's
-// lock: it asks between pieces of work (a few milliseconds apart), and the
-// signal's handler runs with the lock taken back for the moment; the
-// handler's exception (KeyboardInterrupt) is then the one set.
-std::function<bool()> interruptHook() {
-  return [] {
-    py::gil_scoped_acquire held;
-    return PyErr_CheckSignals() != 0;
-  };
-}
 
 Grid gridOf(const py::object& top, const py::object& cell, const std::string& rounding, const py::object& maxWork,
             const std::string& harmonic) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,6 +66,10 @@ struct MasterEquationOptions {
   // How many conditions the caller solves at once: each matrix may take
   // that share of the memory.
   std::uint32_t solvesAtOnce = 1;
+  // Asked on the calling thread during the counts and before each
+  // condition it solves; true ends the work with Cancelled, the other
+  // threads' conditions finished first. Empty: never asked.
+  std::function<bool()> cancelled;
 };
 
 // One condition's solve. k[i][j] is from well i to well j (j < wells, the

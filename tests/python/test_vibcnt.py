@@ -9,6 +9,7 @@ import os
 import pydoc
 import signal
 import subprocess
+import tempfile
 import threading
 import time
 import warnings
@@ -260,6 +261,23 @@ def test_from_cclib_takes_what_cclib_parsed():
                                                            285.1387 / 29.9792458))
 
 
+def many_conditions_of_a_network():
+    """Minutes of conditions of a one-well network, each a few milliseconds."""
+    with tempfile.TemporaryDirectory() as folder:
+        network = network_in(folder)
+    return vibcnt.master_equation(network, list(range(500, 1500)), [10.0 ** k for k in range(-3, 9)])
+
+
+def network_in(folder):
+    for name, text in {"w.txt": "mass 44\n300 520 800 1000 1210 1500\n", "ts.txt": "1000i\n400 700 1000 1200 1500\n",
+                       "net.txt": "well A w.txt energy=0 diameter=5 well-depth=400\nproduct P w.txt energy=-2000\n"
+                                  "barrier A P ts.txt energy=9000\nbath N2 mass=28 diameter=3.7 well-depth=82\n"
+                                  "transfer strong\ngrain 100\nceiling 20000\n"}.items():
+        with open(os.path.join(folder, name), "w") as file:
+            file.write(text)
+    return vibcnt.read_network(os.path.join(folder, "net.txt"))
+
+
 @pytest.mark.parametrize("work", [
     # A count of hours: the first ladder is its histogram, the second a
     # pass a level.
@@ -268,7 +286,8 @@ def test_from_cclib_takes_what_cclib_parsed():
     lambda: vibcnt.count_states([vibcnt.HinderedRotor(100, cos=[0.01] * 320, sin=[0.01] * 319)], top=100),
     # Sums of hours: a long Morse ladder at a hundred thousand temperatures.
     lambda: vibcnt.thermo([vibcnt.Morse(1, 1e-12)], list(range(1, 100001))),
-], ids=["count", "hindered-solve", "thermo"])
+    many_conditions_of_a_network,
+], ids=["count", "hindered-solve", "thermo", "master-equation"])
 def test_ctrl_c_ends_the_librarys_work_promptly(work):
     # The interrupt comes once the work has used 0.2 s of processor time
     # (nothing else in the process uses any), and must end it long before
