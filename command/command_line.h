@@ -44,33 +44,33 @@ struct CommandLine {
   std::optional<std::string> window;   // the density's window, in cm-1
   std::optional<std::string> barrier;  // vibrrkm's E0, its unit in barrierUnit
   std::optional<std::string> paths;
-  bool barrierUnitWritten = false;  // the barrier's text named its unit
   std::string tunnelling = "none";  // vibrrkm's and vibtst's, as given
   std::optional<std::string> reactionEnergy;
-  EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
   std::optional<std::string> imaginaryFrequency;
-  bool perMole = false;            // vibtst --concentration mol
   std::optional<std::string> fit;  // arrhenius or modified
   std::optional<std::string> yaml;
   std::optional<std::string> chemkin;
   std::optional<std::string> products;
   std::string temperatures = "298.15,300:3000:100";  // vibthermo's, as given
-  bool temperaturesGiven = false;
-  std::optional<std::string> pressure;   // its number; its unit in pressureUnit
-  std::optional<std::string> pressures;  // vibme's list, as given
-  std::optional<std::string> grain;      // vibme's, its number; its unit in grainUnit
-  EnergyUnit grainUnit = EnergyUnit::wavenumber;
-  std::optional<std::string> eigenvalues;  // vibme's files
+  std::optional<std::string> pressure;               // its number; its unit in pressureUnit
+  std::optional<std::string> pressures;              // vibme's list, as given
+  std::optional<std::string> grain;                  // vibme's, its number; its unit in grainUnit
+  std::optional<std::string> eigenvalues;            // vibme's files
   std::optional<std::string> equilibrium;
+  std::string input = "-";                     // vibstates' and vibthermo's FILE
+  std::vector<std::string> inputs;             // vibrrkm's and vibtst's REACTANT(s) and TS
+  std::uint64_t maxWork = Grid{}.maxWork;      // cell updates the count may take
   std::pair<int, int> chebyshevDegrees{6, 4};  // vibme --chebyshev-degrees NT,NP
+  EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
+  EnergyUnit grainUnit = EnergyUnit::wavenumber;
   PressureUnit pressureUnit = PressureUnit::pascal;
-  std::string input = "-";                      // vibstates' and vibthermo's FILE
-  std::vector<std::string> inputs;              // vibrrkm's and vibtst's REACTANT(s) and TS
-  std::uint64_t maxWork = Grid{}.maxWork;       // cell updates the count may take
   EnergyUnit topUnit = EnergyUnit::wavenumber;  // written after the top's number
   EnergyUnit barrierUnit = EnergyUnit::wavenumber;
   Rounding rounding = Rounding::nearest;
   HarmonicRule harmonic = HarmonicRule::quantum;
+  bool barrierUnitWritten = false;  // the barrier's text named its unit
+  bool perMole = false;             // vibtst --concentration mol
+  bool temperaturesGiven = false;
   bool help = false;
   bool version = false;
   bool dropImaginary = false;    // --imaginary drop

@@ -140,6 +140,7 @@ std::optional<int> fitAndWrite(const CommandLine& line, const Network& network, 
       const std::string& toName = to < wells ? network.wells[to].name : network.products[to - wells].name;
       const std::string equation = network.wells[from].name + " => " + toName;
       std::vector<double> k;
+      k.reserve(solutions.size());
       for (const MasterEquationSolution& solution : solutions) k.push_back(solution.k[from][to]);
       FalloffReaction reaction;
       double deviation = 0;
@@ -149,9 +150,9 @@ std::optional<int> fitAndWrite(const CommandLine& line, const Network& network, 
           deviation = fit.largestDeviation;
           reaction.rate = std::move(fit.rate);
         } else if (*line.fit == "troe") {
-          TroeFit fit = fitTroe(kelvins, pascals, k);
+          const TroeFit fit = fitTroe(kelvins, pascals, k);
           deviation = fit.largestDeviation;
-          reaction.rate = std::move(fit.rate);
+          reaction.rate = fit.rate;
         } else {
           ChebyshevFit fit =
               fitChebyshev(kelvins, pascals, k, line.chebyshevDegrees.first, line.chebyshevDegrees.second);
@@ -233,6 +234,7 @@ int runCommand(int argc, char** argv) {
   }
 
   std::vector<double> kelvins;
+  kelvins.reserve(temperatures.size());
   for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));
   const std::size_t conditions = kelvins.size() * pascals.size();
   const unsigned threads =

@@ -117,7 +117,7 @@ ChebyshevFit fitChebyshev(std::span<const double> temperatures, std::span<const 
     refuse("a Chebyshev fit needs two temperatures and two pressures at least, to span its ranges");
   }
   const auto rows = static_cast<Eigen::Index>(k.size());
-  const auto width = static_cast<Eigen::Index>(temperatureDegrees * pressureDegrees);
+  const auto width = static_cast<Eigen::Index>(temperatureDegrees) * pressureDegrees;
   Eigen::MatrixXd basis(rows, width);
   Eigen::VectorXd target(rows);
   for (std::size_t i = 0; i < temperatures.size(); ++i) {

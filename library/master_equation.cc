@@ -84,7 +84,6 @@ Vector tridiagonalEigenvector(const Vector& d, const Vector& e, dd_real lambda, 
     Vector diag = d.array() - shift;
     Vector lower = e, upper = e, upper2 = Vector::Zero(std::max<Eigen::Index>(n - 2, 0));
     Vector b = x;
-    std::vector<dd_real> factor(static_cast<std::size_t>(std::max<Eigen::Index>(n - 1, 0)));
     for (Eigen::Index k = 0; k + 1 < n; ++k) {
       if (abs(lower[k]) > abs(diag[k])) {
         // Swap rows k and k + 1.
@@ -100,7 +99,6 @@ Vector tridiagonalEigenvector(const Vector& d, const Vector& e, dd_real lambda, 
       }
       if (diag[k] == 0.0) diag[k] = scale * dd_real(1e-31);
       const dd_real f = lower[k] / diag[k];
-      factor[static_cast<std::size_t>(k)] = f;
       diag[k + 1] -= f * upper[k];
       if (k + 2 < n) upper[k + 1] -= f * upper2[k];
       b[k + 1] -= f * b[k];
@@ -206,7 +204,7 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
                 "max-work");
   }
   detail::MemoryBudget(static_cast<Count>(size * size), options.memoryLimit, std::max(options.solvesAtOnce, 1u))
-      .check(2 * sizeof(dd_real) * 64);
+      .check(Count{2} * sizeof(dd_real) * 64);
 
   const auto count = [&](const Molecule& molecule, std::size_t offset, const std::string& what,
                          const std::string& file) {
@@ -539,6 +537,7 @@ std::vector<double> equilibriumFractions(const Network& network, double temperat
   }
   const dd_real total = logSum(logs);
   std::vector<double> fractions;
+  fractions.reserve(logs.size());
   for (const dd_real& x : logs) fractions.push_back(to_double(exp(x - total)));
   return fractions;
 }

@@ -132,7 +132,7 @@ class NetworkReading {
  public:
   explicit NetworkReading(const std::string& path) : folder_(folderOf(path)) { network_.path = path; }
 
-  void line(std::string_view text, std::size_t number) {
+  void take(std::string_view text, std::size_t number) {
     if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
     const std::vector<std::string_view> words = detail::wordsOf(text);
     if (words.empty()) return;
@@ -173,8 +173,8 @@ class NetworkReading {
     const std::string& path = network_.path;
     if (network_.wells.empty()) throw NetworkReadError(path, 0, "the network has no well");
     if (network_.barriers.empty()) throw NetworkReadError(path, 0, "the network has no path: no barrier line");
-    if (!bathLine_) throw NetworkReadError(path, 0, "the network has no bath line");
-    if (!transferLine_) throw NetworkReadError(path, 0, "the network has no transfer line");
+    if (bathLine_ == 0) throw NetworkReadError(path, 0, "the network has no bath line");
+    if (transferLine_ == 0) throw NetworkReadError(path, 0, "the network has no transfer line");
     for (std::size_t w = 0; w < network_.wells.size(); ++w) {
       const bool reached = std::any_of(network_.barriers.begin(), network_.barriers.end(),
                                        [&](const auto& b) { return b.from == w || (!b.toProduct && b.to == w); });
@@ -277,13 +277,13 @@ class NetworkReading {
     barrier.from = *from;
     barrier.toProduct = *to >= wells;
     barrier.to = barrier.toProduct ? *to - wells : *to;
-    const auto endName = [&](bool product, std::size_t k) {
-      return product ? network_.products[k].name : network_.wells[k].name;
+    const auto endName = [&](bool isProduct, std::size_t k) {
+      return isProduct ? network_.products[k].name : network_.wells[k].name;
     };
-    for (const auto& [product, k] : {std::pair{false, barrier.from}, std::pair{barrier.toProduct, barrier.to}}) {
-      const double end = product ? network_.products[k].energy : network_.wells[k].energy;
+    for (const auto& [isProduct, k] : {std::pair{false, barrier.from}, std::pair{barrier.toProduct, barrier.to}}) {
+      const double end = isProduct ? network_.products[k].energy : network_.wells[k].energy;
       if (barrier.energy < end) {
-        line.fail("the barrier lies below its end " + endName(product, k) + " (" + std::to_string(barrier.energy) +
+        line.fail("the barrier lies below its end " + endName(isProduct, k) + " (" + std::to_string(barrier.energy) +
                   " cm-1 against " + std::to_string(end) + " cm-1)");
       }
     }
@@ -302,7 +302,7 @@ class NetworkReading {
 
   void bath(NetworkLine& line) {
     const auto& values = line.positional(1, 1, "NAME mass=M diameter=Å well-depth=K");
-    if (bathLine_) line.fail("a second bath line (the first on line " + std::to_string(bathLine_) + ")");
+    if (bathLine_ != 0) line.fail("a second bath line (the first on line " + std::to_string(bathLine_) + ")");
     bathLine_ = line.line();
     network_.bath.name = values[0];
     network_.bath.line = line.line();
@@ -312,7 +312,8 @@ class NetworkReading {
 
   void transfer(NetworkLine& line) {
     const auto& values = line.positional(1, 1, "exponential down=E [exponent=n] [reference=T]' or 'transfer strong");
-    if (transferLine_) line.fail("a second transfer line (the first on line " + std::to_string(transferLine_) + ")");
+    if (transferLine_ != 0)
+      line.fail("a second transfer line (the first on line " + std::to_string(transferLine_) + ")");
     transferLine_ = line.line();
     EnergyTransfer& transfer = network_.transfer;
     transfer.line = line.line();
@@ -367,15 +368,15 @@ Network readNetworkFile(const std::string& path) {
   if (fd < 0) throw NetworkReadError(path, 0, std::strerror(errno));
   detail::LineReader reader(fd);
   NetworkReading reading(path);
-  std::size_t number = 0;
   try {
+    std::size_t number = 0;
     for (std::string_view text;;) {
       const detail::LineReader::Got got = reader.next(text);
       if (got == detail::LineReader::Got::end) break;
       ++number;
       if (got == detail::LineReader::Got::tooLong) throw NetworkReadError(path, number, "the line is too long");
       if (got == detail::LineReader::Got::failed) throw NetworkReadError(path, 0, std::strerror(reader.error()));
-      reading.line(text, number);
+      reading.take(text, number);
     }
   } catch (...) {
     ::close(fd);

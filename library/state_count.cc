@@ -79,7 +79,7 @@ struct StateCount::Impl {
   bool highBounded = true;
   std::size_t unboundedBy = 0;
   std::vector<CellCount> counts;
-  std::size_t count = 0;  // which of counts is each column's
+  static constexpr std::size_t count = 0;  // the nearest count, always made first
   std::size_t low = 0;
   std::size_t high = 0;
   // Every value times this; each count's exact ranges where the products

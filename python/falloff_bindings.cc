@@ -92,7 +92,7 @@ ArrheniusRate yamlArrhenius(const py::handle& given, const YamlUnits& units, dou
           rate.contains("Ea") ? rate["Ea"].cast<double>() * units.joulesPerMole : 0.0};
 }
 
-std::string normalised(std::string text) {
+std::string normalised(const std::string& text) {
   std::string out;
   for (const char c : text) {
     if (c != ' ') out += c;

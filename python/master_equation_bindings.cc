@@ -102,6 +102,7 @@ PythonMasterEquation solveOf(const Network& network, const py::object& temperatu
     for (std::size_t to = 0; to < ends; ++to) {
       if (to == from) continue;
       std::vector<double> k;
+      k.reserve(solutions.size());
       for (const MasterEquationSolution& solution : solutions) {
         k.push_back(solution.failure.empty() ? solution.k[from][to] : missing);
       }
@@ -147,8 +148,8 @@ void defineMasterEquation(py::module_& module) {
         try {
           return readNetworkFile(name);
         } catch (const NetworkReadError& refusal) {
-          throw py::value_error(refusal.path() + (refusal.line() ? ":" + std::to_string(refusal.line()) : "") + ": " +
-                                refusal.what());
+          throw py::value_error(refusal.path() + (refusal.line() != 0 ? ":" + std::to_string(refusal.line()) : "") +
+                                ": " + refusal.what());
         }
       },
       py::arg("path"),

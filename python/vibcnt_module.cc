@@ -256,7 +256,6 @@ std::uint64_t maxWorkOf(const py::object& maxWork) {
   return work.cast<std::uint64_t>();
 }
 
-
 Grid gridOf(const py::object& top, const py::object& cell, const std::string& rounding, const py::object& maxWork,
             const std::string& harmonic) {
   Grid grid;

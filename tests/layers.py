@@ -4,7 +4,9 @@
 The include graph is read from the sources themselves: every #include "..."
 of every .h and .cc file in the layered folders. A folder may include its
 own files and those of folders on lower layers, never one above it nor a
-peer on its own layer; and no files include each other in a circle.
+peer on its own layer; the program's side (output, engine, window) and the
+library's (its headers, the library, the commands, the module) include
+none of each other's; and no files include each other in a circle.
 Prints the folder graph; exits 1 on the first arrow that breaks a rule.
 
     tests/layers.py [ROOT]
@@ -19,6 +21,12 @@ LAYERS = [["grid", "fields"], ["platform"], ["kernel"], ["output"], ["engine"], 
 # library's public headers, included as "vibcnt/...".
 PLACE = {"vibcnt": "include/vibcnt"}
 LAYER_OF = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
+# The count's two callers stand on either side of the kernel: the program's
+# run (and the window that shows it) and the library (with what is built on
+# it). Neither side includes the other; only app/ joins them, and the
+# version, which every program shows, is read by both.
+SIDES = [{"output", "engine", "window"}, {"vibcnt", "library", "command", "python"}]
+SHARED = {"vibcnt/version.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
@@ -40,6 +48,8 @@ def main():
             folders.setdefault(here, set()).add(there)
             if there != here and LAYER_OF[there] >= LAYER_OF[here]:
                 wrong.append(f"{name} includes {included}: {there}/ is not below {here}/")
+            if included not in SHARED and any(here in side and there not in side and any(there in other for other in SIDES) for side in SIDES):
+                wrong.append(f"{name} includes {included}: {here}/ and {there}/ are the two sides of the count")
     for here in sorted(folders, key=LAYER_OF.get):
         print(f"{here}/ -> " + " ".join(f"{there}/" for there in sorted(folders[here] - {here}, key=LAYER_OF.get)))
     # A circle of files: a path that comes back to where it started.

@@ -30,6 +30,13 @@
 //                             (or B=159GHz, B=159000MHz; I=AMUA2 or I=2.9e-40g*cm^2)
 //   linear B=1.93 [sigma=2]   a linear rotor
 //   top A=5.1 B=1.3 [sigma=N] a symmetric top (A = B: spherical)
+//   rotor|linear|top ... classical   the same rotor as a continuous density
+//   top A=5.1 B=1.3 C=0.9 classical  an asymmetric top, classical only
+//                             (each constant as B takes it: GHz, MHz, I=)
+//   hindered B=10.7 V0=1020 fold=3 [sigma=3]    a hindered internal rotor,
+//                             V = (V0 / 2)(1 - cos(fold phi))
+//   hindered B=10.7 cos=A0,A1,... [sin=B1,...]  the same of a Fourier
+//                             potential, V = sum An cos(n phi) + Bn sin(n phi)
 //   mass 39.948               the molecule's mass in amu (for its translation)
 //   electronic 2              the degeneracy of the ground electronic level
 //
