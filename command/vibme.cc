@@ -233,6 +233,18 @@ int runCommand(int argc, char** argv) {
     return refused;
   }
 
+  // What the molecule files' readers noticed, each named by its file and line.
+  const auto notice = [&](const std::string& file, const Molecule& molecule) {
+    for (const auto& [at, said] : molecule.notices) {
+      report(name, quotedName(file) + ":" + std::to_string(at) + ": " + said);
+    }
+  };
+  for (const NetworkWell& well : network.wells) notice(well.file, well.molecule);
+  for (const NetworkProduct& product : network.products) {
+    for (std::size_t k = 0; k < product.files.size(); ++k) notice(product.files[k], product.fragments[k]);
+  }
+  for (const NetworkBarrier& barrier : network.barriers) notice(barrier.file, barrier.molecule);
+
   std::vector<double> kelvins;
   kelvins.reserve(temperatures.size());
   for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));

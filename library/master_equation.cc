@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -57,6 +58,16 @@ std::vector<dd_real> cellsOf(const StateCount& count, Column column) {
   }
   return cells;
 }
+
+// The shortest decimal that reads back to the double, for messages.
+std::string shortest(double value) {
+  char digits[32];
+  return {digits, std::to_chars(digits, digits + sizeof digits, value).ptr};
+}
+
+// The most cells a count of the network may reach: far past any ceiling a
+// master equation has (10^8 cm-1 at 1 cm-1), short of what a size holds.
+constexpr double mostCells = 1e12;
 
 // ln(sum of e^x) without overflow.
 dd_real logSum(const std::vector<dd_real>& logs) {
@@ -169,7 +180,7 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
     const double whole = std::round(cells);
     if (whole < 1 || std::abs(cells - whole) > 1e-9 * whole) {
       throw Error(std::nullopt,
-                  "the grain " + std::to_string(*givenGrain) + " cm-1 is not a whole number of cells of " +
+                  "the grain " + shortest(*givenGrain) + " cm-1 is not a whole number of cells of " +
                       toString(options.cell) + " cm-1",
                   "grain");
     }
@@ -188,9 +199,16 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
   }
 
   // Every condition's matrix is at most wells times its grains: the
-  // largest solve is checked before any count is made.
+  // largest solve, and the counts' cells, are checked before any count is
+  // made.
   std::size_t mostGrains = 0;
   for (const double t : temperatures) {
+    if (!((me.ceiling(t) - me.zero) / me.cell < mostCells)) {
+      throw Error(std::nullopt,
+                  "the ceiling " + shortest(me.ceiling(t)) + " cm-1 at " + shortest(t) + " K is past " +
+                      shortest(mostCells) + " cells of " + toString(options.cell) + " cm-1",
+                  "ceiling");
+    }
     const auto [grain, grains] = me.layout(t);
     me.countedCells = std::max(me.countedCells, grain * grains);
     mostGrains = std::max(mostGrains, grains);
@@ -205,6 +223,10 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
   }
   detail::MemoryBudget(static_cast<Count>(size * size), options.memoryLimit, std::max(options.solvesAtOnce, 1u))
       .check(Count{2} * sizeof(dd_real) * 64);
+  // Each molecule's cells are held as double-doubles, all at once, beside
+  // the count the last is made from.
+  const auto molecules = static_cast<std::uint32_t>(network.wells.size() + network.barriers.size());
+  detail::MemoryBudget(me.countedCells, options.memoryLimit, molecules + 1).check(Count{sizeof(dd_real)} * 64);
 
   const auto count = [&](const Molecule& molecule, std::size_t offset, const std::string& what,
                          const std::string& file) {
@@ -214,6 +236,7 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
     grid.maxWork = options.maxWork;
     grid.memoryLimit = options.memoryLimit;
     grid.cancelled = options.cancelled;
+    grid.countsAtOnce = molecules + 1;
     try {
       return countStates(molecule, grid);
     } catch (const Error& refusal) {
@@ -457,8 +480,7 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
   if (abs(value(wells)) < significantGap * abs(value(wells - 1))) {
     solution.failure = "no gap of ten parts the " + std::to_string(wells) +
                        " chemically significant eigenvalues from the collisional ones (" +
-                       std::to_string(to_double(value(wells - 1))) + " and " + std::to_string(to_double(value(wells))) +
-                       " 1/s)";
+                       shortest(to_double(value(wells - 1))) + " and " + shortest(to_double(value(wells))) + " 1/s)";
     return solution;
   }
 
@@ -511,7 +533,7 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
       k[w][j] = to_double(rate);
       if (rate < 0.0) {
         solution.failure = "the rate constant from " + network.wells[w].name + " to " + endName(j) +
-                           " comes out below 0 (" + std::to_string(k[w][j]) + " 1/s)";
+                           " comes out below 0 (" + shortest(k[w][j]) + " 1/s)";
         return solution;
       }
     }

@@ -491,3 +491,29 @@ def test_a_fit_without_its_table_is_refused_and_the_rate_constants_are_written_a
     assert done.stdout.startswith("T (K),P (Pa),from,to,k (1/s)\n1000,0.01,A,P,")
     misused = run("--temperatures", "1000", "--pressures", "1", "--yaml", tmp_path / "k.yaml", path)
     assert misused.returncode == 2 and "option '--fit' is required with --yaml or --chemkin" in misused.stderr
+
+
+def test_counts_past_the_memory_are_refused_before_any_is_made(network):
+    """Every molecule's cells are held at once: a ceiling whose counts fit
+    the address space only one at a time is refused at once, not by the
+    kernel's out-of-memory killer."""
+    if b"AddressSanitizer" in open(VIBME, "rb").read():
+        pytest.skip("AddressSanitizer's shadow memory does not fit under an address-space limit")
+    import resource
+    path = network(transfer="transfer strong", grain=100000, ceiling=60000000)
+    limit = 1 << 31
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    done = subprocess.run([VIBME, "--temperatures", "900", "--pressures", "1", path], capture_output=True, text=True,
+                          preexec_fn=limited)
+    assert done.returncode == 1 and done.stdout == ""
+    assert "held at once in the address-space limit (ulimit -v)" in done.stderr, done.stderr
+
+
+def test_what_the_molecule_files_readers_notice_is_said_with_the_file_and_line(network):
+    done = run("--temperatures", "900", "--pressures", "1", network(transfer="transfer strong", grain=100,
+                                                                   ceiling=12000))
+    assert done.returncode == 0
+    assert "vibme: ts1.txt:1: left out the imaginary mode of -800 cm-1\n" in done.stderr
