@@ -13,6 +13,9 @@ namespace vibcnt::python {
 // handler's exception (KeyboardInterrupt) is then the one set.
 std::function<bool()> interruptHook();
 
+// Harmonic, Morse, Levels and the rotors.
+void defineOscillators(pybind11::module_& module);
+
 // Plog, Troe and Chebyshev: k(T, P) as mechanisms write it, each callable
 // and read from a YAML file.
 void defineFalloffForms(pybind11::module_& module);
