@@ -1,6 +1,7 @@
 #include "command/mechanism_file.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 
@@ -121,6 +122,15 @@ std::string falloffChemkinOf(const std::vector<FalloffReaction>& reactions, cons
         reaction.rate);
   }
   return text + "END\n";
+}
+
+std::string deviationText(double percent) {
+  char digits[32];
+  if (percent > 0 && std::isfinite(percent)) {
+    const double step = std::pow(10.0, std::floor(std::log10(percent)) - 2);
+    percent = std::ceil(percent / step * (1 - 1e-15)) * step;
+  }
+  return {digits, std::to_chars(digits, digits + sizeof digits, percent, std::chars_format::general, 3).ptr};
 }
 
 bool isSpeciesName(std::string_view name) {

@@ -23,6 +23,11 @@ struct FittedReaction {
   std::string deviation;  // the largest deviation as said, in percent
 };
 
+// A fit's largest deviation in percent as said: three digits, rounded up,
+// so that the fit's deviation is at most what is said.
+//   0.77634 -> "0.777"   2.5 -> "2.5"   0 -> "0"
+std::string deviationText(double percent);
+
 // A species' name from its file's: the last part of the path without its
 // extension ("fixtures/ch3nc.log" -> "ch3nc"). Empty where that leaves
 // nothing a mechanism can name (blanks, '=', '<', '>', '+' between

@@ -51,6 +51,12 @@ void appendShortest(std::string& out, double value) {
   out.append(digits, written.ptr);
 }
 
+std::string shortestText(double value) {
+  std::string text;
+  appendShortest(text, value);
+  return text;
+}
+
 void appendEnergy(std::string& out, Decimal energy, double inWavenumbers) {
   out += toString(energy);
   out += ',';

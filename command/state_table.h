@@ -51,6 +51,8 @@ bool appendExactQuotient(std::string& out, Count numerator, Count denominator);
 // A double in the shortest form that reads back to it; nothing for a NaN,
 // "inf" for an infinity.
 void appendShortest(std::string& out, double value);
+// The same as a string of its own, for a message.
+std::string shortestText(double value);
 
 // 1 cm-1 in kJ/mol and kcal/mol, after the energy's exact decimal: the
 // first three fields of a record.

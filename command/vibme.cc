@@ -91,22 +91,6 @@ int reportRefusal(const Error& refusal, const std::string& networkName) {
   return refused;
 }
 
-std::string shortest(double value) {
-  std::string text;
-  appendShortest(text, value);
-  return text;
-}
-
-// A deviation to three digits, rounded up: the fit's largest is at most that.
-std::string threeDigitsUp(double value) {
-  char digits[32];
-  if (value > 0 && std::isfinite(value)) {
-    const double step = std::pow(10.0, std::floor(std::log10(value)) - 2);
-    value = std::ceil(value / step * (1 - 1e-15)) * step;
-  }
-  return {digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 3).ptr};
-}
-
 // The species of an end as an equation names it: a product's name "OH+X"
 // is its two fragments.
 std::optional<std::vector<std::string>> speciesOf(const std::string& end) {
@@ -163,7 +147,7 @@ std::optional<int> fitAndWrite(const CommandLine& line, const Network& network, 
         report(name, "--fit: " + equation + ": " + refusal.reason());
         return refused;
       }
-      reaction.deviation = threeDigitsUp(deviation);
+      reaction.deviation = deviationText(deviation);
       report(name, "fit " + equation + ": largest deviation " + reaction.deviation + "%");
       const auto reactant = speciesOf(network.wells[from].name);
       const auto products = speciesOf(toName);
@@ -180,8 +164,8 @@ std::optional<int> fitAndWrite(const CommandLine& line, const Network& network, 
   const auto [lowT, highT] = std::minmax_element(kelvins.begin(), kelvins.end());
   const auto [lowP, highP] = std::minmax_element(pascals.begin(), pascals.end());
   const std::string comment = "k(T, P) of " + quotedName(network.path) + " fitted in the " + *line.fit + " form over " +
-                              shortest(*lowT) + " to " + shortest(*highT) + " K and " + shortest(*lowP) + " to " +
-                              shortest(*highP) + " Pa";
+                              shortestText(*lowT) + " to " + shortestText(*highT) + " K and " + shortestText(*lowP) +
+                              " to " + shortestText(*highP) + " Pa";
   if (line.yaml) {
     if (const auto failed = writeText(line.yaml, falloffYamlOf(reactions, comment))) return failed;
   }
@@ -272,9 +256,9 @@ int runCommand(int argc, char** argv) {
   std::string eigenvalues = "T (K),P (Pa),eigenvalue (1/s)\n";
   for (std::size_t c = 0; c < conditions; ++c) {
     const MasterEquationSolution& solution = solutions[c];
-    const std::string condition = toString(temperatures[c / pascals.size()]) + "," + shortest(solution.pressure);
+    const std::string condition = toString(temperatures[c / pascals.size()]) + "," + shortestText(solution.pressure);
     if (!solution.failure.empty()) {
-      report(name, "T " + toString(temperatures[c / pascals.size()]) + " K, P " + shortest(solution.pressure) +
+      report(name, "T " + toString(temperatures[c / pascals.size()]) + " K, P " + shortestText(solution.pressure) +
                        " Pa: " + solution.failure + "; no rate constants written for it");
       status = refused;
       continue;
@@ -282,11 +266,11 @@ int runCommand(int argc, char** argv) {
     for (std::size_t from = 0; from < wells; ++from) {
       for (std::size_t to = 0; to < solution.k[from].size(); ++to) {
         if (to == from) continue;
-        table += condition + "," + network.wells[from].name + "," + endName(to) + "," + shortest(solution.k[from][to]) +
-                 "\n";
+        table += condition + "," + network.wells[from].name + "," + endName(to) + "," +
+                 shortestText(solution.k[from][to]) + "\n";
       }
     }
-    for (const double value : solution.eigenvalues) eigenvalues += condition + "," + shortest(value) + "\n";
+    for (const double value : solution.eigenvalues) eigenvalues += condition + "," + shortestText(value) + "\n";
   }
   // A fit refused still leaves the table and the other files written.
   if (line.fit) {
@@ -300,7 +284,7 @@ int runCommand(int argc, char** argv) {
     for (std::size_t t = 0; t < kelvins.size(); ++t) {
       const std::vector<double> shares = equilibriumFractions(network, kelvins[t]);
       for (std::size_t w = 0; w < wells; ++w) {
-        fractions += toString(temperatures[t]) + "," + network.wells[w].name + "," + shortest(shares[w]) + "\n";
+        fractions += toString(temperatures[t]) + "," + network.wells[w].name + "," + shortestText(shares[w]) + "\n";
       }
     }
     if (const auto failed = writeText(line.equilibrium, fractions)) return *failed;

@@ -65,23 +65,6 @@ int reportRefusal(const Error& refusal, const std::vector<Molecule>& molecules, 
   return refused;
 }
 
-std::string shortest(double value) {
-  std::string text;
-  appendShortest(text, value);
-  return text;
-}
-
-// A deviation to three digits, rounded up: the fit's largest is at most that.
-//   0.77634 -> "0.777"   2.5 -> "2.5"   0 -> "0"
-std::string threeDigitsUp(double value) {
-  char digits[32];
-  if (value > 0 && std::isfinite(value)) {
-    const double step = std::pow(10.0, std::floor(std::log10(value)) - 2);
-    value = std::ceil(value / step * (1 - 1e-15)) * step;
-  }
-  return {digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 3).ptr};
-}
-
 // The fit's line on standard error, and the mechanism's files it writes.
 std::optional<int> fitAndWrite(const CommandLine& line, const std::vector<double>& kelvins,
                                const ThermalRateConstants& rates, std::size_t reactants) {
@@ -95,8 +78,9 @@ std::optional<int> fitAndWrite(const CommandLine& line, const std::vector<double
     return refused;
   }
   const ArrheniusFit& fit = reaction.fit;
-  report(name, "fit: A=" + shortest(fit.a) + " n=" + shortest(fit.n) + " Ea=" + shortest(fit.activationEnergy) +
-                   " J/mol, largest deviation " + threeDigitsUp(fit.largestDeviation) + "%");
+  report(name, "fit: A=" + shortestText(fit.a) + " n=" + shortestText(fit.n) +
+                   " Ea=" + shortestText(fit.activationEnergy) + " J/mol, largest deviation " +
+                   deviationText(fit.largestDeviation) + "%");
   if (!line.yaml && !line.chemkin) return std::nullopt;
 
   for (std::size_t k = 0; k < reactants; ++k) {
@@ -121,7 +105,7 @@ std::optional<int> fitAndWrite(const CommandLine& line, const std::vector<double
   }
   // A mechanism's A is per mole: a bimolecular k per molecule is N_A times smaller.
   if (reactants == 2 && !line.perMole) reaction.fit.a *= 6.02214076e23;
-  reaction.deviation = threeDigitsUp(fit.largestDeviation);
+  reaction.deviation = deviationText(fit.largestDeviation);
   reaction.lowest = *std::min_element(kelvins.begin(), kelvins.end());
   reaction.highest = *std::max_element(kelvins.begin(), kelvins.end());
   for (const auto& [path, text] :

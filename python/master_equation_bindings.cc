@@ -55,23 +55,10 @@ PythonMasterEquation solveOf(const Network& network, const py::object& temperatu
   options.tunnelling = tunnelling == "eckart" ? Tunnelling::eckart : Tunnelling::none;
   options.cancelled = interruptHook();
   std::vector<MasterEquationSolution> solutions;
-  {
-    py::gil_scoped_release released;
-    try {
-      const MasterEquation equation(network, kelvins, options);
-      solutions = equation.solve(kelvins, pascals);
-    } catch (const Error& refusal) {
-      py::gil_scoped_acquire held;
-      throw py::value_error(refusal.what());
-    } catch (const GridTooLarge& refusal) {
-      py::gil_scoped_acquire held;
-      PyErr_SetString(PyExc_MemoryError, refusal.what());
-      throw py::error_already_set();
-    } catch (const Cancelled&) {
-      py::gil_scoped_acquire held;
-      throw py::error_already_set();
-    }
-  }
+  withoutTheLock([&] {
+    const MasterEquation equation(network, kelvins, options);
+    solutions = equation.solve(kelvins, pascals);
+  });
   const std::size_t wells = network.wells.size();
   const std::size_t ends = wells + network.products.size();
   const auto nameOf = [&](std::size_t j) {

@@ -189,23 +189,7 @@ Grid gridOf(const py::object& top, const py::object& cell, const std::string& ro
 StateCount countWithoutTheLock(const Molecule& molecule, Grid grid, const std::string& what = {}) {
   grid.cancelled = interruptHook();
   std::optional<StateCount> count;
-  {
-    py::gil_scoped_release released;
-    try {
-      count.emplace(countStates(molecule, grid));
-    } catch (const Error& refusal) {
-      py::gil_scoped_acquire held;
-      throw py::value_error(what + refusal.what());
-    } catch (const GridTooLarge& refusal) {
-      py::gil_scoped_acquire held;
-      PyErr_SetString(PyExc_MemoryError, refusal.what());
-      throw py::error_already_set();
-    } catch (const Cancelled&) {
-      // The handler's exception (KeyboardInterrupt) is the one set.
-      py::gil_scoped_acquire held;
-      throw py::error_already_set();
-    }
-  }
+  withoutTheLock([&] { count.emplace(countStates(molecule, grid)); }, what);
   return std::move(*count);
 }
 
