@@ -124,6 +124,7 @@ class NetworkLine {
 
 // The folder a network file's molecule files are named from.
 std::string folderOf(const std::string& path) {
+  if (path == "-") return {};
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -364,7 +365,9 @@ std::optional<std::size_t> speciesIndex(const Network& network, std::string_view
 }
 
 Network readNetworkFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // "-" is standard input, its molecule files named from the working folder.
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw NetworkReadError(path, 0, std::strerror(errno));
   detail::LineReader reader(fd);
   NetworkReading reading(path);
@@ -379,10 +382,10 @@ Network readNetworkFile(const std::string& path) {
       reading.take(text, number);
     }
   } catch (...) {
-    ::close(fd);
+    if (!standardInput) ::close(fd);
     throw;
   }
-  ::close(fd);
+  if (!standardInput) ::close(fd);
   return reading.finish();
 }
 

@@ -116,7 +116,8 @@ class VIBCNT_API NetworkReadError : public std::runtime_error {
   std::size_t line_;
 };
 
-// Reads a network file and every molecule file it names. Throws
+// Reads a network file ("-" for standard input, its molecule files named
+// from the working folder) and every molecule file it names. Throws
 // NetworkReadError for a line it does not take, an unknown name, two of
 // one name, a barrier below either of its ends or two between the same
 // ends, a well without a mass or Lennard-Jones parameters, a well no

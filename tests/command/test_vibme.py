@@ -517,3 +517,14 @@ def test_what_the_molecule_files_readers_notice_is_said_with_the_file_and_line(n
                                                                    ceiling=12000))
     assert done.returncode == 0
     assert "vibme: ts1.txt:1: left out the imaginary mode of -800 cm-1\n" in done.stderr
+
+
+def test_a_network_on_standard_input_names_its_files_from_the_working_folder(network, tmp_path):
+    path = network(transfer="transfer strong", grain=200, ceiling=12000)
+    named = run("--temperatures", "900", "--pressures", "1e4", path)
+    piped = subprocess.run([VIBME, "--temperatures", "900", "--pressures", "1e4", "-"], input=path.read_text(),
+                           capture_output=True, text=True, cwd=tmp_path)
+    assert piped.returncode == 0 and piped.stdout == named.stdout
+    refused = subprocess.run([VIBME, "--temperatures", "900", "--pressures", "1e4", "-"], input="well A\n",
+                             capture_output=True, text=True, cwd=tmp_path)
+    assert refused.returncode == 1 and refused.stderr.startswith("vibme: <stdin>:1: a well line is")
