@@ -1,5 +1,6 @@
 #include "library/cell_ladder.h"
 
+#include "library/each_kind.h"
 #include "library/energy_units.h"
 #include "library/hindered_rotor.h"
 
@@ -361,11 +362,12 @@ namespace {
 
 // Whether a rotor's constants come from moments of inertia.
 bool fromInertia(const Oscillator& rotor) {
-  if (std::holds_alternative<HinderedRotor>(rotor)) return false;
-  if (const auto* free = std::get_if<Rotor>(&rotor)) return free->inertia.has_value();
-  if (const auto* linear = std::get_if<LinearRotor>(&rotor)) return linear->inertia.has_value();
-  if (const auto* top = std::get_if<SymmetricTop>(&rotor)) return top->inertiaA.has_value();
-  return false;
+  return detail::forEachKind(
+      rotor, [](const Harmonic&) { return false; }, [](const Morse&) { return false; },
+      [](const Levels&) { return false; }, [](const Rotor& free) { return free.inertia.has_value(); },
+      [](const LinearRotor& linear) { return linear.inertia.has_value(); },
+      [](const SymmetricTop& top) { return top.inertiaA.has_value(); }, [](const HinderedRotor&) { return false; },
+      [](const ClassicalTop&) { return false; });
 }
 
 // The levels of a rotor given by its moments of inertia, in long double:
@@ -383,32 +385,37 @@ std::vector<RotorLevel> floatingRotorLevels(const Oscillator& rotor, Units highe
   };
   // Whole quantum numbers, counted in integers and multiplied in long double.
   const auto whole = [](std::int64_t n) { return static_cast<long double>(n); };
-  if (const auto* free = std::get_if<Rotor>(&rotor)) {
-    const long double b = constantUnits(free->b, free->inertia);
-    for (std::int64_t m = 1; level(b * whole(m * m), 2); ++m) {
-    }
-  } else if (const auto* linear = std::get_if<LinearRotor>(&rotor)) {
-    const long double b = constantUnits(linear->b, linear->inertia);
-    for (std::int64_t j = 1; level(b * whole(j * (j + 1)), 2 * static_cast<Count>(j) + 1); ++j) {
-    }
-  } else if (const auto* top = std::get_if<SymmetricTop>(&rotor)) {
-    const long double a = constantUnits(top->a, top->inertiaA);
-    const long double b = constantUnits(top->b, top->inertiaB);
-    for (std::int64_t j = 1;; ++j) {
-      const long double lowest = b * whole(j * (j + 1)) + std::min<long double>(a - b, 0) * whole(j * j);
-      if (!(lowest <= static_cast<long double>(highest))) break;
-      // As for the exact top: K from the lowest level of J on.
-      for (std::int64_t step = 0; step <= j; ++step) {
-        const std::int64_t k = a >= b ? step : j - step;
-        if (!level(b * whole(j * (j + 1)) + (a - b) * whole(k * k),
-                   (2 * static_cast<Count>(j) + 1) * (k == 0 ? 1U : 2U))) {
-          break;
+  detail::forEachKind(
+      rotor,
+      [&](const Rotor& free) {
+        const long double b = constantUnits(free.b, free.inertia);
+        for (std::int64_t m = 1; level(b * whole(m * m), 2); ++m) {
         }
-      }
-    }
-    std::stable_sort(levels.begin(), levels.end(),
-                     [](const RotorLevel& x, const RotorLevel& y) { return x.energy < y.energy; });
-  }
+      },
+      [&](const LinearRotor& linear) {
+        const long double b = constantUnits(linear.b, linear.inertia);
+        for (std::int64_t j = 1; level(b * whole(j * (j + 1)), 2 * static_cast<Count>(j) + 1); ++j) {
+        }
+      },
+      [&](const SymmetricTop& top) {
+        const long double a = constantUnits(top.a, top.inertiaA);
+        const long double b = constantUnits(top.b, top.inertiaB);
+        for (std::int64_t j = 1;; ++j) {
+          const long double lowest = b * whole(j * (j + 1)) + std::min<long double>(a - b, 0) * whole(j * j);
+          if (!(lowest <= static_cast<long double>(highest))) break;
+          // As for the exact top: K from the lowest level of J on.
+          for (std::int64_t step = 0; step <= j; ++step) {
+            const std::int64_t k = a >= b ? step : j - step;
+            if (!level(b * whole(j * (j + 1)) + (a - b) * whole(k * k),
+                       (2 * static_cast<Count>(j) + 1) * (k == 0 ? 1U : 2U))) {
+              break;
+            }
+          }
+        }
+        std::stable_sort(levels.begin(), levels.end(),
+                         [](const RotorLevel& x, const RotorLevel& y) { return x.energy < y.energy; });
+      },
+      detail::Ignoring<Harmonic, Morse, Levels, HinderedRotor, ClassicalTop>{});
   return levels;
 }
 
@@ -421,19 +428,21 @@ double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
   const auto reach = [&](long double constant) {
     return static_cast<double>(std::sqrt(static_cast<long double>(highest) / constant)) + 1;
   };
-  if (const auto* free = std::get_if<Rotor>(&rotor)) return reach(constantUnits(free->b, free->inertia));
-  if (const auto* linear = std::get_if<LinearRotor>(&rotor)) return reach(constantUnits(linear->b, linear->inertia));
-  if (const auto* hindered = std::get_if<HinderedRotor>(&rotor))
-    return reach(constantUnits(hindered->b, hindered->inertia));
-  if (const auto* top = std::get_if<SymmetricTop>(&rotor)) {
-    // An oblate top's lowest level of J is A J^2 + B J: J to sqrt(highest / min(A, B)).
-    const long double a = constantUnits(top->a, top->inertiaA);
-    const long double b = constantUnits(top->b, top->inertiaB);
-    const double j = reach(std::min(a, b));
-    const long double difference = a > b ? a - b : b - a;
-    return j * (difference == 0 ? j : std::min(j, reach(difference)));
-  }
-  return 0;
+  return detail::forEachKind(
+      rotor, [&](const Rotor& free) { return reach(constantUnits(free.b, free.inertia)); },
+      [&](const LinearRotor& linear) { return reach(constantUnits(linear.b, linear.inertia)); },
+      [&](const HinderedRotor& hindered) { return reach(constantUnits(hindered.b, hindered.inertia)); },
+      [&](const SymmetricTop& top) {
+        // An oblate top's lowest level of J is A J^2 + B J: J to sqrt(highest / min(A, B)).
+        const long double a = constantUnits(top.a, top.inertiaA);
+        const long double b = constantUnits(top.b, top.inertiaB);
+        const double j = reach(std::min(a, b));
+        const long double difference = a > b ? a - b : b - a;
+        return j * (difference == 0 ? j : std::min(j, reach(difference)));
+      },
+      // Not rotors of levels: none to estimate.
+      [](const Harmonic&) { return 0.0; }, [](const Morse&) { return 0.0; }, [](const Levels&) { return 0.0; },
+      [](const ClassicalTop&) { return 0.0; });
 }
 
 std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
@@ -461,40 +470,47 @@ std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
     return solvedLevels;
   }
   if (fromInertia(rotor)) return floatingRotorLevels(rotor, highest);
-  if (const auto* free = std::get_if<Rotor>(&rotor)) {
-    // B m^2, twice each.
-    for (Units m = 1;; ++m) {
-      const std::optional<Units> energy = productPlus(free->b.units(), m * m);
-      if (!energy || *energy > highest) break;
-      add(*energy, 2);
-    }
-  } else if (const auto* linear = std::get_if<LinearRotor>(&rotor)) {
-    // B J (J + 1), of 2J + 1 states.
-    for (Units j = 1;; ++j) {
-      const std::optional<Units> energy = productPlus(linear->b.units(), j * (j + 1));
-      if (!energy || *energy > highest) break;
-      add(*energy, static_cast<Count>(2 * j + 1));
-    }
-  } else if (const auto* top = std::get_if<SymmetricTop>(&rotor)) {
-    const Units b = top->b.units();
-    const Units aLessB = top->a.units() - b;
-    for (Units j = 0;; ++j) {
-      // The lowest level of J: K = 0 for a prolate top, K = J for an oblate one.
-      const std::optional<Units> base = productPlus(b, j * (j + 1));
-      const std::optional<Units> lowest = base ? productPlus(std::min<Units>(aLessB, 0), j * j, *base) : std::nullopt;
-      if (!lowest || *lowest > highest) break;
-      // K from where the energy is lowest, so that the first past the top
-      // ends J: up from 0 for a prolate top, down from J for an oblate one.
-      for (Units step = 0; step <= j; ++step) {
-        const Units k = aLessB >= 0 ? step : j - step;
-        const std::optional<Units> energy = productPlus(aLessB, k * k, *base);
-        if (!energy || *energy > highest) break;
-        if (*energy > 0) add(*energy, static_cast<Count>((2 * j + 1) * (k == 0 ? 1 : 2)));
-      }
-    }
-    std::stable_sort(levels.begin(), levels.end(),
-                     [](const RotorLevel& x, const RotorLevel& y) { return x.energy < y.energy; });
-  }
+  detail::forEachKind(
+      rotor,
+      [&](const Rotor& free) {
+        // B m^2, twice each.
+        for (Units m = 1;; ++m) {
+          const std::optional<Units> energy = productPlus(free.b.units(), m * m);
+          if (!energy || *energy > highest) break;
+          add(*energy, 2);
+        }
+      },
+      [&](const LinearRotor& linear) {
+        // B J (J + 1), of 2J + 1 states.
+        for (Units j = 1;; ++j) {
+          const std::optional<Units> energy = productPlus(linear.b.units(), j * (j + 1));
+          if (!energy || *energy > highest) break;
+          add(*energy, static_cast<Count>(2 * j + 1));
+        }
+      },
+      [&](const SymmetricTop& top) {
+        const Units b = top.b.units();
+        const Units aLessB = top.a.units() - b;
+        for (Units j = 0;; ++j) {
+          // The lowest level of J: K = 0 for a prolate top, K = J for an oblate one.
+          const std::optional<Units> base = productPlus(b, j * (j + 1));
+          const std::optional<Units> lowest =
+              base ? productPlus(std::min<Units>(aLessB, 0), j * j, *base) : std::nullopt;
+          if (!lowest || *lowest > highest) break;
+          // K from where the energy is lowest, so that the first past the top
+          // ends J: up from 0 for a prolate top, down from J for an oblate one.
+          for (Units step = 0; step <= j; ++step) {
+            const Units k = aLessB >= 0 ? step : j - step;
+            const std::optional<Units> energy = productPlus(aLessB, k * k, *base);
+            if (!energy || *energy > highest) break;
+            if (*energy > 0) add(*energy, static_cast<Count>((2 * j + 1) * (k == 0 ? 1 : 2)));
+          }
+        }
+        std::stable_sort(levels.begin(), levels.end(),
+                         [](const RotorLevel& x, const RotorLevel& y) { return x.energy < y.energy; });
+      },
+      // A hindered rotor's levels were solved above; the others have none here.
+      detail::Ignoring<Harmonic, Morse, Levels, HinderedRotor, ClassicalTop>{});
   return levels;
 }
 
@@ -542,11 +558,16 @@ Count levelWork(std::span<const Oscillator> molecule, Decimal cell, std::int64_t
   Count work = 0;
   for (std::size_t index = 0; index < molecule.size(); ++index) {
     const Oscillator& oscillator = molecule[index];
-    const bool hindered = std::holds_alternative<HinderedRotor>(oscillator);
-    const bool quantumRotor = std::holds_alternative<Rotor>(oscillator) ||
-                              std::holds_alternative<LinearRotor>(oscillator) ||
-                              std::holds_alternative<SymmetricTop>(oscillator);
-    if ((!hindered && !quantumRotor) || isClassical(oscillator)) continue;
+    // Only a rotor's levels are made before the count: a hindered rotor's
+    // solved, the others' listed and sorted.
+    enum class Made { none, solved, listed };
+    const Made made = detail::forEachKind(
+        oscillator, [](const Harmonic&) { return Made::none; }, [](const Morse&) { return Made::none; },
+        [](const Levels&) { return Made::none; }, [](const Rotor&) { return Made::listed; },
+        [](const LinearRotor&) { return Made::listed; }, [](const SymmetricTop&) { return Made::listed; },
+        [](const HinderedRotor&) { return Made::solved; }, [](const ClassicalTop&) { return Made::none; });
+    const bool hindered = made == Made::solved;
+    if (made == Made::none || isClassical(oscillator)) continue;
     std::visit([&](const auto& values) { checkValues(values, index); }, oscillator);
     double more = 0;
     if (hindered) {
@@ -584,9 +605,11 @@ MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell,
 namespace vibcnt {
 
 bool isClassical(const Oscillator& oscillator) {
-  if (const auto* free = std::get_if<Rotor>(&oscillator)) return free->classical;
-  if (const auto* linear = std::get_if<LinearRotor>(&oscillator)) return linear->classical;
-  return std::holds_alternative<ClassicalTop>(oscillator);
+  return detail::forEachKind(
+      oscillator, [](const Harmonic&) { return false; }, [](const Morse&) { return false; },
+      [](const Levels&) { return false; }, [](const Rotor& free) { return free.classical; },
+      [](const LinearRotor& linear) { return linear.classical; }, [](const SymmetricTop&) { return false; },
+      [](const HinderedRotor&) { return false; }, [](const ClassicalTop&) { return true; });
 }
 
 OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit topUnit) {
@@ -616,37 +639,46 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
     }
     one.emplace_back(energy, states);
   };
-  if (const auto* harmonic = std::get_if<Harmonic>(&oscillator)) {
-    const auto d = static_cast<Count>(harmonic->degeneracy.units() / Decimal::unitsPerOne);
-    // C(n + d - 1, d - 1) from C(n + d - 2, d - 1) as w (n + d - 1) / n.
-    Count ways = 1;
-    for (Units n = 1;; ++n) {
-      const std::optional<Units> energy = detail::productPlus(harmonic->wavenumber.units(), n);
-      if (!energy || *energy > highest) break;
-      const auto m = static_cast<Count>(n) + d - 1;
-      if (ways > ~Count{0} / m) throw Error(std::nullopt, "a level holds 2^128 or more states");
-      ways = ways * m / static_cast<Count>(n);
-      addLevel(*energy, ways);
-    }
-  } else if (const auto* morse = std::get_if<Morse>(&oscillator)) {
-    copies = static_cast<Count>(morse->degeneracy.units() / Decimal::unitsPerOne);
-    const Units we = morse->we.units();
-    const Units wexe = morse->wexe.units();
-    for (Units v = 1; wexe <= 0 || wexe * (2 * v + 1) <= we; ++v) {
-      const std::optional<Units> rise = detail::productPlus(we, v);
-      const std::optional<Units> fall = detail::productPlus(wexe, v * (v + 1));
-      if (!rise || !fall || *rise - *fall > highest) break;
-      addLevel(*rise - *fall, 1);
-    }
-  } else if (const auto* given = std::get_if<Levels>(&oscillator)) {
-    for (const Decimal energy : given->energies) {
-      if (energy.units() <= highest) addLevel(energy.units(), 1);
-    }
-  } else {
+  const auto rotorLevels = [&](const auto&) {
     for (const detail::RotorLevel& level : detail::rotorLevels(oscillator, highest))
       addLevel(level.energy, level.states, level.bound);
     divisor = static_cast<Count>(detail::symmetryNumberOf(oscillator).units() / Decimal::unitsPerOne);
-  }
+  };
+  detail::forEachKind(
+      oscillator,
+      [&](const Harmonic& harmonic) {
+        const auto d = static_cast<Count>(harmonic.degeneracy.units() / Decimal::unitsPerOne);
+        // C(n + d - 1, d - 1) from C(n + d - 2, d - 1) as w (n + d - 1) / n.
+        Count ways = 1;
+        for (Units n = 1;; ++n) {
+          const std::optional<Units> energy = detail::productPlus(harmonic.wavenumber.units(), n);
+          if (!energy || *energy > highest) break;
+          const auto m = static_cast<Count>(n) + d - 1;
+          if (ways > ~Count{0} / m) throw Error(std::nullopt, "a level holds 2^128 or more states");
+          ways = ways * m / static_cast<Count>(n);
+          addLevel(*energy, ways);
+        }
+      },
+      [&](const Morse& morse) {
+        copies = static_cast<Count>(morse.degeneracy.units() / Decimal::unitsPerOne);
+        const Units we = morse.we.units();
+        const Units wexe = morse.wexe.units();
+        for (Units v = 1; wexe <= 0 || wexe * (2 * v + 1) <= we; ++v) {
+          const std::optional<Units> rise = detail::productPlus(we, v);
+          const std::optional<Units> fall = detail::productPlus(wexe, v * (v + 1));
+          if (!rise || !fall || *rise - *fall > highest) break;
+          addLevel(*rise - *fall, 1);
+        }
+      },
+      [&](const Levels& given) {
+        for (const Decimal energy : given.energies) {
+          if (energy.units() <= highest) addLevel(energy.units(), 1);
+        }
+      },
+      [&](const Rotor& r) { rotorLevels(r); }, [&](const LinearRotor& r) { rotorLevels(r); },
+      [&](const SymmetricTop& r) { rotorLevels(r); }, [&](const HinderedRotor& r) { rotorLevels(r); },
+      // Refused above: a classical rotor has no levels.
+      detail::Ignoring<ClassicalTop>{});
   // d copies: every sum of one level of each, exact, merged by energy.
   std::map<Units, Count> levels(one.begin(), one.end());
   for (Count copy = 1; copy < copies; ++copy) {

@@ -10,6 +10,7 @@
 #include "kernel/vector_unit.h"
 #include "library/cancel_check.h"
 #include "library/cell_ladder.h"
+#include "library/each_kind.h"
 
 // How the bracket stays rigorous in doubles.
 //
@@ -128,23 +129,29 @@ std::vector<ClassicalDensity> classicalDensitiesOf(std::span<const Oscillator> m
   std::vector<ClassicalDensity> densities;
   for (const Oscillator& oscillator : molecule) {
     if (!isClassical(oscillator)) continue;
-    ClassicalDensity density;
-    if (const auto* free = std::get_if<Rotor>(&oscillator)) {
-      density.dimension = 1;
-      density.coefficient = 2 / std::sqrt(inCells(free->b, free->inertia, cell));
-      density.error = constantError(free->inertia) + 4 * unitRoundoff;
-    } else if (const auto* linear = std::get_if<LinearRotor>(&oscillator)) {
-      density.dimension = 2;
-      density.coefficient = 1 / inCells(linear->b, linear->inertia, cell);
-      density.error = 2 * constantError(linear->inertia) + 2 * unitRoundoff;
-    } else if (const auto* top = std::get_if<ClassicalTop>(&oscillator)) {
-      density.dimension = 3;
-      const double product = inCells(top->a, top->inertiaA, cell) * inCells(top->b, top->inertiaB, cell) *
-                             inCells(top->c, top->inertiaC, cell);
-      density.coefficient = 4.0 / 3.0 / std::sqrt(product);
-      density.error = 2 * (constantError(top->inertiaA) + constantError(top->inertiaB) + constantError(top->inertiaC)) +
-                      8 * unitRoundoff;
-    }
+    // The kinds with levels have no classical density: isClassical left them out.
+    const auto none = [](const auto&) { return ClassicalDensity{}; };
+    const ClassicalDensity density = detail::forEachKind(
+        oscillator,
+        [&](const Rotor& free) {
+          return ClassicalDensity{1, 2 / std::sqrt(inCells(free.b, free.inertia, cell)),
+                                  constantError(free.inertia) + 4 * unitRoundoff};
+        },
+        [&](const LinearRotor& linear) {
+          return ClassicalDensity{2, 1 / inCells(linear.b, linear.inertia, cell),
+                                  2 * constantError(linear.inertia) + 2 * unitRoundoff};
+        },
+        [&](const ClassicalTop& top) {
+          const double product = inCells(top.a, top.inertiaA, cell) * inCells(top.b, top.inertiaB, cell) *
+                                 inCells(top.c, top.inertiaC, cell);
+          return ClassicalDensity{
+              3, 4.0 / 3.0 / std::sqrt(product),
+              2 * (constantError(top.inertiaA) + constantError(top.inertiaB) + constantError(top.inertiaC)) +
+                  8 * unitRoundoff};
+        },
+        [&](const Harmonic& h) { return none(h); }, [&](const Morse& m) { return none(m); },
+        [&](const Levels& l) { return none(l); }, [&](const SymmetricTop& t) { return none(t); },
+        [&](const HinderedRotor& r) { return none(r); });
     if (!std::isfinite(density.coefficient) || density.coefficient <= 0) refuseRange();
     densities.push_back(density);
   }

@@ -11,6 +11,7 @@
 
 #include "library/cancel_check.h"
 #include "library/cell_ladder.h"
+#include "library/each_kind.h"
 #include "vibcnt/tunnelling.h"
 
 namespace vibcnt {
@@ -119,26 +120,45 @@ LevelSums classicalSums(const Oscillator& rotor, double kT) {
   const auto constant = [](Decimal given, const std::optional<Decimal>& inertia) {
     return static_cast<double>(detail::constantUnits(given, inertia) / Decimal::unitsPerOne);
   };
-  double logQ = 0;
-  double dimension = 0;
-  if (const auto* free = std::get_if<Rotor>(&rotor)) {
-    dimension = 1;
-    logQ = 0.5 * std::log(pi * kT / constant(free->b, free->inertia));
-  } else if (const auto* linear = std::get_if<LinearRotor>(&rotor)) {
-    dimension = 2;
-    logQ = std::log(kT / constant(linear->b, linear->inertia));
-  } else if (const auto* top = std::get_if<ClassicalTop>(&rotor)) {
-    dimension = 3;
-    logQ = 0.5 * (std::log(pi) + 3 * std::log(kT) - std::log(constant(top->a, top->inertiaA)) -
-                  std::log(constant(top->b, top->inertiaB)) - std::log(constant(top->c, top->inertiaC)));
-  }
+  // ln q and the dimension; a kind with levels has no classical form.
+  const auto [logQ, dimension] = detail::forEachKind(
+      rotor,
+      [&](const Rotor& free) {
+        return std::pair{0.5 * std::log(pi * kT / constant(free.b, free.inertia)), 1.0};
+      },
+      [&](const LinearRotor& linear) {
+        return std::pair{std::log(kT / constant(linear.b, linear.inertia)), 2.0};
+      },
+      [&](const ClassicalTop& top) {
+        return std::pair{0.5 * (std::log(pi) + 3 * std::log(kT) - std::log(constant(top.a, top.inertiaA)) -
+                                std::log(constant(top.b, top.inertiaB)) - std::log(constant(top.c, top.inertiaC))),
+                         3.0};
+      },
+      [](const Harmonic&) {
+        return std::pair{0.0, 0.0};
+      },
+      [](const Morse&) {
+        return std::pair{0.0, 0.0};
+      },
+      [](const Levels&) {
+        return std::pair{0.0, 0.0};
+      },
+      [](const SymmetricTop&) {
+        return std::pair{0.0, 0.0};
+      },
+      [](const HinderedRotor&) {
+        return std::pair{0.0, 0.0};
+      });
   return {logQ - std::log(sigmaOf(rotor)), dimension / 2 * kT, dimension / 2 * kT * kT};
 }
 
 // A quantum rotor, summed over its levels.
 bool isRotor(const Oscillator& oscillator) {
-  return !std::holds_alternative<Harmonic>(oscillator) && !std::holds_alternative<Morse>(oscillator) &&
-         !std::holds_alternative<Levels>(oscillator) && !isClassical(oscillator);
+  return detail::forEachKind(
+      oscillator, [](const Harmonic&) { return false; }, [](const Morse&) { return false; },
+      [](const Levels&) { return false; }, [](const Rotor& free) { return !free.classical; },
+      [](const LinearRotor& linear) { return !linear.classical; }, [](const SymmetricTop&) { return true; },
+      [](const HinderedRotor&) { return true; }, [](const ClassicalTop&) { return false; });
 }
 
 LevelSums copies(LevelSums one, double count) {
@@ -161,55 +181,67 @@ namespace {
 // The terms one oscillator's sums take at kT, as ThermoOptions::maxWork
 // counts them, before any is summed.
 double termsOf(const Oscillator& oscillator, double kT) {
-  if (std::holds_alternative<Harmonic>(oscillator) || isClassical(oscillator)) return 1;
-  if (const auto* morse = std::get_if<Morse>(&oscillator)) {
-    // A sum ends by e / kT = 50; the ladder's levels below half its last
-    // one lie above v we / 2, so at most 100 kT / we of them are summed
-    // before it ends, unless the whole ladder is shorter.
-    const double we = toDouble(morse->we);
-    const double reach = 120 * kT / we + 4;
-    if (morse->wexe.units() == 0) return 2 * reach;
-    const double last = std::floor((we - toDouble(morse->wexe)) / (2 * toDouble(morse->wexe))) + 1;
-    return 2 * (reach <= last / 2 ? reach : last);
-  }
-  if (const auto* given = std::get_if<Levels>(&oscillator))
-    return 2 * (static_cast<double>(given->energies.size()) + 1);
+  if (isClassical(oscillator)) return 1;
   // A rotor's levels to 60 kT are made as the count makes them, then
   // summed.
-  const double reach = 60 * kT + 1;
-  const std::int64_t topCell =
-      reach < 1e18 ? static_cast<std::int64_t>(reach) : std::int64_t{1'000'000'000'000'000'000};
-  const Oscillator one[] = {oscillator};
-  return static_cast<double>(detail::levelWork(one, Decimal(1), topCell));
+  const auto rotorTerms = [&] {
+    const double reach = 60 * kT + 1;
+    const std::int64_t topCell =
+        reach < 1e18 ? static_cast<std::int64_t>(reach) : std::int64_t{1'000'000'000'000'000'000};
+    const Oscillator one[] = {oscillator};
+    return static_cast<double>(detail::levelWork(one, Decimal(1), topCell));
+  };
+  return detail::forEachKind(
+      oscillator, [](const Harmonic&) { return 1.0; },
+      [&](const Morse& morse) {
+        // A sum ends by e / kT = 50; the ladder's levels below half its last
+        // one lie above v we / 2, so at most 100 kT / we of them are summed
+        // before it ends, unless the whole ladder is shorter.
+        const double we = toDouble(morse.we);
+        const double reach = 120 * kT / we + 4;
+        if (morse.wexe.units() == 0) return 2 * reach;
+        const double last = std::floor((we - toDouble(morse.wexe)) / (2 * toDouble(morse.wexe))) + 1;
+        return 2 * (reach <= last / 2 ? reach : last);
+      },
+      [](const Levels& given) { return 2 * (static_cast<double>(given.energies.size()) + 1); },
+      [&](const Rotor&) { return rotorTerms(); }, [&](const LinearRotor&) { return rotorTerms(); },
+      [&](const SymmetricTop&) { return rotorTerms(); }, [&](const HinderedRotor&) { return rotorTerms(); },
+      [](const ClassicalTop&) { return 1.0; });
 }
 
 LevelSums sumsOf(const Oscillator& oscillator, double kT, const std::function<bool()>& cancelled) {
-  if (const auto* harmonic = std::get_if<Harmonic>(&oscillator)) {
-    return copies(harmonicSums(toDouble(harmonic->wavenumber), kT), toDouble(harmonic->degeneracy));
-  }
-  if (const auto* morse = std::get_if<Morse>(&oscillator)) {
-    const double we = toDouble(morse->we);
-    const double wexe = toDouble(morse->wexe);
-    // With wexe > 0 the ladder ends below the top of the curve,
-    // v <= (we - wexe) / (2 wexe); as the count takes it.
-    const LevelSums one = sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
-      if (morse->wexe.units() > 0 && (morse->wexe.units() * (2 * v + 1) > morse->we.units())) return false;
-      const auto x = static_cast<double>(v);
-      e = we * x - wexe * x * (x + 1);
-      return true;
-    });
-    return copies(one, toDouble(morse->degeneracy));
-  }
-  if (const auto* given = std::get_if<Levels>(&oscillator)) {
-    const auto& levels = given->energies;
-    return sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
-      if (v > static_cast<std::int64_t>(levels.size())) return false;
-      e = v == 0 ? 0.0 : toDouble(levels[static_cast<std::size_t>(v - 1)]);
-      return true;
-    });
-  }
   if (isClassical(oscillator)) return classicalSums(oscillator, kT);
-  return rotorSums(oscillator, kT);
+  return detail::forEachKind(
+      oscillator,
+      [&](const Harmonic& harmonic) {
+        return copies(harmonicSums(toDouble(harmonic.wavenumber), kT), toDouble(harmonic.degeneracy));
+      },
+      [&](const Morse& morse) {
+        const double we = toDouble(morse.we);
+        const double wexe = toDouble(morse.wexe);
+        // With wexe > 0 the ladder ends below the top of the curve,
+        // v <= (we - wexe) / (2 wexe); as the count takes it.
+        const LevelSums one = sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
+          if (morse.wexe.units() > 0 && (morse.wexe.units() * (2 * v + 1) > morse.we.units())) return false;
+          const auto x = static_cast<double>(v);
+          e = we * x - wexe * x * (x + 1);
+          return true;
+        });
+        return copies(one, toDouble(morse.degeneracy));
+      },
+      [&](const Levels& given) {
+        const auto& levels = given.energies;
+        return sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
+          if (v > static_cast<std::int64_t>(levels.size())) return false;
+          e = v == 0 ? 0.0 : toDouble(levels[static_cast<std::size_t>(v - 1)]);
+          return true;
+        });
+      },
+      [&](const Rotor&) { return rotorSums(oscillator, kT); },
+      [&](const LinearRotor&) { return rotorSums(oscillator, kT); },
+      [&](const SymmetricTop&) { return rotorSums(oscillator, kT); },
+      [&](const HinderedRotor&) { return rotorSums(oscillator, kT); },
+      [&](const ClassicalTop&) { return classicalSums(oscillator, kT); });
 }
 
 }  // namespace
