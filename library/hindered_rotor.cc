@@ -294,7 +294,14 @@ double rotationalConstant(const HinderedRotor& rotor) {
 double solveWork(const HinderedRotor& rotor, double highest) {
   const Potential potential = potentialOf(rotor);
   refuseWhatNoBasisHolds(rotationalConstant(rotor), potential, highest);
-  const double m = basisNeeded(rotationalConstant(rotor), potential, highest);
+  // The estimate takes no scan, which is itself the work of a long series:
+  // the potential's range is at most twice its terms' sizes, so the basis
+  // is at most the one that range needs.
+  double range = 0;
+  for (std::size_t k = 1; k < potential.cosines.size(); ++k) range += 2 * std::abs(potential.cosines[k]);
+  for (const double b : potential.sines) range += 2 * std::abs(b);
+  const double m =
+      std::sqrt((highest + range) / rotationalConstant(rotor)) + static_cast<double>(potential.order()) + 8;
   const double step = static_cast<double>(std::max<std::size_t>(couplingStep(potential), 1));
   const double complex = potential.sines.empty() ? 1 : 2;
   // The scan for the potential's extremes, a sample's terms each.
