@@ -497,7 +497,7 @@ def test_counts_past_the_memory_are_refused_before_any_is_made(network):
     """Every molecule's cells are held at once: a ceiling whose counts fit
     the address space only one at a time is refused at once, not by the
     kernel's out-of-memory killer."""
-    if b"AddressSanitizer" in open(VIBME, "rb").read():
+    if b"__asan_init" in open(VIBME, "rb").read():
         pytest.skip("AddressSanitizer's shadow memory does not fit under an address-space limit")
     import resource
     path = network(transfer="transfer strong", grain=100000, ceiling=60000000)
