@@ -285,6 +285,25 @@ std::optional<int> stepCellsOf(std::string_view program, const Grid& grid, Decim
   return std::nullopt;
 }
 
+std::optional<int> writeWhole(std::string_view program, const std::optional<std::string>& path,
+                              const std::string& text) {
+  if (!path) {
+    if (const int error = vibcnt::program::writeAll(STDOUT_FILENO, text.data(), text.size())) {
+      return reportError(program, "standard output", error);
+    }
+    return std::nullopt;
+  }
+  ReplacingFile file;
+  const std::string shown = quotedName(*path);
+  if (const int error = file.open(*path)) return reportError(program, shown, error);
+  if (const int error = vibcnt::program::writeAll(file.fd(), text.data(), text.size())) {
+    file.abandon();
+    return reportError(program, shown, error);
+  }
+  if (const int error = file.commit()) return reportError(program, shown, error);
+  return std::nullopt;
+}
+
 int writeRows(std::string_view program, const CommandLine& line, std::string_view header, std::size_t cells,
               std::size_t stepCells, const std::function<void(std::string&, std::size_t)>& appendRow) {
   ReplacingFile file;

@@ -79,6 +79,12 @@ void noticeMinimumLike(std::string_view program, const std::vector<const Molecul
 // The step in cells of a step in cm-1, refused where it is not a whole number of cells.
 std::optional<int> stepCellsOf(std::string_view program, const Grid& grid, Decimal step, std::size_t& stepCells);
 
+// `text` whole to standard output where `path` is none, or through the
+// file behind it, replaced only once whole; a status where it fails, its
+// reason reported.
+std::optional<int> writeWhole(std::string_view program, const std::optional<std::string>& path,
+                              const std::string& text);
+
 // The header and the row of every `stepCells`-th of `cells` cells, to
 // standard output or through the file behind -o, replaced only once whole;
 // the status of the run.

@@ -1,7 +1,5 @@
 #include "command/vibme.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,10 +14,9 @@
 #include "command/command_report.h"
 #include "command/command_run.h"
 #include "command/mechanism_file.h"
-#include "command/replacing_file.h"
+#include "command/molecule_input.h"
 #include "command/state_table.h"
 #include "command/temperature_list.h"
-#include "platform/descriptor_write.h"
 #include "vibcnt/decimal.h"
 #include "vibcnt/falloff.h"
 #include "vibcnt/master_equation.h"
@@ -55,26 +52,6 @@ std::optional<std::string> readPressures(const std::string& list, std::vector<do
     if (parsed.value.units() <= 0) return "the pressure " + quotedText(number) + " is not above 0";
     pascals.push_back(pascalsOf(parsed.value, unit.value_or(last)));
   }
-  return std::nullopt;
-}
-
-// Text to standard output or through the file behind `path`, replaced only
-// once whole; a status where it fails.
-std::optional<int> writeText(const std::optional<std::string>& path, const std::string& text) {
-  if (!path) {
-    if (const int error = vibcnt::program::writeAll(STDOUT_FILENO, text.data(), text.size())) {
-      return reportError(name, "standard output", error);
-    }
-    return std::nullopt;
-  }
-  ReplacingFile file;
-  const std::string shown = quotedName(*path);
-  if (const int error = file.open(*path)) return reportError(name, shown, error);
-  if (const int error = vibcnt::program::writeAll(file.fd(), text.data(), text.size())) {
-    file.abandon();
-    return reportError(name, shown, error);
-  }
-  if (const int error = file.commit()) return reportError(name, shown, error);
   return std::nullopt;
 }
 
@@ -167,10 +144,10 @@ std::optional<int> fitAndWrite(const CommandLine& line, const Network& network, 
                               shortestText(*lowT) + " to " + shortestText(*highT) + " K and " + shortestText(*lowP) +
                               " to " + shortestText(*highP) + " Pa";
   if (line.yaml) {
-    if (const auto failed = writeText(line.yaml, falloffYamlOf(reactions, comment))) return failed;
+    if (const auto failed = writeWhole(name, line.yaml, falloffYamlOf(reactions, comment))) return failed;
   }
   if (line.chemkin) {
-    if (const auto failed = writeText(line.chemkin, falloffChemkinOf(reactions, comment))) return failed;
+    if (const auto failed = writeWhole(name, line.chemkin, falloffChemkinOf(reactions, comment))) return failed;
   }
   return std::nullopt;
 }
@@ -277,7 +254,7 @@ int runCommand(int argc, char** argv) {
     if (const auto failed = fitAndWrite(line, network, kelvins, pascals, solutions)) status = *failed;
   }
   if (line.eigenvalues) {
-    if (const auto failed = writeText(line.eigenvalues, eigenvalues)) return *failed;
+    if (const auto failed = writeWhole(name, line.eigenvalues, eigenvalues)) return *failed;
   }
   if (line.equilibrium) {
     std::string fractions = "T (K),well,fraction\n";
@@ -287,9 +264,9 @@ int runCommand(int argc, char** argv) {
         fractions += toString(temperatures[t]) + "," + network.wells[w].name + "," + shortestText(shares[w]) + "\n";
       }
     }
-    if (const auto failed = writeText(line.equilibrium, fractions)) return *failed;
+    if (const auto failed = writeWhole(name, line.equilibrium, fractions)) return *failed;
   }
-  if (const auto failed = writeText(line.output, table)) return *failed;
+  if (const auto failed = writeWhole(name, line.output, table)) return *failed;
   return status;
 }
 

@@ -1,7 +1,5 @@
 #include "command/vibtst.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,10 +13,8 @@
 #include "command/command_run.h"
 #include "command/mechanism_file.h"
 #include "command/molecule_input.h"
-#include "command/replacing_file.h"
 #include "command/state_table.h"
 #include "command/temperature_list.h"
-#include "platform/descriptor_write.h"
 #include "vibcnt/arrhenius.h"
 #include "vibcnt/decimal.h"
 #include "vibcnt/molecule.h"
@@ -111,14 +107,7 @@ std::optional<int> fitAndWrite(const CommandLine& line, const std::vector<double
   for (const auto& [path, text] :
        {std::pair{line.yaml, yamlOf(reaction)}, std::pair{line.chemkin, chemkinOf(reaction)}}) {
     if (!path) continue;
-    ReplacingFile file;
-    const std::string shown = quotedName(*path);
-    if (const int error = file.open(*path)) return reportError(name, shown, error);
-    if (const int error = vibcnt::program::writeAll(file.fd(), text.data(), text.size())) {
-      file.abandon();
-      return reportError(name, shown, error);
-    }
-    if (const int error = file.commit()) return reportError(name, shown, error);
+    if (const auto failed = writeWhole(name, path, text)) return failed;
   }
   return std::nullopt;
 }

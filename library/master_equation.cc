@@ -327,8 +327,6 @@ std::vector<MasterEquationSolution> MasterEquation::solve(std::span<const double
   return solutions;
 }
 
-std::size_t MasterEquation::grainCells(double temperature) const { return impl_->layout(temperature).first; }
-
 MasterEquationSolution MasterEquation::solve(double temperature, double pressure) const {
   return impl_->solve(temperature, pressure);
 }

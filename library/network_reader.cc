@@ -70,19 +70,19 @@ class NetworkLine {
     return std::nullopt;
   }
 
-  // A number > 0 (or >= 0 where zero is allowed), named `name`.
-  std::optional<double> positive(const std::string& name, const char* what, bool zeroAllowed = false) {
+  // A number > 0 named `name`; none where not given.
+  std::optional<double> positive(const std::string& name, const char* what) {
     const std::optional<std::string_view> text = take(name);
     if (!text) return std::nullopt;
-    return positiveOf(*text, what, zeroAllowed);
+    return positiveOf(*text, what);
   }
 
-  double positiveOf(std::string_view text, const char* what, bool zeroAllowed = false) const {
+  double positiveOf(std::string_view text, const char* what) const {
     const ParsedDecimal parsed = parseDecimal(text);
     if (parsed.status != DecimalStatus::ok) fail(refusalOf(parsed.status, text, what));
     const double value = toDouble(parsed.value);
-    if (value < 0 || (value == 0 && !zeroAllowed)) {
-      fail(std::string("the ") + what + " " + quotedText(text) + (zeroAllowed ? " is below 0" : " is not above 0"));
+    if (!(value > 0)) {
+      fail(std::string("the ") + what + " " + quotedText(text) + " is not above 0");
     }
     return value;
   }
@@ -174,8 +174,8 @@ class NetworkReading {
     const std::string& path = network_.path;
     if (network_.wells.empty()) throw NetworkReadError(path, 0, "the network has no well");
     if (network_.barriers.empty()) throw NetworkReadError(path, 0, "the network has no path: no barrier line");
-    if (bathLine_ == 0) throw NetworkReadError(path, 0, "the network has no bath line");
-    if (transferLine_ == 0) throw NetworkReadError(path, 0, "the network has no transfer line");
+    if (network_.bath.line == 0) throw NetworkReadError(path, 0, "the network has no bath line");
+    if (network_.transfer.line == 0) throw NetworkReadError(path, 0, "the network has no transfer line");
     for (std::size_t w = 0; w < network_.wells.size(); ++w) {
       const bool reached = std::any_of(network_.barriers.begin(), network_.barriers.end(),
                                        [&](const auto& b) { return b.from == w || (!b.toProduct && b.to == w); });
@@ -303,8 +303,9 @@ class NetworkReading {
 
   void bath(NetworkLine& line) {
     const auto& values = line.positional(1, 1, "NAME mass=M diameter=Å well-depth=K");
-    if (bathLine_ != 0) line.fail("a second bath line (the first on line " + std::to_string(bathLine_) + ")");
-    bathLine_ = line.line();
+    if (network_.bath.line != 0) {
+      line.fail("a second bath line (the first on line " + std::to_string(network_.bath.line) + ")");
+    }
     network_.bath.name = values[0];
     network_.bath.line = line.line();
     network_.bath.mass = line.required("mass", "mass");
@@ -313,9 +314,9 @@ class NetworkReading {
 
   void transfer(NetworkLine& line) {
     const auto& values = line.positional(1, 1, "exponential down=E [exponent=n] [reference=T]' or 'transfer strong");
-    if (transferLine_ != 0)
-      line.fail("a second transfer line (the first on line " + std::to_string(transferLine_) + ")");
-    transferLine_ = line.line();
+    if (network_.transfer.line != 0) {
+      line.fail("a second transfer line (the first on line " + std::to_string(network_.transfer.line) + ")");
+    }
     EnergyTransfer& transfer = network_.transfer;
     transfer.line = line.line();
     const std::string model = lowered(values[0]);
@@ -343,8 +344,6 @@ class NetworkReading {
   std::string folder_;
   Network network_;
   std::vector<std::pair<std::size_t, std::string>> barrierLines_;  // read once the ends are known
-  std::size_t bathLine_ = 0;
-  std::size_t transferLine_ = 0;
 };
 
 }  // namespace

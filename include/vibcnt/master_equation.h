@@ -115,9 +115,6 @@ class VIBCNT_API MasterEquation {
   std::vector<MasterEquationSolution> solve(std::span<const double> temperatures, std::span<const double> pressures,
                                             unsigned threads = 0) const;
 
-  // The grain a temperature takes, in cells.
-  std::size_t grainCells(double temperature) const;
-
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
