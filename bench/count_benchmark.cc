@@ -48,12 +48,12 @@ Workload workload(int which) {
 
 // The kernel's passes over doubles, the count of any table the library
 // falls back on past 2^128: cells[j] += cells[j - f] for each mode.
-void kernelCount(const Workload& w, const kernel::CellPasses<double>& passes, double* cells) {
+void kernelCount(const Workload& w, const kernel::WideningPass<double, double>& pass, double* cells) {
   std::fill(cells, cells + w.binCount, 0.0);
   cells[0] = 1.0;
   const auto size = static_cast<std::ptrdiff_t>(w.binCount);
   for (const VibrationalMode& mode : w.modes) {
-    if (mode.frequency < size) passes.harmonicPass(cells, size, mode.frequency);
+    if (mode.frequency < size) pass.add(cells, cells, mode.frequency, size, mode.frequency);
   }
 }
 
@@ -63,7 +63,7 @@ void checkIdentical(const Workload& w) {
   std::vector<double> plainSums(w.binCount), plainBins(w.binCount);
   plainLoopCount(w.modes, {plainSums, plainBins}, ignoreRecord);
   std::vector<double> cells(w.binCount);
-  kernelCount(w, kernel::cellPasses<double>(kernel::processorVectorWidth()), cells.data());
+  kernelCount(w, kernel::wideningPass<double, double>(kernel::processorVectorWidth()), cells.data());
   for (std::size_t j = 1; j < w.binCount; ++j) {
     if (cells[j] != plainBins[j]) std::abort();
   }
@@ -83,10 +83,10 @@ void plainLoop(benchmark::State& state) {
 void kernelPasses(benchmark::State& state) {
   const Workload w = workload(static_cast<int>(state.range(0)));
   checkIdentical(w);
-  const auto passes = kernel::cellPasses<double>(kernel::processorVectorWidth());
+  const auto pass = kernel::wideningPass<double, double>(kernel::processorVectorWidth());
   vibcnt::detail::CellBuffer<double> cells(w.binCount);
   for (auto _ : state) {
-    kernelCount(w, passes, cells.data());
+    kernelCount(w, pass, cells.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.modes.size() * w.binCount));

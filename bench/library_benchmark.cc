@@ -19,14 +19,15 @@ constexpr std::size_t cellCount = 150001;
 constexpr std::int16_t cellsPerWavenumber = 5;
 
 void libraryDoubleCountOnFineCells(benchmark::State& state) {
-  const auto passes = kernel::cellPasses<double>(kernel::processorVectorWidth());
+  const auto pass = kernel::wideningPass<double, double>(kernel::processorVectorWidth());
   detail::CellBuffer<double> cells(cellCount);
   std::vector<double> sums(cellCount);
   for (auto _ : state) {
     std::fill(cells.data(), cells.data() + cellCount, 0.0);
     cells[0] = 1.0;
     for (const std::int16_t wavenumber : program::builtInWavenumbers) {
-      passes.harmonicPass(cells.data(), cellCount, wavenumber * cellsPerWavenumber);
+      const std::ptrdiff_t quantum = wavenumber * cellsPerWavenumber;
+      pass.add(cells.data(), cells.data(), quantum, cellCount, quantum);
     }
     double sum = 0;
     for (std::size_t j = 0; j < cellCount; ++j) sums[j] = sum += cells[j];

@@ -5,47 +5,85 @@
 
 #include "kernel/vector_unit.h"
 
-// The passes of a direct count over an array of cells, for each type of
-// cell: 16-, 32-, 64- and 128-bit whole numbers, which saturate, and doubles.
+// The passes of a direct count over an array of cells whose width grows
+// with the count: 32-, 64- and 128-bit whole numbers, each used until a
+// cell would reach its largest value, and doubles past 2^128.
 namespace vibcnt::kernel {
 
-// The widest whole-number cell: exact to 2^128 - 1.
+// The widest whole-number cell: exact to 2^128 - 2.
 __extension__ typedef unsigned __int128 Cell128;
 
-// The passes over an array `cells` of `size` cells. Each returns whether a
-// cell saturated: a whole-number cell that would pass its type's largest
-// value holds that value from then on (and so does every cell that adds it),
-// so that a cell below it is exact. Doubles never saturate.
+// 128-bit cells as two arrays of 64-bit halves, so that a vector holds the
+// same half of four cells and adds them as 64-bit cells are added, with the
+// carry from the low halves into the high ones.
+struct SplitCells {
+  std::uint64_t* low;
+  std::uint64_t* high;
+};
+
+// The array a cell of each type is held in: 128-bit cells are split.
 template <class Cell>
-struct CellPasses {
-  // One harmonic oscillator: cells[j] += cells[j - quantum] for j = quantum
-  // ... size - 1 in ascending order, every number of quanta at once.
-  //   cells 1 0 0 0 0, quantum 2 -> 1 0 1 0 1
-  // requires 1 <= quantum
-  bool (*harmonicPass)(Cell* cells, std::ptrdiff_t size, std::ptrdiff_t quantum);
-  // One level of a ladder: cells[j] += before[j - level] for j >= level,
-  // `before` the cells as they were before the ladder.
-  // requires 1 <= level, before and cells apart
-  bool (*levelPass)(Cell* cells, const Cell* before, std::ptrdiff_t size, std::ptrdiff_t level);
-  // cells[j] *= factor: the levels of a ladder that lie in cell 0.
-  bool (*scalePass)(Cell* cells, std::ptrdiff_t size, std::uint64_t factor);
-  // A level that holds `weight` states: cells[j] += weight * before[j - level]
-  // for j >= level, saturating as the adds do. A whole-number weight that
-  // is the type's largest value stands for that or more, so that the
-  // product saturates wherever before[j - level] is not 0.
-  //   before 1 1 0, level 1, weight 3 -> cells 1 4 3 (from 1 1 0)
-  // requires 1 <= level, before and cells apart
-  bool (*weightedLevelPass)(Cell* cells, const Cell* before, std::ptrdiff_t size, std::ptrdiff_t level, Cell weight);
+struct ArrayOfCells {
+  using type = Cell*;
+};
+template <>
+struct ArrayOfCells<Cell128> {
+  using type = SplitCells;
+};
+template <class Cell>
+using CellArray = typename ArrayOfCells<Cell>::type;
+
+// The passes into cells of type To from cells of type From, the same width
+// or a narrower one. Each adds into cells [first, end) in ascending order
+// and stops before the first cell whose value would reach To's largest
+// value: it returns that cell, with the cells before it updated and it and
+// those after it untouched, or `end` where none would. The count then
+// widens the cells from there and goes on with them. Doubles never stop.
+// `from` is read only, and may be `cells` itself (the cell then reads one
+// this pass has already updated).
+template <class To, class From>
+struct WideningPass {
+  // cells[j] += from[j - distance].
+  //   cells 1 0 0 0 0, from = cells, first 2, distance 2 -> 1 0 1 0 1
+  //   32-bit cells 1 4294967290 9, from = cells, first 1, distance 1 -> stops at 2: 1 4294967291 9
+  // requires 1 <= distance <= first
+  std::ptrdiff_t (*add)(CellArray<To> cells, CellArray<From> from, std::ptrdiff_t first, std::ptrdiff_t end,
+                        std::ptrdiff_t distance);
+  // cells[j] += weight * from[j - distance]. A whole-number weight of To's
+  // largest value stands for that or more: it stops at any cell that would
+  // add it to states.
+  //   cells 1 1 0, from 1 1 0, first 1, distance 1, weight 3 -> 1 4 3
+  // requires 1 <= distance <= first, weight >= 1
+  std::ptrdiff_t (*addWeighted)(CellArray<To> cells, CellArray<From> from, std::ptrdiff_t first, std::ptrdiff_t end,
+                                std::ptrdiff_t distance, To weight);
 };
 
 // The passes compiled for `width`, which the processor must have.
-template <class Cell>
-CellPasses<Cell> cellPasses(VectorWidth width);
+template <class To, class From>
+WideningPass<To, From> wideningPass(VectorWidth width);
 
-extern template CellPasses<std::uint32_t> cellPasses(VectorWidth);
-extern template CellPasses<std::uint64_t> cellPasses(VectorWidth);
-extern template CellPasses<Cell128> cellPasses(VectorWidth);
-extern template CellPasses<double> cellPasses(VectorWidth);
+extern template WideningPass<std::uint32_t, std::uint32_t> wideningPass(VectorWidth);
+extern template WideningPass<std::uint64_t, std::uint32_t> wideningPass(VectorWidth);
+extern template WideningPass<std::uint64_t, std::uint64_t> wideningPass(VectorWidth);
+extern template WideningPass<Cell128, std::uint32_t> wideningPass(VectorWidth);
+extern template WideningPass<Cell128, std::uint64_t> wideningPass(VectorWidth);
+extern template WideningPass<Cell128, Cell128> wideningPass(VectorWidth);
+extern template WideningPass<double, std::uint32_t> wideningPass(VectorWidth);
+extern template WideningPass<double, std::uint64_t> wideningPass(VectorWidth);
+extern template WideningPass<double, Cell128> wideningPass(VectorWidth);
+extern template WideningPass<double, double> wideningPass(VectorWidth);
+
+// cells[j] *= factor for j in [first, end), stopping as the passes do: the
+// levels of a ladder that lie in cell 0.
+template <class Cell>
+std::ptrdiff_t scaleCells(CellArray<Cell> cells, std::ptrdiff_t first, std::ptrdiff_t end, std::uint64_t factor);
+
+extern template std::ptrdiff_t scaleCells<std::uint32_t>(CellArray<std::uint32_t>, std::ptrdiff_t, std::ptrdiff_t,
+                                                         std::uint64_t);
+extern template std::ptrdiff_t scaleCells<std::uint64_t>(CellArray<std::uint64_t>, std::ptrdiff_t, std::ptrdiff_t,
+                                                         std::uint64_t);
+extern template std::ptrdiff_t scaleCells<Cell128>(CellArray<Cell128>, std::ptrdiff_t, std::ptrdiff_t, std::uint64_t);
+extern template std::ptrdiff_t scaleCells<double>(CellArray<double>, std::ptrdiff_t, std::ptrdiff_t, std::uint64_t);
 
 // Whether any of cells[0, size) holds 65535, the value a saturated 16-bit
 // cell keeps; compiled for `width`.

@@ -181,7 +181,7 @@ CellCount realCount(const CellCount& quantum, std::span<const ClassicalDensity> 
   if (static_cast<double>(size) * unitRoundoff > 1e-3) refuseRange();
   std::vector<double> states(size);
   for (std::size_t j = 0; j < size; ++j) {
-    states[j] = j < quantum.exactStatesCells ? static_cast<double>(quantum.exactStatesAt(j)) : quantum.roughStates[j];
+    states[j] = j < quantum.exactStatesCells ? static_cast<double>(quantum.exactStatesAt(j)) : quantum.roughStatesAt(j);
   }
   double rho = unitRoundoff;
   CancelCheck asker(cancelled);
@@ -195,11 +195,11 @@ CellCount realCount(const CellCount& quantum, std::span<const ClassicalDensity> 
     rho = grown(rho, 3 * unitRoundoff);
   }
   CellCount count;
-  count.roughStates = CellBuffer<double>(size);
+  count.upper = CellBuffer<std::uint64_t>(size);
   count.roughSums.resize(size);
   double sum = 0;
   for (std::size_t j = 0; j < size; ++j) {
-    count.roughStates[j] = states[j];
+    count.setRoughStates(j, states[j]);
     sum += states[j];
     count.roughSums[j] = sum;
   }

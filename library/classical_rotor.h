@@ -38,7 +38,7 @@ enum class Outward { none, down, up };
 
 // The count `quantum` (of the oscillators with levels) convolved with each
 // density's cells under `rounding`, divided by `divisor`: its states and
-// sums, in doubles (roughStates, roughSums; nothing exact). With `side`
+// sums, in doubles (its rough states and sums; nothing exact). With `side`
 // down or up the sums are moved outward past every rounding made, so that
 // they stay at or below, at or above, the exact sums of the discretised
 // count, wherever `quantum` is exact. Throws Error where the values would

@@ -164,7 +164,7 @@ double StateCount::value(Column column, std::size_t j) const {
                                          detail::BigUnsigned::Toward::nearest);
   }
   if (impl_->real) {
-    const double own = states ? count->roughStates[j] : count->roughSums[j];
+    const double own = states ? count->roughStatesAt(j) : count->roughSums[j];
     if (impl_->multiplier == 1) return own;
     // The product's rounding, moved outward for the bracket's sides.
     const double product = own * impl_->multiplier;
@@ -174,7 +174,7 @@ double StateCount::value(Column column, std::size_t j) const {
   }
   // Past the products' exact range: the count's own value, exact or not, times the multiplier.
   const std::size_t ownExact = states ? count->exactStatesCells : count->exactCells;
-  const double own = j >= ownExact ? (states ? count->roughStates[j] : count->roughSums[j])
+  const double own = j >= ownExact ? (states ? count->roughStatesAt(j) : count->roughSums[j])
                                    : static_cast<double>(states ? count->exactStatesAt(j) : count->exactSumAt(j));
   return own * impl_->multiplier / static_cast<double>(impl_->divisor);
 }
@@ -201,23 +201,21 @@ void StateCount::fill(Column column, std::span<double> out) const {
   }
   const bool sums = column != Column::states;
   const std::size_t exactTo = exactCells(column);
-  std::visit(
-      [&](const auto& cells) {
-        Count sum = 0;
-        for (std::size_t j = 0; j < exactTo; ++j) {
-          if (!sums) {
-            out[j] = static_cast<double>(cells[j]);
-            continue;
-          }
-          sum += cells[j];
-          // Converted from 64 bits where the sum fits them: the same
-          // correctly rounded double, in a fraction of the time.
-          const auto low = static_cast<std::uint64_t>(sum);
-          out[j] = sum == low ? static_cast<double>(low) : static_cast<double>(sum);
-        }
-      },
-      count->states);
-  for (std::size_t j = exactTo; j < out.size(); ++j) out[j] = sums ? count->roughSums[j] : count->roughStates[j];
+  Count sum = 0;
+  count->forEachRun(exactTo, [&](std::size_t begin, std::size_t end, auto at) {
+    for (std::size_t j = begin; j < end; ++j) {
+      if (!sums) {
+        out[j] = static_cast<double>(at(j));
+        continue;
+      }
+      sum += at(j);
+      // Converted from 64 bits where the sum fits them: the same correctly
+      // rounded double, in a fraction of the time.
+      const auto low = static_cast<std::uint64_t>(sum);
+      out[j] = sum == low ? static_cast<double>(low) : static_cast<double>(sum);
+    }
+  });
+  for (std::size_t j = exactTo; j < out.size(); ++j) out[j] = sums ? count->roughSums[j] : count->roughStatesAt(j);
 }
 
 const char* energyUnitName(EnergyUnit unit) {

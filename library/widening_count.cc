@@ -1,6 +1,7 @@
 #include "library/widening_count.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -34,36 +35,35 @@ Count nextMultisetWeight(Count w, std::int64_t n, std::int64_t d) {
   return whole * m + part;
 }
 
-// A number of states as a cell of type Cell holds it: exactly, or the
-// largest value, which saturates whatever it is added to and so stands
-// for that or more; a double as near as it has.
-template <class Cell>
-Cell cellWeight(Count states) {
-  if constexpr (std::is_floating_point_v<Cell>) {
-    return static_cast<Cell>(states);
-  } else {
-    constexpr Cell largest = ~Cell{0};
-    return states >= static_cast<Count>(largest) ? largest : static_cast<Cell>(states);
-  }
-}
+// A weight of states as each width of cell takes it: whole numbers
+// exactly, or the width's largest value, which stands for that or more; a
+// double the exact weight rounded, or its own recurrence where the exact
+// weight passes 2^128 - 1.
+struct Weight {
+  Count exact;
+  double rough;
 
-// The n-th level's weight C(n + d - 1, n) as a cell of type Cell holds it:
-// for whole numbers the exact weight, or the largest value for one it
-// cannot hold, which then stands for that or more; for doubles the
-// weight's own recurrence in doubles, which go on past 2^128.
-template <class Cell>
+  template <class Cell>
+  Cell as() const {
+    if constexpr (std::is_floating_point_v<Cell>) {
+      return exact == largestCount ? rough : static_cast<double>(exact);
+    } else {
+      constexpr Cell largest = ~Cell{0};
+      return exact >= static_cast<Count>(largest) ? largest : static_cast<Cell>(exact);
+    }
+  }
+};
+
+// The n-th level's weight C(n + d - 1, n) of d copies of a harmonic
+// ladder, for n = 1, 2, ...
 class LadderWeights {
  public:
   explicit LadderWeights(std::int64_t copies) : copies_(copies) {}
-  Cell next() {
+  Weight next() {
     ++n_;
-    if constexpr (std::is_floating_point_v<Cell>) {
-      rough_ = rough_ * static_cast<double>(n_ + copies_ - 1) / static_cast<double>(n_);
-      return rough_;
-    } else {
-      exact_ = nextMultisetWeight(exact_, n_, copies_);
-      return cellWeight<Cell>(exact_);
-    }
+    rough_ = rough_ * static_cast<double>(n_ + copies_ - 1) / static_cast<double>(n_);
+    exact_ = nextMultisetWeight(exact_, n_, copies_);
+    return {exact_, rough_};
   }
 
  private:
@@ -73,165 +73,397 @@ class LadderWeights {
   double rough_ = 1;
 };
 
-// cell += weight, held at the type's largest where it passes it (true
-// then); a double takes it rounded.
-template <class Cell>
-bool addSaturating(Cell& cell, Count weight) {
-  if constexpr (std::is_floating_point_v<Cell>) {
-    cell += static_cast<Cell>(weight);
-    return false;
-  } else {
-    const Count most = static_cast<Count>(std::numeric_limits<Cell>::max());
-    const Count sum = static_cast<Count>(cell) + weight;
-    if (weight > most || sum > most || sum < weight) {
-      cell = std::numeric_limits<Cell>::max();
-      return true;
-    }
-    cell = static_cast<Cell>(sum);
-    return false;
+using kernel::CellArray;
+using kernel::SplitCells;
+
+// The widths of cell, narrowest first; doubles past 2^128 - 2.
+enum Width : int { bits32, bits64, bits128, rough };
+
+template <Width width>
+struct CellOfWidth;
+template <>
+struct CellOfWidth<bits32> {
+  using type = std::uint32_t;
+};
+template <>
+struct CellOfWidth<bits64> {
+  using type = std::uint64_t;
+};
+template <>
+struct CellOfWidth<bits128> {
+  using type = Count;
+};
+template <>
+struct CellOfWidth<rough> {
+  using type = double;
+};
+
+// The bytes of address space a cell of a count takes while its widest
+// cells are of `width`.
+Count bytesPerCell(Width width) {
+  switch (width) {
+    case bits32: return 4;
+    case bits64: return 8;
+    case bits128: return 16;
+    case rough: return 24;  // and the running sum in doubles
   }
+  return 24;
 }
 
-// The direct count of `molecule` in cells of type Cell; none when a cell
-// saturated and `wider` says a wider type is to be tried.
-template <class Cell>
-std::optional<CellBuffer<Cell>> countInCells(const MoleculeOnCells& molecule, std::size_t size, bool wider,
-                                             const std::function<bool()>& cancelled) {
-  const kernel::CellPasses<Cell> passes = kernel::cellPasses<Cell>(kernel::processorVectorWidth());
-  CellBuffer<Cell> cells(size);
-  // A grid of no cells holds no state, not even the ground state's.
-  if (size == 0) return cells;
-  CellBuffer<Cell> before;
-  const auto takeCopy = [&] {
-    if (before.size() == 0) before = CellBuffer<Cell>(size);
-    std::copy(cells.data(), cells.data() + size, before.data());
-  };
-  CancelCheck check(cancelled);
-  cells[0] = Cell{1};
-  const auto cellCount = static_cast<std::ptrdiff_t>(size);
-  // A first ladder of levels, one copy, meets only the ground state: its
-  // product with it is its histogram, made in a pass over its levels where
-  // a pass a cell would cross the whole array.
-  std::size_t first = 0;
-  if (const CellLadder* ladder = molecule.ladders.empty() ? nullptr : &molecule.ladders.front();
-      ladder != nullptr && !ladder->harmonic && ladder->copies == 1) {
-    bool passed = false;
-    for (std::size_t k = 0; k < ladder->levels.size(); ++k) {
-      const std::int64_t level = ladder->levels[k];
-      if (level < 0 || level >= cellCount) continue;
-      const Count weight = ladder->weights.empty() ? 1 : ladder->weights[k];
-      passed = addSaturating(cells[static_cast<std::size_t>(level)], weight) || passed;
-    }
-    check.after(ladder->levels.size());
-    if (passed && wider) return std::nullopt;
-    first = 1;
+// The cells of a count as it is made: the arrays of the count, each cell
+// in the narrowest width that has held it, and the cell where each width
+// begins.
+class GrowingCells {
+ public:
+  // The plan checked against `budget` before each width is taken holds
+  // `countsHeld` counts and, where `withCopy`, the copy a ladder adds from.
+  // `widest` is the width the count is sure to reach.
+  GrowingCells(std::size_t size, const MemoryBudget& budget, std::size_t countsHeld, bool withCopy, Width widest)
+      : size_(size), budget_(&budget), countsHeld_(countsHeld), withCopy_(withCopy) {
+    checkPlan(widest);
+    count_.words = CellBuffer<std::uint32_t>(widest == bits32 ? size : 2 * size);
+    count_.from64 = count_.from128 = count_.exactStatesCells = size;
   }
-  for (std::size_t index = first; index < molecule.ladders.size(); ++index) {
-    const CellLadder& ladder = molecule.ladders[index];
-    if (ladder.harmonic && asOneLadder(ladder, size)) {
-      // The d copies at once: their n quanta in all fall on the same cell
-      // n * quantum in C(n + d - 1, d - 1) ways.
-      takeCopy();
-      bool passed = false;
-      LadderWeights<Cell> weights(ladder.copies);
-      for (std::int64_t n = 1; n * ladder.quantum < cellCount; ++n) {
-        passed = passes.weightedLevelPass(cells.data(), before.data(), cellCount, n * ladder.quantum, weights.next()) ||
-                 passed;
-        check.after(size);
-      }
-      if (passed && wider) return std::nullopt;
-      continue;
+
+  std::size_t size() const { return size_; }
+
+  // Where the cells of `width` begin; rough + 1: the end of the grid.
+  std::size_t from(int width) const {
+    switch (width) {
+      case bits32: return 0;
+      case bits64: return count_.from64;
+      case bits128: return count_.from128;
+      case rough: return count_.exactStatesCells;
+      default: return size_;
     }
-    for (std::int64_t copy = 0; copy < ladder.copies; ++copy) {
-      bool passed = false;
-      if (ladder.harmonic) {
-        passed = passes.harmonicPass(cells.data(), cellCount, ladder.quantum);
-        check.after(size);
-      } else {
-        takeCopy();
-        // The levels that share a cell are one pass, of their number's
-        // weight: the passes are at most the occupied cells.
-        const std::vector<std::int64_t>& levels = ladder.levels;
-        for (std::size_t k = 0; k < levels.size();) {
-          const std::int64_t level = levels[k];
-          // The states of the levels on this cell, saturated.
-          Count states = 0;
-          for (; k < levels.size() && levels[k] == level; ++k) {
-            const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
-            states = states > largestCount - weight ? largestCount : states + weight;
+  }
+
+  Width widthAt(std::size_t j) const {
+    if (j < count_.from64) return bits32;
+    if (j < count_.from128) return bits64;
+    if (j < count_.exactStatesCells) return bits128;
+    return rough;
+  }
+
+  template <Width width>
+  CellArray<typename CellOfWidth<width>::type> array() {
+    if constexpr (width == bits32) {
+      return count_.narrowCells();
+    } else if constexpr (width == bits64) {
+      return count_.lowCells();
+    } else if constexpr (width == bits128) {
+      return SplitCells{count_.lowCells(), count_.highCells()};
+    } else {
+      return count_.roughCells();
+    }
+  }
+
+  // Widens the cells of `width` from `at` on to the next width.
+  void widen(Width width, std::size_t at) {
+    const std::size_t end = from(width + 1);
+    switch (width) {
+      case bits32: {
+        take(bits64);
+        // From the top down: a cell's low half lies over the 32 bits of
+        // cells 2j and 2j + 1, which are read before it is written.
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(count_.words.data());
+        for (std::size_t j = end; j-- > at;) {
+          std::uint32_t narrow;
+          std::memcpy(&narrow, bytes + 4 * j, sizeof narrow);
+          const std::uint64_t wide = narrow;
+          std::memcpy(bytes + 8 * j, &wide, sizeof wide);
+        }
+        count_.from64 = at;
+        break;
+      }
+      case bits64:
+        take(bits128);
+        std::fill(count_.highCells() + at, count_.highCells() + end, std::uint64_t{0});
+        count_.from128 = at;
+        break;
+      case bits128: {
+        take(rough);
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(count_.upper.data());
+        for (std::size_t j = at; j < end; ++j) {
+          const auto value = static_cast<double>(count_.wideAt(j));
+          std::memcpy(bytes + 8 * j, &value, sizeof value);
+        }
+        count_.exactStatesCells = at;
+        break;
+      }
+      case rough: return;
+    }
+  }
+
+  // Sets cell j to `states`, widening it and those above it where the
+  // width it is in cannot hold them.
+  void set(std::size_t j, Count states) {
+    for (;;) {
+      const Width width = widthAt(j);
+      switch (width) {
+        case bits32:
+          if (states < ~std::uint32_t{0}) {
+            count_.words[j] = static_cast<std::uint32_t>(states);
+            return;
           }
-          if (level == 0) {
-            const std::uint64_t most = ~std::uint64_t{0};
-            passed = passes.scalePass(cells.data(), cellCount,
-                                      states >= most ? most : static_cast<std::uint64_t>(states) + 1) ||
-                     passed;
-          } else if (states == 1) {
-            passed = passes.levelPass(cells.data(), before.data(), cellCount, level) || passed;
-          } else {
-            passed =
-                passes.weightedLevelPass(cells.data(), before.data(), cellCount, level, cellWeight<Cell>(states)) ||
-                passed;
+          break;
+        case bits64:
+          if (states < ~std::uint64_t{0}) {
+            const auto low = static_cast<std::uint64_t>(states);
+            std::memcpy(reinterpret_cast<unsigned char*>(count_.words.data()) + 8 * j, &low, sizeof low);
+            return;
           }
-          check.after(size);
+          break;
+        case bits128:
+          if (states < largestCount) {
+            const auto low = static_cast<std::uint64_t>(states);
+            std::memcpy(reinterpret_cast<unsigned char*>(count_.words.data()) + 8 * j, &low, sizeof low);
+            count_.upper[j] = static_cast<std::uint64_t>(states >> 64);
+            return;
+          }
+          break;
+        case rough: {
+          const auto value = static_cast<double>(states);
+          std::memcpy(reinterpret_cast<unsigned char*>(count_.upper.data()) + 8 * j, &value, sizeof value);
+          return;
         }
       }
-      if (passed && wider) return std::nullopt;
+      widen(width, j);
     }
   }
-  return cells;
-}
 
-// The total of `length` cells, at most sumBlock of them: exact in 64 bits
-// for 32-bit cells, in 128 for 64-bit ones; 128-bit ones saturate.
-template <class Cell>
-Count blockTotal(const Cell* cells, std::size_t length) {
+  // This count's cells copied into `copy`, which has arrays of the same
+  // widths or narrower ones.
+  void copyInto(GrowingCells& copy) const {
+    copy.take(widest());
+    copy.count_.from64 = count_.from64;
+    copy.count_.from128 = count_.from128;
+    copy.count_.exactStatesCells = count_.exactStatesCells;
+    // Each array is copied over the cells that use it.
+    const std::size_t narrowBytes = 4 * count_.from64;
+    const std::size_t wordBytes = count_.from64 < size_ ? 8 * size_ : narrowBytes;
+    std::memcpy(copy.count_.words.data(), count_.words.data(), wordBytes);
+    if (count_.from128 < size_) {
+      std::memcpy(copy.count_.upper.data() + count_.from128, count_.upper.data() + count_.from128,
+                  8 * (size_ - count_.from128));
+    }
+  }
+
+  // The finished count, its sums made.
+  CellCount finish() &&;
+
+ private:
+  Width widest() const {
+    return count_.exactStatesCells < size_ ? rough
+           : count_.from128 < size_        ? bits128
+           : count_.from64 < size_         ? bits64
+                                           : bits32;
+  }
+
+  void checkPlan(Width width) const {
+    const Count blockSumBytes = Count{16} * 64 / sumBlock;
+    const Count bytes = bytesPerCell(width) * 64;
+    budget_->check(countsHeld_ * (bytes + blockSumBytes) + (withCopy_ ? bytes : 0));
+  }
+
+  // The arrays `width` needs, made on first use within the budget: the
+  // 32-bit words grown to two a cell, the upper array.
+  void take(Width width) {
+    if (width >= bits64 && count_.words.size() < 2 * size_) {
+      // Both arrays at once for a moment: the plan's next width and the
+      // 32-bit words.
+      budget_->check(Count{countsHeld_} * 64 * (bytesPerCell(bits64) + bytesPerCell(bits32)) +
+                     (withCopy_ ? 64 * bytesPerCell(bits64) : 0));
+      checkPlan(width);
+      CellBuffer<std::uint32_t> grown(2 * size_);
+      std::copy(count_.words.data(), count_.words.data() + std::min(count_.words.size(), count_.from64), grown.data());
+      count_.words = std::move(grown);
+    }
+    if (width >= bits128 && count_.upper.size() < size_) {
+      checkPlan(width);
+      count_.upper = CellBuffer<std::uint64_t>(size_);
+    }
+    if (width == rough) checkPlan(rough);
+  }
+
+  std::size_t size_;
+  const MemoryBudget* budget_;
+  std::size_t countsHeld_;
+  bool withCopy_;
+  CellCount count_;
+};
+
+// The sums a block of whole-number cells holds: 64 cells of 32 bits in 64
+// bits, of 64 bits in 128; wider ones cell by cell, saturating.
+template <class At>
+Count blockTotal(std::size_t begin, std::size_t end, At at) {
+  using Cell = decltype(at(begin));
   if constexpr (sizeof(Cell) == 4) {
     std::uint64_t total = 0;
-    for (std::size_t i = 0; i < length; ++i) total += cells[i];
+    for (std::size_t j = begin; j < end; ++j) total += at(j);
+    return total;
+  } else if constexpr (sizeof(Cell) == 8) {
+    Count total = 0;
+    for (std::size_t j = begin; j < end; ++j) total += at(j);
     return total;
   } else {
     Count total = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-      total = total > largestCount - cells[i] ? largestCount : total + cells[i];
-    }
+    for (std::size_t j = begin; j < end; ++j) total = total > largestCount - at(j) ? largestCount : total + at(j);
     return total;
   }
 }
 
-// The sums at the start of every block, and the first cell whose sum is
-// past the exact range: a 128-bit cell that saturated holds all ones, and
-// so does a sum that would pass 2^128 - 1.
-template <class Cell>
-void finishSums(CellCount& count, CellBuffer<Cell> cells) {
-  const std::size_t size = cells.size();
-  count.blockSums.assign(size / sumBlock + 1, largestCount);
-  count.exactCells = size;
+CellCount GrowingCells::finish() && {
+  CellCount count = std::move(count_);
+  // The sums at the start of every block, to the first cell whose sum
+  // would reach 2^128 - 1.
+  const std::size_t exactTo = count.exactStatesCells;
+  count.blockSums.assign(size_ / sumBlock + 1, largestCount);
+  count.exactCells = exactTo;
   Count sum = 0;
-  for (std::size_t start = 0; start < size; start += sumBlock) {
-    count.blockSums[start / sumBlock] = sum;
-    const std::size_t length = std::min(sumBlock, size - start);
-    const Count block = blockTotal(cells.data() + start, length);
-    if (block == largestCount || sum >= largestCount - block) {
-      for (std::size_t j = start; j < start + length; ++j) {
-        const auto here = static_cast<Count>(cells[j]);
-        if (here == largestCount || sum >= largestCount - here) {
-          count.exactCells = j;
+  bool passed = false;
+  count.forEachRun(exactTo, [&](std::size_t begin, std::size_t end, auto at) {
+    for (std::size_t start = begin; start < end && !passed;) {
+      if (start % sumBlock == 0) count.blockSums[start / sumBlock] = sum;
+      const std::size_t stop = std::min(end, (start / sumBlock + 1) * sumBlock);
+      const Count block = blockTotal(start, stop, at);
+      if (sum >= largestCount - block) {
+        for (std::size_t j = start; j < stop; ++j) {
+          const Count here = at(j);
+          if (sum >= largestCount - here) {
+            count.exactCells = j;
+            break;
+          }
+          sum += here;
+        }
+        passed = true;
+        break;
+      }
+      sum += block;
+      start = stop;
+    }
+  });
+  if (count.exactCells < size_) {
+    // Past the sums' exact range a running sum in doubles, from the exact
+    // sum below it rounded once.
+    count.roughSums.assign(size_, 0.0);
+    double rough = static_cast<double>(sum);
+    for (std::size_t j = count.exactCells; j < size_; ++j) {
+      rough += j < exactTo ? static_cast<double>(count.exactStatesAt(j)) : count.roughStatesAt(j);
+      count.roughSums[j] = rough;
+    }
+  }
+  return count;
+}
+
+// The passes over a count's cells: each runs width by width from the
+// narrowest, and where a cell would pass its width, the cells from there
+// are widened and the pass goes on over them in the next width.
+class CellPasser {
+ public:
+  explicit CellPasser(kernel::VectorWidth width)
+      : p32_(kernel::wideningPass<std::uint32_t, std::uint32_t>(width)),
+        p64From32_(kernel::wideningPass<std::uint64_t, std::uint32_t>(width)),
+        p64_(kernel::wideningPass<std::uint64_t, std::uint64_t>(width)),
+        p128From32_(kernel::wideningPass<Count, std::uint32_t>(width)),
+        p128From64_(kernel::wideningPass<Count, std::uint64_t>(width)),
+        p128_(kernel::wideningPass<Count, Count>(width)),
+        roughFrom32_(kernel::wideningPass<double, std::uint32_t>(width)),
+        roughFrom64_(kernel::wideningPass<double, std::uint64_t>(width)),
+        roughFrom128_(kernel::wideningPass<double, Count>(width)),
+        rough_(kernel::wideningPass<double, double>(width)) {}
+
+  // cells[j] += weight * from[j - distance], j >= distance (weight 1 where
+  // none is given); `from` may be `cells`.
+  void add(GrowingCells& cells, GrowingCells& from, std::size_t distance, const Weight* weight) const {
+    std::size_t j = distance;
+    for (int width = bits32; width <= rough; ++width) {
+      while (j < cells.from(width + 1)) {
+        const std::size_t end = cells.from(width + 1);
+        const Width source = from.widthAt(j - distance);
+        const std::size_t pieceEnd = std::min(end, from.from(source + 1) + distance);
+        const std::size_t stop = run(static_cast<Width>(width), source, cells, from, j, pieceEnd, distance, weight);
+        if (stop < pieceEnd) {
+          cells.widen(static_cast<Width>(width), stop);
+          j = stop;
           break;
         }
-        sum += here;
+        j = pieceEnd;
       }
-      break;
     }
-    sum += block;
   }
-  // A cell's states are exact while they are below the largest value,
-  // past the sums' range too: the first that holds it ends theirs.
-  count.exactStatesCells = count.exactCells;
-  while (count.exactStatesCells < size && static_cast<Count>(cells[count.exactStatesCells]) != largestCount) {
-    ++count.exactStatesCells;
+
+  // cells[j] *= factor.
+  void scale(GrowingCells& cells, std::uint64_t factor) const {
+    std::size_t j = 0;
+    for (int width = bits32; width <= rough; ++width) {
+      const auto end = static_cast<std::ptrdiff_t>(cells.from(width + 1));
+      const auto first = static_cast<std::ptrdiff_t>(j);
+      if (first >= end) continue;
+      const std::ptrdiff_t stop = [&] {
+        switch (width) {
+          case bits32: return kernel::scaleCells<std::uint32_t>(cells.array<bits32>(), first, end, factor);
+          case bits64: return kernel::scaleCells<std::uint64_t>(cells.array<bits64>(), first, end, factor);
+          case bits128: return kernel::scaleCells<Count>(cells.array<bits128>(), first, end, factor);
+          default: return kernel::scaleCells<double>(cells.array<rough>(), first, end, factor);
+        }
+      }();
+      j = static_cast<std::size_t>(stop);
+      if (stop < end) cells.widen(static_cast<Width>(width), j);
+    }
   }
-  count.states = std::move(cells);
-}
+
+ private:
+  template <class To, class From, Width to, Width source>
+  static std::size_t runOne(const kernel::WideningPass<To, From>& pass, GrowingCells& cells, GrowingCells& from,
+                            std::size_t first, std::size_t end, std::size_t distance, const Weight* weight) {
+    const auto a = static_cast<std::ptrdiff_t>(first);
+    const auto b = static_cast<std::ptrdiff_t>(end);
+    const auto d = static_cast<std::ptrdiff_t>(distance);
+    const CellArray<To> into = cells.array<to>();
+    const CellArray<From> read = from.array<source>();
+    const std::ptrdiff_t stop =
+        weight == nullptr ? pass.add(into, read, a, b, d) : pass.addWeighted(into, read, a, b, d, weight->as<To>());
+    return static_cast<std::size_t>(stop);
+  }
+
+  std::size_t run(Width to, Width source, GrowingCells& cells, GrowingCells& from, std::size_t first, std::size_t end,
+                  std::size_t distance, const Weight* weight) const {
+    switch (to * 4 + source) {
+      case bits32 * 4 + bits32:
+        return runOne<std::uint32_t, std::uint32_t, bits32, bits32>(p32_, cells, from, first, end, distance, weight);
+      case bits64 * 4 + bits32:
+        return runOne<std::uint64_t, std::uint32_t, bits64, bits32>(p64From32_, cells, from, first, end, distance,
+                                                                    weight);
+      case bits64 * 4 + bits64:
+        return runOne<std::uint64_t, std::uint64_t, bits64, bits64>(p64_, cells, from, first, end, distance, weight);
+      case bits128 * 4 + bits32:
+        return runOne<Count, std::uint32_t, bits128, bits32>(p128From32_, cells, from, first, end, distance, weight);
+      case bits128 * 4 + bits64:
+        return runOne<Count, std::uint64_t, bits128, bits64>(p128From64_, cells, from, first, end, distance, weight);
+      case bits128 * 4 + bits128:
+        return runOne<Count, Count, bits128, bits128>(p128_, cells, from, first, end, distance, weight);
+      case rough * 4 + bits32:
+        return runOne<double, std::uint32_t, rough, bits32>(roughFrom32_, cells, from, first, end, distance, weight);
+      case rough * 4 + bits64:
+        return runOne<double, std::uint64_t, rough, bits64>(roughFrom64_, cells, from, first, end, distance, weight);
+      case rough * 4 + bits128:
+        return runOne<double, Count, rough, bits128>(roughFrom128_, cells, from, first, end, distance, weight);
+      default: return runOne<double, double, rough, rough>(rough_, cells, from, first, end, distance, weight);
+    }
+  }
+
+  kernel::WideningPass<std::uint32_t, std::uint32_t> p32_;
+  kernel::WideningPass<std::uint64_t, std::uint32_t> p64From32_;
+  kernel::WideningPass<std::uint64_t, std::uint64_t> p64_;
+  kernel::WideningPass<Count, std::uint32_t> p128From32_;
+  kernel::WideningPass<Count, std::uint64_t> p128From64_;
+  kernel::WideningPass<Count, Count> p128_;
+  kernel::WideningPass<double, std::uint32_t> roughFrom32_;
+  kernel::WideningPass<double, std::uint64_t> roughFrom64_;
+  kernel::WideningPass<double, Count> roughFrom128_;
+  kernel::WideningPass<double, double> rough_;
+};
 
 // The distinct cells a ladder's levels occupy.
 std::size_t occupiedCells(const CellLadder& ladder) {
@@ -281,24 +513,12 @@ std::optional<std::vector<Count>> powerOf(std::vector<Count> histogram, std::int
   return result;
 }
 
-// The count as whole numbers in the narrowest cells that hold its largest.
-CellCount countOfExact(const std::vector<Count>& states) {
-  const Count largest = states.empty() ? 0 : *std::max_element(states.begin(), states.end());
-  CellCount count;
-  const auto finishIn = [&](auto zero) {
-    using Cell = decltype(zero);
-    CellBuffer<Cell> cells(states.size());
-    for (std::size_t j = 0; j < states.size(); ++j) cells[j] = static_cast<Cell>(states[j]);
-    finishSums(count, std::move(cells));
-  };
-  if (largest < (Count{1} << 32)) {
-    finishIn(std::uint32_t{0});
-  } else if (largest < (Count{1} << 64)) {
-    finishIn(std::uint64_t{0});
-  } else {
-    finishIn(Count{0});
-  }
-  return count;
+// The count of exact states `states`, each in the narrowest width that
+// holds it.
+CellCount countOfExact(const std::vector<Count>& states, const MemoryBudget& budget, std::size_t countsHeld) {
+  GrowingCells cells(states.size(), budget, countsHeld, false, bits32);
+  for (std::size_t j = 0; j < states.size(); ++j) cells.set(j, states[j]);
+  return std::move(cells).finish();
 }
 
 }  // namespace
@@ -349,14 +569,10 @@ Count workOf(const MoleculeOnCells& molecule, std::size_t size, LadderMethod met
   return work > largestCount - transformed ? largestCount : work + transformed;
 }
 
-// Counts in 32 bits, then 64, then 128, each tried only where the one
-// before saturated; past 128 bits a count over doubles gives the rest,
-// where `inDoubles` says so.
 namespace {
 
 CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled,
-                        bool inDoubles = true);
+                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled);
 
 }  // namespace
 
@@ -372,19 +588,11 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
       passed.ladders.push_back(ladder);
     }
   }
-  if (transformed.empty()) return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
   // One ladder of levels is the initial cells, its histogram, and the
   // passes run over it: a transform is for a second such ladder on (or
   // where the caller asks for transforms).
-  // Past 128 bits the count over doubles is the passes' in the molecule's
-  // own order, as the transforms' is, so that its doubles are theirs.
-  if (method == LadderMethod::automatic && transformed.size() == 1 && transformed.front()->copies == 1) {
-    MoleculeOnCells first;
-    first.ladders.push_back(*transformed.front());
-    first.ladders.insert(first.ladders.end(), passed.ladders.begin(), passed.ladders.end());
-    CellCount exact = countByPasses(first, size, budget, countsHeld, ladders, cancelled, false);
-    if (exact.exactCells == size) return exact;
-    checkWork(workOf(molecule, size, LadderMethod::passes), maxWork);
+  if (transformed.empty() ||
+      (method == LadderMethod::automatic && transformed.size() == 1 && transformed.front()->copies == 1)) {
     return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
   }
   // The transforms hold the count, a histogram and the result (16 bytes a
@@ -407,7 +615,7 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
       states = exactConvolution(*states, *histogram, cancelled);
       if (!states) break;
     }
-    if (states) return countOfExact(*states);
+    if (states) return countOfExact(*states, budget, countsHeld);
   }
   checkWork(workOf(molecule, size, LadderMethod::passes), maxWork);
   return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
@@ -441,51 +649,114 @@ double leastLog2OfFullestCell(const MoleculeOnCells& molecule, std::size_t size)
   return static_cast<double>(logBound / std::log(2.0L));
 }
 
+// The order the ladders are counted in: where a ladder of levels of one
+// copy is in the molecule, the one of most occupied cells first, its
+// histogram the initial cells; the harmonic ladders from the largest
+// quantum down, which keeps the cells narrow for longest (the passes
+// commute, so the exact counts are the same in any order); then the other
+// ladders as they stand.
+std::vector<const CellLadder*> countingOrder(const MoleculeOnCells& molecule) {
+  std::vector<const CellLadder*> order;
+  const CellLadder* initial = nullptr;
+  for (const CellLadder& ladder : molecule.ladders) {
+    if (!ladder.harmonic && ladder.copies == 1 &&
+        (initial == nullptr || occupiedCells(ladder) > occupiedCells(*initial))) {
+      initial = &ladder;
+    }
+  }
+  if (initial != nullptr) order.push_back(initial);
+  for (const CellLadder& ladder : molecule.ladders) {
+    if (ladder.harmonic) order.push_back(&ladder);
+  }
+  std::stable_sort(order.begin() + (initial != nullptr ? 1 : 0), order.end(),
+                   [](const CellLadder* a, const CellLadder* b) { return a->quantum > b->quantum; });
+  for (const CellLadder& ladder : molecule.ladders) {
+    if (!ladder.harmonic && &ladder != initial) order.push_back(&ladder);
+  }
+  return order;
+}
+
 CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled, bool inDoubles) {
-  // The plan in 64ths of a byte a cell: the states and block sums of every
-  // count kept, and the copy a ladder adds from.
-  const auto plan = [&](Count width) {
-    const Count blockSumBytes = Count{16} * 64 / sumBlock;
-    return countsHeld * (width * 64 + blockSumBytes) + (ladders ? width * 64 : 0);
-  };
-  // The widths a cell is sure to pass are neither tried nor allowed to
-  // pass the budget: the memory of the width the count will reach is
-  // refused before any work, not after the narrower attempts. The margin
-  // covers the logarithms' rounding many times over.
+                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled) {
+  // The widths a cell is sure to pass are not allowed to pass the budget:
+  // the memory of the width the count will reach is refused before any
+  // work. The margin covers the logarithms' rounding many times over.
   const double least = leastLog2OfFullestCell(molecule, size) - 0.01;
-  const bool past32 = least >= 32;
-  const bool past64 = least >= 64;
-  const bool past128 = least >= 128;
-  if (past128 && inDoubles) {
-    budget.check(plan(16) + Count{countsHeld} * 16 * 64);
-  } else {
-    budget.check(plan(past64 ? 16 : past32 ? 8 : 4));
+  const Width reached = least >= 128 ? rough : least >= 64 ? bits128 : least >= 32 ? bits64 : bits32;
+  GrowingCells cells(size, budget, countsHeld, ladders, reached);
+  // A grid of no cells holds no state, not even the ground state's.
+  if (size == 0) return std::move(cells).finish();
+  const CellPasser passer(kernel::processorVectorWidth());
+  std::optional<GrowingCells> before;
+  const auto takeCopy = [&] {
+    if (!before) before.emplace(size, budget, countsHeld, ladders, bits32);
+    cells.copyInto(*before);
+  };
+  CancelCheck check(cancelled);
+  cells.set(0, 1);
+  const std::vector<const CellLadder*> order = countingOrder(molecule);
+  const auto cellCount = static_cast<std::int64_t>(size);
+  std::size_t next = 0;
+  // A first ladder of levels, one copy, meets only the ground state: its
+  // product with it is its histogram, made in a pass over its levels where
+  // a pass a cell would cross the whole array.
+  if (!order.empty() && !order.front()->harmonic && order.front()->copies == 1) {
+    const CellLadder& ladder = *order.front();
+    for (std::size_t k = 0; k < ladder.levels.size();) {
+      const std::int64_t level = ladder.levels[k];
+      Count states = level == 0 ? 1 : 0;
+      for (; k < ladder.levels.size() && ladder.levels[k] == level; ++k) {
+        const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
+        states = states > largestCount - weight ? largestCount : states + weight;
+      }
+      if (level >= 0 && level < cellCount) cells.set(static_cast<std::size_t>(level), states);
+    }
+    check.after(ladder.levels.size());
+    next = 1;
   }
-  CellCount count;
-  if (!past32) {
-    if (auto cells = countInCells<std::uint32_t>(molecule, size, true, cancelled)) {
-      finishSums(count, std::move(*cells));
-      return count;
+  for (; next < order.size(); ++next) {
+    const CellLadder& ladder = *order[next];
+    if (ladder.harmonic && asOneLadder(ladder, size)) {
+      // The d copies at once: their n quanta in all fall on the same cell
+      // n * quantum in C(n + d - 1, d - 1) ways.
+      takeCopy();
+      LadderWeights weights(ladder.copies);
+      for (std::int64_t n = 1; n * ladder.quantum < cellCount; ++n) {
+        const Weight weight = weights.next();
+        passer.add(cells, *before, static_cast<std::size_t>(n * ladder.quantum), &weight);
+        check.after(size);
+      }
+      continue;
+    }
+    for (std::int64_t copy = 0; copy < ladder.copies; ++copy) {
+      if (ladder.harmonic) {
+        passer.add(cells, cells, static_cast<std::size_t>(ladder.quantum), nullptr);
+        check.after(size);
+        continue;
+      }
+      takeCopy();
+      // The levels that share a cell are one pass, of their number's
+      // weight: the passes are at most the occupied cells.
+      const std::vector<std::int64_t>& levels = ladder.levels;
+      for (std::size_t k = 0; k < levels.size();) {
+        const std::int64_t level = levels[k];
+        Weight states{0, 0};
+        for (; k < levels.size() && levels[k] == level; ++k) {
+          const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
+          states.exact = states.exact > largestCount - weight ? largestCount : states.exact + weight;
+          states.rough += static_cast<double>(weight);
+        }
+        if (level == 0) {
+          const std::uint64_t most = ~std::uint64_t{0};
+          passer.scale(cells, states.exact >= most ? most : static_cast<std::uint64_t>(states.exact) + 1);
+        } else {
+          passer.add(cells, *before, static_cast<std::size_t>(level), states.exact == 1 ? nullptr : &states);
+        }
+        check.after(size);
+      }
     }
   }
-  if (!past64) {
-    budget.check(plan(8));
-    if (auto cells = countInCells<std::uint64_t>(molecule, size, true, cancelled)) {
-      finishSums(count, std::move(*cells));
-      return count;
-    }
-  }
-  budget.check(plan(16));
-  finishSums(count, std::move(*countInCells<Count>(molecule, size, false, cancelled)));
-  if (count.exactCells < size && inDoubles) {
-    budget.check(plan(16) + Count{countsHeld} * 16 * 64);
-    count.roughStates = std::move(*countInCells<double>(molecule, size, false, cancelled));
-    count.roughSums.resize(size);
-    double sum = 0;
-    for (std::size_t j = 0; j < size; ++j) count.roughSums[j] = sum += count.roughStates[j];
-  }
-  return count;
+  return std::move(cells).finish();
 }
 
 }  // namespace

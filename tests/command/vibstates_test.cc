@@ -532,10 +532,12 @@ TEST(Vibstates, SaysWhereTheValuesLeaveTheExactRange) {
       "267496233164319183386597981574110830800,267496233164319183386597981574110830800,"
       "267496233164319183386597981574110830800\n";
   EXPECT_NE(run.console.find(lastExact), std::string::npos) << run.console;
-  // The states of cell 125, C(164, 39), are still exact; its sums are not.
+  // The states of cell 125, C(164, 39), are still exact; its sums are not,
+  // and are the exact sum below it and its states, each rounded once:
+  // here C(165, 40) = 353095027776901322070309335677826296656 rounded.
   const std::size_t rounded = run.console.find(
       "\n125,1.4953320704837127,0.3573929422762219,85598794612582138683711354103715465856,8.559879461258214e+37,"
-      "3.5309502777690125e+38,");
+      "3.530950277769013e+38,");
   EXPECT_NE(rounded, std::string::npos) << run.console;
 }
 

@@ -122,15 +122,17 @@ TEST(ExactConvolution, IsChosenForLongLaddersAndCanBeCancelled) {
   grid.maxWork = 30'001 * 4;
   EXPECT_NO_THROW(countBy(LadderMethod::automatic, {Levels{{Decimal(5), Decimal(7)}}}, grid));
   EXPECT_THROW(countBy(LadderMethod::transform, {Levels{{Decimal(5), Decimal(7)}}}, grid), Error);
-  // A ladder taken for a transform whose count passes 2^128 is passes
-  // after all, and refused where they pass the work allowed.
+  // Ladders taken for transforms whose count passes 2^128 are passes
+  // after all, and refused where they pass the work allowed. (One such
+  // ladder alone is the initial cells, within any work.)
   Levels many;
   for (int k = 1; k <= 10000; ++k) many.energies.push_back(Decimal(k));
   grid.cell = Decimal(1);
   grid.top = Decimal(30000);
   grid.maxWork = 200'000'000;
+  EXPECT_NO_THROW(countBy(LadderMethod::automatic, {Harmonic{Decimal(1), Decimal(40)}, many}, grid));
   try {
-    countBy(LadderMethod::automatic, {Harmonic{Decimal(1), Decimal(40)}, many}, grid);
+    countBy(LadderMethod::automatic, {Harmonic{Decimal(1), Decimal(40)}, many, many}, grid);
     FAIL() << "passes past the work allowed were made";
   } catch (const Error& refusal) {
     EXPECT_EQ(refusal.gridField(), "max-work");

@@ -123,6 +123,71 @@ def test_past_the_exact_range_the_values_are_doubles():
     assert count.sum[130] == pytest.approx(float(math.comb(170, 40)), rel=1e-12)
 
 
+def exact_states_by_enumeration(ladders, cells):
+    """The exact states of each cell, in Python's integers: each ladder a
+    list of (cell, states) levels above its ground level, convolved in."""
+    states = [1] + [0] * (cells - 1)
+    for levels in ladders:
+        before = list(states)
+        for cell, weight in levels:
+            for j in range(cell, cells):
+                states[j] += weight * before[j - cell]
+    return states
+
+
+def harmonic_ladders(quantum, cells, copies=1):
+    return [[(n * quantum, 1) for n in range(1, (cells - 1) // quantum + 1)]] * copies
+
+
+MODES = [3 + (7 * k) % 23 for k in range(60)]
+FILLERS = [3 + k % 11 for k in range(45)]
+# Each case: the molecule on cells of 1 cm-1, its ladders as the
+# enumeration takes them, the passes the count makes over its cells, and
+# its top.
+PAST_THE_EXACT_RANGE = [
+    # Harmonic modes: their cells pass 32, 64 and 128 bits in turn.
+    ("harmonic modes", MODES, lambda cells: sum((harmonic_ladders(q, cells) for q in MODES), []), 60, 900),
+    # 400 copies of one mode have fewer levels than copies: one ladder of
+    # weighted levels, C(n + 399, 399) states at n quanta, a pass a level.
+    ("many copies of one mode", [vibcnt.Harmonic(2, degeneracy=400), 5],
+     lambda cells: harmonic_ladders(2, cells, 400) + harmonic_ladders(5, cells), 301, 600),
+    # Ladders whose cells hold two and three states: the first the initial
+    # cells, the other a pass for each of its cells after modes that fill
+    # the cells.
+    ("ladders of repeated levels", FILLERS + [vibcnt.Levels([4, 4, 9, 9, 9, 16]), vibcnt.Levels([5, 5, 7])],
+     lambda cells: sum((harmonic_ladders(q, cells) for q in FILLERS), []) + [[(4, 2), (9, 3), (16, 1)],
+                                                                             [(5, 2), (7, 1)]], 50, 1200),
+]
+
+
+@pytest.mark.parametrize("name, molecule, ladders, passes, top", PAST_THE_EXACT_RANGE,
+                         ids=[c[0] for c in PAST_THE_EXACT_RANGE])
+def test_past_the_exact_range_each_value_is_within_its_stated_error(name, molecule, ladders, passes, top):
+    cells = top + 1
+    exact = exact_states_by_enumeration(ladders(cells), cells)
+    count = vibcnt.count_states(molecule, top=top)
+    largest = 2**128 - 1
+    # Exact to the first cell that reaches 2**128 - 1, and only there.
+    states_to = next((j for j, s in enumerate(exact) if s >= largest), cells)
+    sums = list(itertools.accumulate(exact))
+    sums_to = next((j for j, s in enumerate(sums) if s >= largest), cells)
+    assert (count.exact_cells_of("states"), count.exact_cells_of("sum")) == (states_to, sums_to)
+    assert states_to < cells
+    for j in range(states_to):
+        assert count.exact_states(j) == exact[j]
+    for j in range(sums_to):
+        assert count.exact_sum(j) == sums[j]
+    # Past it, a cell's states within (2p + 1) 2**-53 of the exact count, p
+    # the passes; a sum within that and 2**-53 more for every cell it adds
+    # past the sums' exact range.
+    unit = 2.0**-53
+    for j in range(states_to, cells):
+        assert abs(count.states[j] - exact[j]) <= (2 * passes + 1) * unit * exact[j], j
+    for j in range(sums_to, cells):
+        bound = (2 * passes + 1 + j - sums_to + 1) * unit * sums[j]
+        assert abs(count.sum[j] - sums[j]) <= bound, j
+
+
 REFUSALS = [
     ([0], {}, ValueError, "oscillator 1: the wavenumber 0 is not > 0"),
     ([100, 0], {}, ValueError, "oscillator 2: the wavenumber 0 is not > 0"),
