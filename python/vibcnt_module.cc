@@ -632,7 +632,7 @@ PYBIND11_MODULE(vibcnt, module) {
       .def_property_readonly(
           "exact_cells", [](const PythonCount& c) { return c.count().exactCells(); },
           "How many cells from 0 are exact in every column; past them the values are\n"
-          "those of a count over doubles.")
+          "rounded to doubles, from the exact counts below, each rounded once.")
       .def(
           "exact_cells_of",
           [](const PythonCount& c, const std::string& name) { return c.count().exactCells(columnNamed(name)); },

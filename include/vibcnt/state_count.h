@@ -31,7 +31,12 @@
 //
 // Limits: the counts are exact while their sum of states is below
 // 2^128 - 1; from the first cell where it is not (exactCells()), values are
-// those of a count over doubles. A grid is refused before anything is
+// rounded to doubles: a cell whose states reach 2^128 - 1 goes on in
+// doubles from the exact counts below it, each rounded once, within a
+// relative (2p + 1) 2^-53 of the exact count (p the passes over the cells:
+// one a copy of a harmonic oscillator, one a cell a ladder's levels
+// occupy), and a sum within that and 2^-53 more for each cell it adds past
+// its exact range. A grid is refused before anything is
 // allocated when it needs more memory than the machine has, or than a limit
 // of the caller's.
 namespace vibcnt {
