@@ -171,13 +171,18 @@ template <class To>
   }
 }
 
+// Whether any lane of `stops` is set, from its four 64-bit words: a
+// test once a group of vectors, which byte by byte would cost as much as
+// the group's adds.
 template <class Vector>
 [[gnu::always_inline]] inline bool anyStop(const Vector& stops) {
+  std::uint64_t words[4];
   if constexpr (std::is_same_v<Vector, SplitVector>) {
-    return anyLaneSet(stops.low);
+    std::memcpy(words, &stops.low, sizeof words);
   } else {
-    return anyLaneSet(stops);
+    std::memcpy(words, &stops, sizeof words);
   }
+  return ((words[0] | words[1]) | (words[2] | words[3])) != 0;
 }
 
 // One cell of a pass: false where it would reach To's largest value, the
