@@ -17,7 +17,7 @@ cmake --build --preset default --target vibstates >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root/build/app/vibstates" "$work/vibstates"
-g++ -O2 -o "$work/plain" "$root/bench/plain_states.cc"
+g++ -O2 -o "$work/plain" "$root/bench/plain_states.cc" "$root/bench/plain_top.cc"
 cc -O2 -o "$work/time_pairs" "$root/bench/time_pairs.c"
 printf '%s\n' 111 409 851 1067 1099 1295 1527 1589 1618 1625 3123 3193 3229 3268 3373 >"$work/mol.txt"
 
