@@ -23,10 +23,19 @@ class CellBuffer {
   explicit CellBuffer(std::size_t size) : size_(size) {
     if (size == 0) return;
     constexpr std::size_t largePage = std::size_t{2} << 20;
-    mappedBytes_ = (size * sizeof(Cell) + largePage - 1) / largePage * largePage + largePage;
+    constexpr std::size_t page = 4096;
+    const std::size_t bytes = size * sizeof(Cell);
+    // An array smaller than a large page takes small ones: a large page is
+    // zeroed whole when first touched, which would cost a count of a few
+    // cells more than the rest of its run.
+    const bool large = bytes >= largePage;
+    mappedBytes_ =
+        large ? (bytes + largePage - 1) / largePage * largePage + largePage : (bytes + page - 1) / page * page;
     void* mapped = mmap(nullptr, mappedBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     mapped_ = static_cast<std::byte*>(mapped);
+    cells_ = reinterpret_cast<Cell*>(mapped_);
+    if (!large) return;
     // The cells start on a large page's boundary, so that every page of
     // them can be a large one.
     const auto address = reinterpret_cast<std::uintptr_t>(mapped_);
