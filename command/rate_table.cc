@@ -5,15 +5,16 @@
 namespace vibcnt::command {
 
 void appendRateRecord(std::string& out, const StateCount& reactant, const RateConstants& rates, std::size_t j) {
-  appendEnergy(out, reactant.energy(j), rates.energy[j]);
+  const std::size_t e = rates.entry(j);
+  appendEnergy(out, reactant.energy(j), rates.energy[e]);
   for (const auto* values : {&rates.k, &rates.kLow, &rates.kHigh}) {
     out += ',';
-    appendShortest(out, (*values)[j]);
+    appendShortest(out, (*values)[e]);
   }
   out += ',';
-  if (!rates.exactW[j] || !appendExactQuotient(out, *rates.exactW[j], rates.wDivisor)) appendShortest(out, rates.w[j]);
+  if (!rates.exactW[e] || !appendExactQuotient(out, *rates.exactW[e], rates.wDivisor)) appendShortest(out, rates.w[e]);
   out += ',';
-  appendShortest(out, rates.density.density[j]);
+  appendShortest(out, rates.density.density[e]);
   out += ',';
   appendWindowWidth(out, reactant, rates.density, j);
   out += '\n';

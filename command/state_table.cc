@@ -78,7 +78,7 @@ void appendStateRecord(std::string& out, const StateCount& count, std::size_t j,
   if (window != nullptr) {
     for (const auto* values : {&window->density, &window->low, &window->high}) {
       out += ',';
-      appendShortest(out, (*values)[j]);
+      appendShortest(out, (*values)[window->entry(j)]);
     }
     if (window->automatic) {
       out += ',';
@@ -89,8 +89,8 @@ void appendStateRecord(std::string& out, const StateCount& count, std::size_t j,
 }
 
 void appendWindowWidth(std::string& out, const StateCount& count, const DensityWindow& window, std::size_t j) {
-  out +=
-      toString(Decimal::fromUnits(static_cast<Decimal::Units>(2 * window.rowHalfCells[j] + 1) * count.cell().units()));
+  out += toString(Decimal::fromUnits(static_cast<Decimal::Units>(2 * window.rowHalfCells[window.entry(j)] + 1) *
+                                     count.cell().units()));
 }
 
 }  // namespace vibcnt::command

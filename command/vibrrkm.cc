@@ -76,8 +76,9 @@ int runCommand(int argc, char** argv) {
   }
   std::size_t stepCells = 0;
   if (const auto status = stepCellsOf(name, grid, step, stepCells)) return *status;
-  // Only the rows the table writes are made.
+  // Only the rows the table writes are made, and held.
   options.rowStep = stepCells;
+  options.rowsOnly = true;
   std::optional<RateConstants> rates;
   try {
     rates.emplace(rrkm(*counts[0], *counts[1], options));

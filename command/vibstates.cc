@@ -116,11 +116,11 @@ int runCommand(int argc, char** argv) {
   std::size_t stepCells = 0;
   if (const auto status = stepCellsOf(name, grid, step, stepCells)) return *status;
   std::optional<DensityWindow> window;
-  // Only the rows the table writes are made.
-  if (automaticWindow) window = automaticDensityWindow(*count, stepCells);
+  // Only the rows the table writes are made, and held.
+  if (automaticWindow) window = automaticDensityWindow(*count, stepCells, true);
   if (windowWidth) {
     try {
-      window = densityWindow(*count, *windowWidth, stepCells);
+      window = densityWindow(*count, *windowWidth, stepCells, true);
     } catch (const Error& refusal) {
       // A width that is no window of the grid: the command line's own fault.
       report(name, "--window: " + refusal.reason());

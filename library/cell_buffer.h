@@ -25,10 +25,11 @@ class CellBuffer {
     constexpr std::size_t largePage = std::size_t{2} << 20;
     constexpr std::size_t page = 4096;
     const std::size_t bytes = size * sizeof(Cell);
-    // An array smaller than a large page takes small ones: a large page is
-    // zeroed whole when first touched, which would cost a count of a few
-    // cells more than the rest of its run.
-    const bool large = bytes >= largePage;
+    // An array under an eighth of a large page takes small ones: a large
+    // page is zeroed whole when first touched, which would cost a count of
+    // a few cells more than the rest of its run; from there on the large
+    // page's one fault is cheaper than the small ones' many.
+    const bool large = bytes >= largePage / 8;
     mappedBytes_ =
         large ? (bytes + largePage - 1) / largePage * largePage + largePage : (bytes + page - 1) / page * page;
     void* mapped = mmap(nullptr, mappedBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -129,6 +129,7 @@ namespace {
 //   G low(j + h) - G high(j - h - 1) <= T(a) - T(b) <= G high(j + h) - G low(j - h - 1),
 // and the quotients, rounded outward, keep it.
 void fillRow(DensityWindow& window, const StateCount& count, std::size_t j, std::size_t h) {
+  const std::size_t e = window.entry(j);
   const Decimal width = Decimal::fromUnits(static_cast<Decimal::Units>(2 * h + 1) * count.cell().units());
   const double widthInDouble = toDouble(width);
   const Fraction w = fractionOf(width);
@@ -137,20 +138,20 @@ void fillRow(DensityWindow& window, const StateCount& count, std::size_t j, std:
   const auto below = static_cast<std::int64_t>(j) - static_cast<std::int64_t>(h) - 1;
   const auto sum = exactSumTo(count, Column::sum, top);
   const auto sumBelow = exactSumTo(count, Column::sum, below);
-  window.density[j] = sum && sumBelow
+  window.density[e] = sum && sumBelow
                           ? over(*sum - *sumBelow, w, divisor, Toward::nearest)
                           : (sumTo(count, Column::sum, top) - sumTo(count, Column::sum, below)) / widthInDouble;
   if (count.real()) {
     // The same bounds in doubles, each step rounded outward.
     const std::optional<double> fewest = sideTo(count, Column::sumLow, top);
     const std::optional<double> mostBelow = sideTo(count, Column::sumHigh, below);
-    if (fewest && mostBelow) window.low[j] = stepDown(stepDown(*fewest - *mostBelow) / stepUp(widthInDouble));
+    if (fewest && mostBelow) window.low[e] = stepDown(stepDown(*fewest - *mostBelow) / stepUp(widthInDouble));
     const std::optional<double> most = sideTo(count, Column::sumHigh, top);
     const std::optional<double> fewestBelow = sideTo(count, Column::sumLow, below);
     if (!count.sumHighBounded()) {
-      window.high[j] = infinite;
+      window.high[e] = infinite;
     } else if (most && fewestBelow) {
-      window.high[j] = stepUp(stepUp(*most - *fewestBelow) / stepDown(widthInDouble));
+      window.high[e] = stepUp(stepUp(*most - *fewestBelow) / stepDown(widthInDouble));
     }
     return;
   }
@@ -159,14 +160,14 @@ void fillRow(DensityWindow& window, const StateCount& count, std::size_t j, std:
   const auto highTop = exactSumTo(count, Column::sumHigh, top);
   const auto highBelow = exactSumTo(count, Column::sumHigh, below);
   if (lowTop && highBelow) {
-    window.low[j] = *lowTop > *highBelow ? over(*lowTop - *highBelow, w, divisor, Toward::down) : 0.0;
+    window.low[e] = *lowTop > *highBelow ? over(*lowTop - *highBelow, w, divisor, Toward::down) : 0.0;
   } else if (lowTop && !count.sumHighBounded()) {
-    window.low[j] = 0;  // less than the infinite, whatever it is
+    window.low[e] = 0;  // less than the infinite, whatever it is
   }
   if (!count.sumHighBounded()) {
-    window.high[j] = infinite;
+    window.high[e] = infinite;
   } else if (highTop && lowBelow) {
-    window.high[j] = over(*highTop - *lowBelow, w, divisor, Toward::up);
+    window.high[e] = over(*highTop - *lowBelow, w, divisor, Toward::up);
   }
 }
 
@@ -180,33 +181,36 @@ void checkWindow(const StateCount& count, Decimal width) {
   }
 }
 
-DensityWindow emptyWindow(std::size_t cells) {
+DensityWindow emptyWindow(std::size_t cells, std::size_t step, bool rowsOnly) {
   DensityWindow window;
-  window.density.assign(cells, notKnown);
-  window.low.assign(cells, notKnown);
-  window.high.assign(cells, notKnown);
-  window.rowHalfCells.assign(cells, 0);
+  window.rowStep = step;
+  window.rowsOnly = rowsOnly && step > 1;
+  const std::size_t entries = window.rowsOnly ? (cells + step - 1) / step : cells;
+  window.density.assign(entries, notKnown);
+  window.low.assign(entries, notKnown);
+  window.high.assign(entries, notKnown);
+  window.rowHalfCells.assign(entries, 0);
   return window;
 }
 
 }  // namespace
 
-DensityWindow densityWindow(const StateCount& count, Decimal width, std::size_t rowStep) {
+DensityWindow densityWindow(const StateCount& count, Decimal width, std::size_t rowStep, bool rowsOnly) {
   checkWindow(count, width);
   const std::size_t step = std::max<std::size_t>(rowStep, 1);
   const std::size_t cells = count.cells();
-  DensityWindow window = emptyWindow(cells);
+  DensityWindow window = emptyWindow(cells, step, rowsOnly);
   window.width = width;
   window.halfCells = static_cast<std::size_t>((width.units() / count.cell().units() - 1) / 2);
-  window.rowHalfCells.assign(cells, window.halfCells);
+  std::fill(window.rowHalfCells.begin(), window.rowHalfCells.end(), window.halfCells);
   for (std::size_t j = 0; j + window.halfCells < cells; j += step) fillRow(window, count, j, window.halfCells);
   return window;
 }
 
-DensityWindow automaticDensityWindow(const StateCount& count, std::size_t rowStep) {
+DensityWindow automaticDensityWindow(const StateCount& count, std::size_t rowStep, bool rowsOnly) {
   const std::size_t step = std::max<std::size_t>(rowStep, 1);
   const std::size_t cells = count.cells();
-  DensityWindow window = emptyWindow(cells);
+  DensityWindow window = emptyWindow(cells, step, rowsOnly);
   window.automatic = true;
   const Decimal::Units cell = count.cell().units();
   // The fewest half-cells at least 10 cm-1 wide, and at most a tenth of the
@@ -243,7 +247,7 @@ DensityWindow automaticDensityWindow(const StateCount& count, std::size_t rowSte
         h = widest;
       }
     }
-    window.rowHalfCells[j] = h;
+    window.rowHalfCells[window.entry(j)] = h;
     if (j + h < cells) fillRow(window, count, j, h);
   }
   return window;
@@ -298,8 +302,8 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   if (options.tunnelling != Tunnelling::none) eckartBarrierOf(options, transitionState);
   RateConstants rates;
   const std::size_t step = std::max<std::size_t>(options.rowStep, 1);
-  rates.density =
-      options.window ? densityWindow(reactant, *options.window, step) : automaticDensityWindow(reactant, step);
+  rates.density = options.window ? densityWindow(reactant, *options.window, step, options.rowsOnly)
+                                 : automaticDensityWindow(reactant, step, options.rowsOnly);
   const detail::CellPosition barrier = detail::cellPositionOf(options.barrier, options.barrierUnit, reactant.cell());
   rates.barrierCell = detail::roundedCell(barrier, Rounding::nearest);
   // Past any cell, a barrier leaves every W 0: held as one past the last.
@@ -325,7 +329,7 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   RowFactors factors;
   std::size_t factorsHalf = static_cast<std::size_t>(-1);
   const auto factorsFor = [&](std::size_t j) -> const RowFactors& {
-    const std::size_t half = rates.density.rowHalfCells[j];
+    const std::size_t half = rates.density.rowHalfCells[rates.entry(j)];
     if (half != factorsHalf) {
       factors = rowFactorsOf(options.paths,
                              Decimal::fromUnits(static_cast<Decimal::Units>(2 * half + 1) * reactant.cell().units()),
@@ -336,14 +340,17 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   };
 
   const std::size_t cells = reactant.cells();
-  rates.energy.resize(cells);
-  rates.k.assign(cells, notKnown);
-  rates.kLow.assign(cells, notKnown);
-  rates.kHigh.assign(cells, notKnown);
-  rates.exactW.assign(cells, std::nullopt);
+  const std::size_t entries = rates.density.rowsOnly ? rates.density.rowHalfCells.size() : cells;
+  rates.energy.resize(entries);
+  rates.k.assign(entries, notKnown);
+  rates.kLow.assign(entries, notKnown);
+  rates.kHigh.assign(entries, notKnown);
+  rates.exactW.assign(entries, std::nullopt);
   rates.wDivisor = transitionState.symmetryDivisor();
-  rates.w.assign(cells, step == 1 ? 0.0 : notKnown);
-  for (std::size_t j = 0; j < cells; ++j) rates.energy[j] = reactant.value(Column::energy, j);
+  rates.w.assign(entries, step == 1 ? 0.0 : notKnown);
+  for (std::size_t j = 0; j < cells; j += rates.density.rowsOnly ? step : 1) {
+    rates.energy[rates.entry(j)] = reactant.value(Column::energy, j);
+  }
   if (options.tunnelling != Tunnelling::none) {
     const EckartBarrier eckart = eckartBarrierOf(options, transitionState);
     const std::uint64_t work = detail::tunnelledWork(eckart, reactant.cell(), cells);
@@ -356,16 +363,17 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
     const detail::TunnelledSums sums = detail::tunnelledSums(transitionState, eckart);
     const auto tsDivisor = static_cast<double>(transitionState.symmetryDivisor());
     for (std::size_t j = 0; j < cells; j += step) {
-      rates.w[j] = sums.sum[j] / tsDivisor;
-      const std::size_t half = rates.density.rowHalfCells[j];
+      const std::size_t e = rates.entry(j);
+      rates.w[e] = sums.sum[j] / tsDivisor;
+      const std::size_t half = rates.density.rowHalfCells[e];
       if (j + half >= cells) continue;
       const RowFactors& row = factorsFor(j);
       const auto at = static_cast<std::int64_t>(j);
       const std::int64_t top = at + static_cast<std::int64_t>(half);
       const std::int64_t below = at - static_cast<std::int64_t>(half) - 1;
       if (const double states = sumTo(reactant, Column::sum, top) - sumTo(reactant, Column::sum, below);
-          states > 0 && !std::isnan(rates.w[j])) {
-        rates.k[j] = row.nearest * rates.w[j] / states;
+          states > 0 && !std::isnan(rates.w[e])) {
+        rates.k[e] = row.nearest * rates.w[e] / states;
       }
       // The sides of W‡t over the window's, each step rounded outward.
       const double fewestW = stepDown(sums.low[j] / tsDivisor);
@@ -375,23 +383,24 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
       const std::optional<double> fewest = sideTo(reactant, Column::sumLow, top);
       const std::optional<double> mostBelow = sideTo(reactant, Column::sumHigh, below);
       if (sums.low[j] == 0 || (!std::isnan(fewestW) && !reactant.sumHighBounded())) {
-        rates.kLow[j] = 0;
+        rates.kLow[e] = 0;
       } else if (!std::isnan(fewestW) && most && fewestBelow && *most > *fewestBelow) {
-        rates.kLow[j] = stepDown(stepDown(row.down * fewestW) / stepUp(*most - *fewestBelow));
+        rates.kLow[e] = stepDown(stepDown(row.down * fewestW) / stepUp(*most - *fewestBelow));
       }
       if (sums.high[j] == 0) {
-        rates.kHigh[j] = 0;
+        rates.kHigh[e] = 0;
       } else if (!std::isnan(mostW) && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
-        rates.kHigh[j] = stepUp(stepUp(row.up * mostW) / stepDown(*fewest - *mostBelow));
+        rates.kHigh[e] = stepUp(stepUp(row.up * mostW) / stepDown(*fewest - *mostBelow));
       }
     }
     return rates;
   }
   for (std::size_t j = 0; j < cells; j += step) {
+    const std::size_t e = rates.entry(j);
     const auto at = static_cast<std::int64_t>(j);
-    rates.exactW[j] = exactSumTo(transitionState, Column::sum, at - nearest);
-    rates.w[j] = sumTo(transitionState, Column::sum, at - nearest);
-    const std::size_t half = rates.density.rowHalfCells[j];
+    rates.exactW[e] = exactSumTo(transitionState, Column::sum, at - nearest);
+    rates.w[e] = sumTo(transitionState, Column::sum, at - nearest);
+    const std::size_t half = rates.density.rowHalfCells[e];
     if (j + half >= cells) continue;
     const RowFactors& row = factorsFor(j);
     const BigUnsigned& factor = row.factor;
@@ -403,15 +412,15 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
     const auto sumBelow = exactSumTo(reactant, Column::sum, below);
     // Below the barrier nothing reacts, whatever the density.
     if (at < nearest) {
-      rates.k[j] = 0;
-    } else if (sum && sumBelow && rates.exactW[j]) {
+      rates.k[e] = 0;
+    } else if (sum && sumBelow && rates.exactW[e]) {
       if (*sum != *sumBelow) {
-        rates.k[j] = BigUnsigned::quotient(factor * BigUnsigned(*rates.exactW[j]),
+        rates.k[e] = BigUnsigned::quotient(factor * BigUnsigned(*rates.exactW[e]),
                                            scale * BigUnsigned(*sum - *sumBelow), Toward::nearest);
       }
     } else if (const double states = sumTo(reactant, Column::sum, top) - sumTo(reactant, Column::sum, below);
                states > 0) {
-      rates.k[j] = row.nearest * rates.w[j] / states;
+      rates.k[e] = row.nearest * rates.w[e] / states;
     }
 
     // The bounds: the fewest transition states over the most reactant
@@ -424,14 +433,14 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
       const std::optional<double> fewest = sideTo(reactant, Column::sumLow, top);
       const std::optional<double> mostBelow = sideTo(reactant, Column::sumHigh, below);
       if (at < up || (fewestW && !reactant.sumHighBounded())) {
-        rates.kLow[j] = 0;
+        rates.kLow[e] = 0;
       } else if (fewestW && most && fewestBelow && *most > *fewestBelow) {
-        rates.kLow[j] = stepDown(stepDown(row.down * *fewestW) / stepUp(*most - *fewestBelow));
+        rates.kLow[e] = stepDown(stepDown(row.down * *fewestW) / stepUp(*most - *fewestBelow));
       }
       if (at < down) {
-        rates.kHigh[j] = 0;
+        rates.kHigh[e] = 0;
       } else if (mostW && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
-        rates.kHigh[j] = stepUp(stepUp(row.up * *mostW) / stepDown(*fewest - *mostBelow));
+        rates.kHigh[e] = stepUp(stepUp(row.up * *mostW) / stepDown(*fewest - *mostBelow));
       }
       continue;
     }
@@ -441,16 +450,16 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
     const auto highTop = exactSumTo(reactant, Column::sumHigh, top);
     const auto highBelow = exactSumTo(reactant, Column::sumHigh, below);
     if (at < up || (fewestW && !reactant.sumHighBounded())) {
-      rates.kLow[j] = 0;
+      rates.kLow[e] = 0;
     } else if (fewestW && highTop && lowBelow && *highTop != *lowBelow) {
-      rates.kLow[j] = BigUnsigned::quotient(factor * BigUnsigned(*fewestW), scale * BigUnsigned(*highTop - *lowBelow),
+      rates.kLow[e] = BigUnsigned::quotient(factor * BigUnsigned(*fewestW), scale * BigUnsigned(*highTop - *lowBelow),
                                             Toward::down);
     }
     const auto mostW = exactSumTo(transitionState, Column::sumHigh, at - down);
     if (at < down) {
-      rates.kHigh[j] = 0;
+      rates.kHigh[e] = 0;
     } else if (mostW && lowTop && highBelow && *lowTop > *highBelow) {
-      rates.kHigh[j] =
+      rates.kHigh[e] =
           BigUnsigned::quotient(factor * BigUnsigned(*mostW), scale * BigUnsigned(*lowTop - *highBelow), Toward::up);
     }
   }

@@ -45,13 +45,22 @@ struct DensityWindow {
   // Each row's own h: all halfCells for a fixed window.
   std::vector<std::size_t> rowHalfCells;
   bool automatic = false;
+  // Made with rowsOnly: each vector holds the rows alone, entry r for the
+  // cell r * rowStep; otherwise one entry a cell.
+  std::size_t rowStep = 1;
+  bool rowsOnly = false;
+
+  // The entry of cell j (a row's, where rowsOnly).
+  std::size_t entry(std::size_t j) const { return rowsOnly ? j / rowStep : j; }
 };
 
 // The window of `width` cm-1 over `count`; Error (grid field "window")
 // unless the width is an odd whole number of cells. With a `rowStep` above
 // 1 only the rows a table of that step writes are made, the cells j a
-// multiple of it; the others stay NaN.
-VIBCNT_API DensityWindow densityWindow(const StateCount& count, Decimal width, std::size_t rowStep = 1);
+// multiple of it; the others stay NaN, or, with `rowsOnly`, have no entry:
+// a table of few rows on a fine grid then takes memory for its rows alone.
+VIBCNT_API DensityWindow densityWindow(const StateCount& count, Decimal width, std::size_t rowStep = 1,
+                                       bool rowsOnly = false);
 
 // A window that reads at every energy: at each cell the narrowest odd
 // number of cells at least 10 cm-1 wide (defaultRateWindow) whose low side
@@ -59,8 +68,9 @@ VIBCNT_API DensityWindow densityWindow(const StateCount& count, Decimal width, s
 // most a tenth of the energy wide ((2h + 1) d <= max(d, j d / 10), so
 // never below cell 0), the widest allowed where none holds 100; empty
 // where it passes the top. Each row's bracket holds the true density over
-// that row's width. `rowStep` as for densityWindow.
-VIBCNT_API DensityWindow automaticDensityWindow(const StateCount& count, std::size_t rowStep = 1);
+// that row's width. `rowStep` and `rowsOnly` as for densityWindow.
+VIBCNT_API DensityWindow automaticDensityWindow(const StateCount& count, std::size_t rowStep = 1,
+                                                bool rowsOnly = false);
 
 // The smallest odd number of cells at least 10 cm-1 wide: the automatic
 // window's narrowest.
@@ -89,6 +99,9 @@ struct RateOptions {
   // multiple of rowStep (the rows of a table of that step), each the same
   // double as at a step of 1; NaN at the others (W too). 0 is taken as 1.
   std::size_t rowStep = 1;
+  // With rowStep: every vector of the result holds the rows alone
+  // (RateConstants::entry), as densityWindow's rowsOnly.
+  bool rowsOnly = false;
   Tunnelling tunnelling = Tunnelling::none;
   EnergyUnit reactionEnergyUnit = EnergyUnit::wavenumber;
 };
@@ -125,6 +138,9 @@ struct RateConstants {
   Count wDivisor = 1;
   DensityWindow density;
   Count barrierCell = 0;  // e0 to the nearest cell
+
+  // The entry of cell j in every vector (a row's, where rowsOnly).
+  std::size_t entry(std::size_t j) const { return density.entry(j); }
 };
 
 // Both counts on one grid; Error otherwise, or for a barrier, paths or

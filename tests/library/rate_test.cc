@@ -401,6 +401,28 @@ TEST(Rrkm, RowsOfAStepAreTheWholesRows) {
           EXPECT_TRUE(std::isnan(rows.density.density[j]));
         }
       }
+      // Held as rows alone: an entry a row, the same values.
+      options.rowsOnly = true;
+      const RateConstants held = rrkm(reactant, ts, options);
+      const std::size_t entries = (whole.k.size() + 6) / 7;
+      ASSERT_EQ(held.k.size(), entries);
+      ASSERT_EQ(held.density.rowHalfCells.size(), entries);
+      const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+      for (std::size_t j = 0; j < whole.k.size(); j += 7) {
+        SCOPED_TRACE(j);
+        const std::size_t e = held.entry(j);
+        ASSERT_EQ(e, j / 7);
+        EXPECT_EQ(held.energy[e], whole.energy[j]);
+        EXPECT_TRUE(same(held.k[e], whole.k[j]));
+        EXPECT_TRUE(same(held.kLow[e], whole.kLow[j]));
+        EXPECT_TRUE(same(held.kHigh[e], whole.kHigh[j]));
+        EXPECT_TRUE(same(held.w[e], whole.w[j]));
+        EXPECT_EQ(held.exactW[e], whole.exactW[j]);
+        EXPECT_TRUE(same(held.density.density[e], whole.density.density[j]));
+        EXPECT_TRUE(same(held.density.low[e], whole.density.low[j]));
+        EXPECT_TRUE(same(held.density.high[e], whole.density.high[j]));
+        EXPECT_EQ(held.density.rowHalfCells[e], whole.density.rowHalfCells[j]);
+      }
     }
   }
 }
