@@ -161,13 +161,14 @@ void checkValues(const SymmetricTop& top, std::optional<std::size_t> index) {
 class Placer {
  public:
   Placer(Decimal cell, std::int64_t topCell, Rounding rounding, bool unboundedIsError, HarmonicRule harmonic,
-         MoleculeOnCells& molecule)
+         MoleculeOnCells& molecule, RotorLevelCache* cache)
       : cell_(cell),
         topCell_(topCell),
         rounding_(rounding),
         unboundedIsError_(unboundedIsError),
         harmonic_(harmonic),
-        molecule_(molecule) {}
+        molecule_(molecule),
+        cache_(cache) {}
 
   // The cell of a level known within +- bound: to the nearest as it is,
   // and rounded down from its lowest, up from its highest, so that the
@@ -319,13 +320,22 @@ class Placer {
   // cell add nothing.
   CellLadder rotorLadder(std::size_t index, const Oscillator& rotor) {
     const std::optional<Units> highest = productPlus(cell_.units(), Units{topCell_} + 1);
-    std::vector<RotorLevel> levels;
+    const Units reach = highest ? *highest : std::numeric_limits<Units>::max();
+    std::vector<RotorLevel> made;
+    const std::vector<RotorLevel>* found = &made;
     try {
-      levels = rotorLevels(rotor, highest ? *highest : std::numeric_limits<Units>::max());
+      if (cache_ != nullptr) {
+        found = &cache_->levelsOf(index, rotor, reach);
+      } else {
+        made = rotorLevels(rotor, reach);
+      }
     } catch (const Error& refusal) {
       throw Error(index, refusal.reason());
     }
+    const std::vector<RotorLevel>& levels = *found;
     CellLadder ladder;
+    ladder.levels.reserve(levels.size());
+    ladder.weights.reserve(levels.size());
     for (const RotorLevel& level : levels) {
       const Units at = placeWithin(level.energy, level.bound);
       if (at > topCell_) continue;
@@ -333,7 +343,9 @@ class Placer {
       ladder.weights.push_back(level.states);
     }
     // Rounded from the ends of their bounds, neighbours may change places.
-    if (!levels.empty() && levels.front().bound != 0) sortLevels(ladder);
+    if (!levels.empty() && levels.front().bound != 0 && !std::is_sorted(ladder.levels.begin(), ladder.levels.end())) {
+      sortLevels(ladder);
+    }
     ladder.addsNothing = ladder.levels.empty();
     return ladder;
   }
@@ -344,6 +356,7 @@ class Placer {
   bool unboundedIsError_;
   HarmonicRule harmonic_;
   MoleculeOnCells& molecule_;
+  RotorLevelCache* cache_;
 };
 
 }  // namespace
@@ -373,8 +386,17 @@ bool fromInertia(const Oscillator& rotor) {
 // The levels of a rotor given by its moments of inertia, in long double:
 // each within 2^-50 of itself and two units of 10^-18 cm-1 (its own
 // rounding, a few of long double's 2^-64, and the truncation to units).
-std::vector<RotorLevel> floatingRotorLevels(const Oscillator& rotor, Units highest) {
+// Room for about the levels a rotor has: the pages past those it fills are
+// never touched, and the levels are never moved as they grow.
+std::vector<RotorLevel> roomForLevels(const Oscillator& rotor, Units highest) {
   std::vector<RotorLevel> levels;
+  levels.reserve(static_cast<std::size_t>(
+      std::min(rotorLevelEstimate(rotor, highest), static_cast<double>(mostRotorLevels))));
+  return levels;
+}
+
+std::vector<RotorLevel> floatingRotorLevels(const Oscillator& rotor, Units highest) {
+  std::vector<RotorLevel> levels = roomForLevels(rotor, highest);
   const auto level = [&](long double units, Count states) {
     if (!(units <= static_cast<long double>(highest))) return false;
     if (levels.size() == mostRotorLevels) {
@@ -450,7 +472,7 @@ std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
   if (rotorLevelEstimate(rotor, highest) > 4.0 * static_cast<double>(mostRotorLevels)) {
     refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
   }
-  std::vector<RotorLevel> levels;
+  std::vector<RotorLevel> levels = roomForLevels(rotor, highest);
   const auto add = [&](Units energy, Count states) {
     if (levels.size() == mostRotorLevels) {
       refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
@@ -588,10 +610,17 @@ Count levelWork(std::span<const Oscillator> molecule, Decimal cell, std::int64_t
   return work;
 }
 
+const std::vector<RotorLevel>& RotorLevelCache::levelsOf(std::size_t index, const Oscillator& rotor,
+                                                         Decimal::Units highest) {
+  if (made_.size() <= index) made_.resize(index + 1);
+  if (!made_[index]) made_[index] = rotorLevels(rotor, highest);
+  return *made_[index];
+}
+
 MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell,
-                             Rounding rounding, bool unboundedIsError, HarmonicRule harmonic) {
+                             Rounding rounding, bool unboundedIsError, HarmonicRule harmonic, RotorLevelCache* cache) {
   MoleculeOnCells placed;
-  Placer placer(cell, topCell, rounding, unboundedIsError, harmonic, placed);
+  Placer placer(cell, topCell, rounding, unboundedIsError, harmonic, placed, cache);
   for (std::size_t index = 0; index < molecule.size(); ++index) {
     std::visit([&](const auto& oscillator) { checkValues(oscillator, index); }, molecule[index]);
     CellLadder ladder = std::visit([&](const auto& oscillator) { return placer(index, oscillator); }, molecule[index]);

@@ -77,8 +77,23 @@ Count symmetryDivisorOf(std::span<const Oscillator> molecule);
 // refuses, naming it. Saturates at 2^128 - 1.
 Count levelWork(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell);
 
-// Throws Error for an oscillator the count refuses, naming it.
+// The rotors' levels of one molecule on one grid, made on first use and
+// kept for the placings that follow: the bracket places a molecule under
+// three roundings, and a rotor's levels are the same under each.
+class RotorLevelCache {
+ public:
+  // rotorLevels(rotor, highest) for the oscillator at `index`, made once.
+  const std::vector<RotorLevel>& levelsOf(std::size_t index, const Oscillator& rotor, Decimal::Units highest);
+
+ private:
+  std::vector<std::optional<std::vector<RotorLevel>>> made_;
+};
+
+// Throws Error for an oscillator the count refuses, naming it. `cache`,
+// where given, keeps the rotors' levels between placings of the same
+// molecule on the same grid.
 MoleculeOnCells placeOnCells(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell,
-                             Rounding rounding, bool unboundedIsError, HarmonicRule harmonic = HarmonicRule::quantum);
+                             Rounding rounding, bool unboundedIsError, HarmonicRule harmonic = HarmonicRule::quantum,
+                             RotorLevelCache* cache = nullptr);
 
 }  // namespace vibcnt::detail

@@ -298,7 +298,10 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     // Each count of the bracket makes the rotors' levels again.
     const Count solveWork = detail::levelWork(molecule, grid.cell, top);
     detail::checkWork(solveWork, grid.maxWork);
-    const MoleculeOnCells counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true, grid.harmonic);
+    // The rotors' levels are made once for every placing of the bracket.
+    detail::RotorLevelCache rotorLevels;
+    const MoleculeOnCells counted =
+        detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true, grid.harmonic, &rotorLevels);
     impl->divisor = detail::symmetryDivisorOf(molecule);
     const std::vector<detail::ClassicalDensity> classical = detail::classicalDensitiesOf(molecule, grid.cell);
     impl->real = !classical.empty();
@@ -309,9 +312,9 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     MoleculeOnCells up;
     if (counted.offCells) {
       if (grid.rounding != Rounding::down)
-        down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false, grid.harmonic);
+        down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false, grid.harmonic, &rotorLevels);
       if (grid.rounding != Rounding::up)
-        up = detail::placeOnCells(molecule, grid.cell, top, Rounding::up, false, grid.harmonic);
+        up = detail::placeOnCells(molecule, grid.cell, top, Rounding::up, false, grid.harmonic, &rotorLevels);
     }
     const bool countDown = !impl->levelsOnCells && grid.rounding != Rounding::down;
     const bool countUp = !impl->levelsOnCells && grid.rounding != Rounding::up;
