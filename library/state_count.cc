@@ -295,7 +295,7 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     const auto addWork = [&](Count work, Count more) {
       return work > largestCount - more ? largestCount : work + more;
     };
-    // Each count of the bracket makes the rotors' levels again.
+    // The rotors' levels are made once, for every count of the bracket.
     const Count solveWork = detail::levelWork(molecule, grid.cell, top);
     detail::checkWork(solveWork, grid.maxWork);
     // The rotors' levels are made once for every placing of the bracket.
@@ -329,8 +329,8 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
       return detail::workOf(placed, impl->cells, grid.ladders);
     };
     Count work = addWork(addWork(workOf(counted), realWork), solveWork);
-    if (countHigh) work = addWork(addWork(work, counted.offCells ? workOf(down) + solveWork : 0), realWork);
-    if (countUp) work = addWork(addWork(work, counted.offCells ? workOf(up) + solveWork : 0), realWork);
+    if (countHigh) work = addWork(addWork(work, counted.offCells ? workOf(down) : 0), realWork);
+    if (countUp) work = addWork(addWork(work, counted.offCells ? workOf(up) : 0), realWork);
     detail::checkWork(work, grid.maxWork);
     const auto whole = [&](const MoleculeOnCells& placed) {
       return countMolecule(placed, impl->cells, budget, held, ladders, grid.cancelled, grid.ladders, grid.maxWork);
