@@ -50,8 +50,7 @@ std::int64_t copiesOf(Decimal degeneracy) {
 
 // A degeneracy, a symmetry number, a fold: a whole number from 1 to `most`.
 void checkWholeFromOne(Decimal value, const char* what, std::int64_t most, std::optional<std::size_t> index) {
-  const Units units = value.units();
-  if (units < Decimal::unitsPerOne || units % Decimal::unitsPerOne != 0 || units / Decimal::unitsPerOne > most) {
+  if (!wholeNumberOf(value, 1, most)) {
     throw Error(index, std::string("the ") + what + " " + toString(value) + " is not a whole number from 1 to " +
                            std::to_string(most));
   }
@@ -390,8 +389,8 @@ bool fromInertia(const Oscillator& rotor) {
 // never touched, and the levels are never moved as they grow.
 std::vector<RotorLevel> roomForLevels(const Oscillator& rotor, Units highest) {
   std::vector<RotorLevel> levels;
-  levels.reserve(static_cast<std::size_t>(
-      std::min(rotorLevelEstimate(rotor, highest), static_cast<double>(mostRotorLevels))));
+  levels.reserve(
+      static_cast<std::size_t>(std::min(rotorLevelEstimate(rotor, highest), static_cast<double>(mostRotorLevels))));
   return levels;
 }
 

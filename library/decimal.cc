@@ -289,4 +289,12 @@ double toDouble(Decimal number) {
   return value;
 }
 
+std::optional<std::int64_t> wholeNumberOf(Decimal number, std::int64_t low, std::int64_t high) {
+  const Units units = number.units();
+  if (units % Decimal::unitsPerOne != 0) return std::nullopt;
+  const Units whole = units / Decimal::unitsPerOne;
+  if (whole < low || whole > high) return std::nullopt;
+  return static_cast<std::int64_t>(whole);
+}
+
 }  // namespace vibcnt

@@ -506,12 +506,12 @@ void readMoleculeProperty(Molecule& molecule, const std::string& keyword, const 
     molecule.mass = value;
     return;
   }
-  constexpr Decimal::Units most = Decimal::Units{2147483647} * Decimal::unitsPerOne;
-  if (value.units() < Decimal::unitsPerOne || value.units() % Decimal::unitsPerOne != 0 || value.units() > most) {
+  const std::optional<std::int64_t> degeneracy = wholeNumberOf(value, 1, 2147483647);
+  if (!degeneracy) {
     throw MoleculeReadError(
         line, "the electronic degeneracy " + toString(value) + " is not a whole number from 1 to 2147483647");
   }
-  molecule.electronicDegeneracy = static_cast<std::uint32_t>(value.units() / Decimal::unitsPerOne);
+  molecule.electronicDegeneracy = static_cast<std::uint32_t>(*degeneracy);
   molecule.electronicLine = line;
 }
 

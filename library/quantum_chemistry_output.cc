@@ -100,8 +100,8 @@ std::optional<MoleculeSource> outputSourceOf(std::string_view line) {
 void OutputReader::takeSymmetryNumber(std::string_view text, std::string_view label, std::size_t number) {
   const std::optional<Decimal> printed = firstNumberAfter(text, label, "symmetry number", number);
   if (!printed) return;
-  if (isWhole(*printed) && Decimal(1) <= *printed && *printed <= Decimal(1000)) {
-    symmetryNumber_ = static_cast<int>(wholeOf(*printed));
+  if (const std::optional<std::int64_t> sigma = wholeNumberOf(*printed, 1, 1000)) {
+    symmetryNumber_ = static_cast<int>(*sigma);
     badSymmetryNumber_.reset();
     return;
   }

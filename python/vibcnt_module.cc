@@ -451,12 +451,12 @@ PythonThermo thermoOf(const py::object& oscillators, const py::object& temperatu
   if (!mass.is_none()) options.mass = decimalOf(mass, "mass");
   if (!electronic.is_none()) {
     const Decimal degeneracy = decimalOf(electronic, "electronic degeneracy");
-    if (degeneracy.units() < Decimal::unitsPerOne || degeneracy.units() % Decimal::unitsPerOne != 0 ||
-        degeneracy.units() > Decimal::Units{2147483647} * Decimal::unitsPerOne) {
+    const std::optional<std::int64_t> whole = wholeNumberOf(degeneracy, 1, 2147483647);
+    if (!whole) {
       throw py::value_error("the electronic degeneracy " + toString(degeneracy) +
                             " is not a whole number from 1 to 2147483647");
     }
-    options.electronic = static_cast<std::uint32_t>(degeneracy.units() / Decimal::unitsPerOne);
+    options.electronic = static_cast<std::uint32_t>(*whole);
   }
   std::vector<double> kelvins;
   if (py::isinstance<py::str>(temperatures) || !py::isinstance<py::iterable>(temperatures)) {

@@ -102,4 +102,9 @@ VIBCNT_API std::optional<Decimal> exactProduct(Decimal a, Decimal b);
 // The double nearest to the number (ties to even), as from_chars gives.
 VIBCNT_API double toDouble(Decimal number);
 
+// The number as a whole number from `low` to `high`; none where it is not
+// whole or lies outside (a degeneracy, a symmetry number, a fold).
+//   3 in 1 ... 10 -> 3   2.5 -> none   0 in 1 ... 10 -> none   11 -> none
+VIBCNT_API std::optional<std::int64_t> wholeNumberOf(Decimal number, std::int64_t low, std::int64_t high);
+
 }  // namespace vibcnt

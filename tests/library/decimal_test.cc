@@ -131,5 +131,30 @@ TEST(Decimal, QuotedTextIsSafeForATerminal) {
   }
 }
 
+// A whole number within its range, and nothing else: not a fraction, not
+// one past either end, not one past 64 bits.
+TEST(Decimal, WholeNumbersWithinARange) {
+  const struct {
+    const char* text;
+    std::int64_t low, high;
+    std::optional<std::int64_t> whole;
+  } cases[] = {
+      {"3", 1, 10, 3},
+      {"1", 1, 10, 1},
+      {"10", 1, 10, 10},
+      {"0", 1, 10, std::nullopt},
+      {"11", 1, 10, std::nullopt},
+      {"2.5", 1, 10, std::nullopt},
+      {"1.000000000000000001", 1, 10, std::nullopt},
+      {"-3", -5, 5, -3},
+      {"2147483647", 1, 2147483647, 2147483647},
+      {"1e20", 1, 2147483647, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(wholeNumberOf(Decimal(c.text), c.low, c.high), c.whole);
+  }
+}
+
 }  // namespace
 }  // namespace vibcnt
