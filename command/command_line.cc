@@ -343,10 +343,9 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       }
       line.dropImaginary = *value == "drop";
     } else if (option == "--harmonic") {
-      if (*value != "quantum" && *value != "levels") {
-        return "option '--harmonic' takes quantum or levels, not '" + quotedText(*value) + "'";
-      }
-      line.harmonic = *value == "levels" ? HarmonicRule::levels : HarmonicRule::quantum;
+      const std::optional<HarmonicRule> rule = harmonicRuleNamed(*value);
+      if (!rule) return "option '--harmonic' takes quantum or levels, not '" + quotedText(*value) + "'";
+      line.harmonic = *rule;
     } else if (option == "--rotation") {
       if (*value != "auto" && *value != "none") {
         return "option '--rotation' takes auto or none, not '" + quotedText(*value) + "'";
@@ -410,15 +409,9 @@ std::optional<std::string> readCommandLine(const std::vector<std::string>& argum
       if (value->empty()) return "option '--pressures' needs a value";
       line.pressures = *value;
     } else if (option == "--rounding") {
-      if (*value == "nearest") {
-        line.rounding = Rounding::nearest;
-      } else if (*value == "down") {
-        line.rounding = Rounding::down;
-      } else if (*value == "up") {
-        line.rounding = Rounding::up;
-      } else {
-        return "option '--rounding' takes nearest, down or up, not '" + quotedText(*value) + "'";
-      }
+      const std::optional<Rounding> rounding = roundingNamed(*value);
+      if (!rounding) return "option '--rounding' takes nearest, down or up, not '" + quotedText(*value) + "'";
+      line.rounding = *rounding;
     } else {
       const bool energy =
           option == "--top" || option == "--barrier" || option == "--reaction-energy" || option == "--grain";

@@ -33,15 +33,6 @@ std::optional<Units> productPlus(Units a, Units b, Units c = 0) {
 
 namespace {
 
-const char* roundingName(Rounding rounding) {
-  switch (rounding) {
-    case Rounding::nearest: return "nearest";
-    case Rounding::down: return "down";
-    case Rounding::up: return "up";
-  }
-  return "";
-}
-
 // How many copies a degeneracy stands for.
 // requires a degeneracy checkDegeneracy takes
 std::int64_t copiesOf(Decimal degeneracy) {

@@ -49,9 +49,7 @@ Column columnNamed(const std::string& name) {
 }
 
 Rounding roundingOf(const std::string& word) {
-  if (word == "nearest") return Rounding::nearest;
-  if (word == "down") return Rounding::down;
-  if (word == "up") return Rounding::up;
+  if (const std::optional<Rounding> rounding = roundingNamed(word)) return *rounding;
   throw py::value_error("rounding must be 'nearest', 'down' or 'up', not '" + word + "'");
 }
 
@@ -156,8 +154,7 @@ Molecule moleculeOf(const py::object& oscillators) {
 }
 
 HarmonicRule harmonicRuleOf(const std::string& word) {
-  if (word == "quantum") return HarmonicRule::quantum;
-  if (word == "levels") return HarmonicRule::levels;
+  if (const std::optional<HarmonicRule> rule = harmonicRuleNamed(word)) return *rule;
   throw py::value_error("harmonic must be 'quantum' or 'levels', not '" + quotedText(word) + "'");
 }
 

@@ -199,6 +199,13 @@ enum class EnergyUnit { wavenumber, kilojoulePerMole, kilocaloriePerMole, electr
 // The unit's name as written after a number: "cm-1", "kJ/mol", "kcal/mol",
 // "eV", "hartree".
 VIBCNT_API const char* energyUnitName(EnergyUnit unit);
+// A rounding's and a harmonic rule's names, as the commands and the module
+// take them: "nearest", "down", "up"; "quantum", "levels". None for a name
+// that is neither (names in this case only).
+VIBCNT_API const char* roundingName(Rounding rounding);
+VIBCNT_API std::optional<Rounding> roundingNamed(std::string_view name);
+VIBCNT_API const char* harmonicRuleName(HarmonicRule rule);
+VIBCNT_API std::optional<HarmonicRule> harmonicRuleNamed(std::string_view name);
 // The names a unit is read by, in any case, as the refusals list them:
 // "cm-1, 1/cm, kJ/mol, kJ/mole, kcal/mol, kcal/mole, eV, hartree or Eh".
 VIBCNT_API const char* energyUnitNames();

@@ -53,6 +53,23 @@ std::vector<Molecule> wholeCellMolecules() {
   };
 }
 
+// Each rounding and harmonic rule is read back by its name, and a name of
+// neither, or in another case, is none.
+TEST(StateCount, RoundingsAndHarmonicRulesByName) {
+  for (const Rounding rounding : {Rounding::nearest, Rounding::down, Rounding::up}) {
+    EXPECT_EQ(roundingNamed(roundingName(rounding)), rounding);
+  }
+  EXPECT_EQ(std::string(roundingName(Rounding::down)), "down");
+  for (const HarmonicRule rule : {HarmonicRule::quantum, HarmonicRule::levels}) {
+    EXPECT_EQ(harmonicRuleNamed(harmonicRuleName(rule)), rule);
+  }
+  EXPECT_EQ(std::string(harmonicRuleName(HarmonicRule::levels)), "levels");
+  for (const char* name : {"Nearest", "sideways", "", "quantum "}) {
+    EXPECT_EQ(roundingNamed(name), std::nullopt) << name;
+  }
+  EXPECT_EQ(harmonicRuleNamed("nearest"), std::nullopt);
+}
+
 TEST(StateCount, EqualsEnumerationOfEveryState) {
   for (const Molecule& molecule : wholeCellMolecules()) {
     SCOPED_TRACE(molecule.name);
