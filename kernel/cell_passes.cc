@@ -144,8 +144,9 @@ template <class Vector, class Comparison>
   lanes |= mask;
 }
 
-// here += below, with the lanes whose sum would reach the largest value
-// set in `stops`: for whole numbers a + b >= largest exactly when a >= ~b.
+// here += below, with the lanes that stop set in `stops`: a 64- or 32-bit
+// sum that wraps, a 128-bit one that would reach 2^128 - 1, the value that
+// stands for more.
 template <class To>
 [[gnu::always_inline]] inline void addVector(typename VectorFor<To>::type& here,
                                              const typename VectorFor<To>::type& below,
@@ -164,8 +165,9 @@ template <class To>
     here.low = low;
     here.high = high;
   } else if constexpr (saturates<To>) {
-    addLanesWhere(stops, here >= ~below);
+    const typename VectorFor<To>::type before = here;
     here += below;
+    addLanesWhere(stops, here < before);
   } else {
     here += below;
   }
@@ -197,7 +199,7 @@ template <class To, class From, bool weighted>
       if (below > most) return false;
       below *= weight;
     }
-    if (here >= static_cast<To>(~below)) return false;
+    if (std::is_same_v<To, Cell128> ? here >= static_cast<To>(~below) : below > static_cast<To>(~here)) return false;
   } else if constexpr (weighted) {
     below *= weight;
   }
@@ -205,14 +207,15 @@ template <class To, class From, bool weighted>
   return true;
 }
 
-// The most states a cell may hold for `weight` times it to stay below the
-// largest value: a weight of the largest value itself stands for more.
+// The most states a cell may hold for `weight` times it to stay within the
+// width (below 2^128 - 1 for 128-bit cells): a weight of the largest value
+// itself stands for more.
 template <class To>
 To mostUnder(To weight) {
   if constexpr (saturates<To>) {
     if (weight == largestOf<To>) return To{0};
     constexpr To largest = largestOf<To>;
-    return static_cast<To>((largest - 1) / weight);
+    return static_cast<To>((std::is_same_v<To, Cell128> ? largest - 1 : largest) / weight);
   }
   return To{0};
 }
@@ -365,7 +368,10 @@ std::ptrdiff_t scaleCells(CellArray<Cell> cells, std::ptrdiff_t first, std::ptrd
     const Cell here = cellAt<Cell>(cells, j);
     if constexpr (saturates<Cell>) {
       Cell128 product{};
-      if (__builtin_mul_overflow(Cell128{here}, Cell128{factor}, &product) || product >= largestOf<Cell>) return j;
+      if (__builtin_mul_overflow(Cell128{here}, Cell128{factor}, &product) ||
+          (std::is_same_v<Cell, Cell128> ? product >= largestOf<Cell> : product > largestOf<Cell>)) {
+        return j;
+      }
       setCell(cells, j, static_cast<Cell>(product));
     } else {
       setCell(cells, j, here * static_cast<Cell>(factor));

@@ -35,17 +35,18 @@ using CellArray = typename ArrayOfCells<Cell>::type;
 
 // The passes into cells of type To from cells of type From, the same width
 // or a narrower one. Each adds into cells [first, end) in ascending order
-// and stops before the first cell whose value would reach To's largest
-// value: it returns that cell, with the cells before it updated and it and
-// those after it untouched, or `end` where none would. The count then
-// widens the cells from there and goes on with them. Doubles never stop.
+// and stops before the first cell whose value would pass its width (32 or
+// 64 bits), or reach 2^128 - 1 (which stands for that or more): it returns
+// that cell, with the cells before it updated and it and those after it
+// untouched, or `end` where none would. The count then widens the cells
+// from there and goes on with them. Doubles never stop.
 // `from` is read only, and may be `cells` itself (the cell then reads one
 // this pass has already updated).
 template <class To, class From>
 struct WideningPass {
   // cells[j] += from[j - distance].
   //   cells 1 0 0 0 0, from = cells, first 2, distance 2 -> 1 0 1 0 1
-  //   32-bit cells 1 4294967290 9, from = cells, first 1, distance 1 -> stops at 2: 1 4294967291 9
+  //   32-bit cells 1 4294967290 6, from = cells, first 1, distance 1 -> stops at 2: 1 4294967291 6
   // requires 1 <= distance <= first
   std::ptrdiff_t (*add)(CellArray<To> cells, CellArray<From> from, std::ptrdiff_t first, std::ptrdiff_t end,
                         std::ptrdiff_t distance);

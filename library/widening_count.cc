@@ -202,13 +202,13 @@ class GrowingCells {
       const Width width = widthAt(j);
       switch (width) {
         case bits32:
-          if (states < ~std::uint32_t{0}) {
+          if (states <= ~std::uint32_t{0}) {
             count_.words[j] = static_cast<std::uint32_t>(states);
             return;
           }
           break;
         case bits64:
-          if (states < ~std::uint64_t{0}) {
+          if (states <= ~std::uint64_t{0}) {
             const auto low = static_cast<std::uint64_t>(states);
             std::memcpy(reinterpret_cast<unsigned char*>(count_.words.data()) + 8 * j, &low, sizeof low);
             return;

@@ -113,8 +113,13 @@ void checkAgainstOneByOne(std::uint32_t seed) {
                 : static_cast<typename Cells<To>::Value>(other.at(static_cast<std::size_t>(j - distance)));
         auto& here = expected[static_cast<std::size_t>(j)];
         if constexpr (whole) {
-          const Cell128 most = weightValue == largestOf<To>() ? 0 : (largestOf<To>() - 1) / weightValue;
-          if (below > most || here + below * weightValue >= largestOf<To>() || here + below * weightValue < here) {
+          // 32- and 64-bit cells stop where they would pass their width,
+          // 128-bit ones where they would reach 2^128 - 1; a weight of the
+          // largest value stands for more.
+          constexpr bool widest = std::is_same_v<To, Cell128>;
+          const Cell128 limit = widest ? largestOf<To>() - 1 : largestOf<To>();
+          const Cell128 most = weightValue == largestOf<To>() ? 0 : limit / weightValue;
+          if (below > most || here + below * weightValue > limit || here + below * weightValue < here) {
             expectedStop = j;
             break;
           }
@@ -158,13 +163,40 @@ TEST(CellPasses, EveryWideningGivesTheOneByOneValuesAndStops) {
   checkAgainstOneByOne<double, double>(10);
 }
 
-// A factor scales every cell, and stops where a product would reach the
-// largest value, a factor past 32 bits too.
+// A 32-bit sum may reach the largest value, exact there, and stops where
+// it would pass it; a 128-bit one stops where it would reach 2^128 - 1,
+// which stands for more. (Random values seldom meet either edge.)
+TEST(CellPasses, TheEdgesOfTheWidths) {
+  std::vector<VectorWidth> widths = {VectorWidth::baseline};
+  if (processorVectorWidth() == VectorWidth::wide) widths.push_back(VectorWidth::wide);
+  for (const VectorWidth width : widths) {
+    const auto narrowPass = wideningPass<std::uint32_t, std::uint32_t>(width);
+    const auto widePass = wideningPass<Cell128, Cell128>(width);
+    std::vector<std::uint32_t> narrow = {4294967290U, 5, 6};
+    EXPECT_EQ(narrowPass.add(narrow.data(), narrow.data(), 1, 3, 1), 2);
+    EXPECT_EQ(narrow, (std::vector<std::uint32_t>{4294967290U, 4294967295U, 6}));
+    std::vector<std::uint64_t> low = {~std::uint64_t{0} - 5, 5}, high = {~std::uint64_t{0}, 0};
+    const SplitCells split{low.data(), high.data()};
+    EXPECT_EQ(widePass.add(split, split, 1, 2, 1), 1);
+    EXPECT_EQ(low[1], 5U);
+    low[1] = 4;
+    EXPECT_EQ(widePass.add(split, split, 1, 2, 1), 2);
+    EXPECT_EQ(low[1], ~std::uint64_t{0} - 1);
+    EXPECT_EQ(high[1], ~std::uint64_t{0});
+  }
+}
+
+// A factor scales every cell, and stops where a product would pass the
+// width (reach 2^128 - 1 in 128 bits), a factor past 32 bits too.
 TEST(CellPasses, ScalingStopsWhereAProductWouldPassTheWidth) {
   std::vector<std::uint32_t> narrow = {1, 2, 1000, 3};
   EXPECT_EQ(scaleCells<std::uint32_t>(narrow.data(), 0, 4, 3), 4);
   EXPECT_EQ(narrow, (std::vector<std::uint32_t>{3, 6, 3000, 9}));
   EXPECT_EQ(scaleCells<std::uint32_t>(narrow.data(), 0, 4, std::uint64_t{1} << 31), 0);
+  // A 32-bit cell may hold its largest value: it is exact there.
+  std::vector<std::uint32_t> full = {858993459};
+  EXPECT_EQ(scaleCells<std::uint32_t>(full.data(), 0, 1, 5), 1);
+  EXPECT_EQ(full[0], 4294967295U);
   std::vector<std::uint32_t> zeros = {0, 0, 5};
   EXPECT_EQ(scaleCells<std::uint32_t>(zeros.data(), 0, 3, std::uint64_t{1} << 40), 2);
   std::vector<std::uint64_t> low = {1, std::uint64_t{1} << 62, 7}, high = {0, 1, 0};
