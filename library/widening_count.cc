@@ -676,6 +676,19 @@ std::vector<const CellLadder*> countingOrder(const MoleculeOnCells& molecule) {
   return order;
 }
 
+// The states of the levels of `ladder` on the cell of level k, saturated,
+// and k moved past them.
+Weight statesOnCell(const CellLadder& ladder, std::size_t& k) {
+  const std::int64_t level = ladder.levels[k];
+  Weight states{0, 0};
+  for (; k < ladder.levels.size() && ladder.levels[k] == level; ++k) {
+    const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
+    states.exact = states.exact > largestCount - weight ? largestCount : states.exact + weight;
+    states.rough += static_cast<double>(weight);
+  }
+  return states;
+}
+
 CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
                         std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled) {
   // The widths a cell is sure to pass are not allowed to pass the budget:
@@ -704,11 +717,9 @@ CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const
     const CellLadder& ladder = *order.front();
     for (std::size_t k = 0; k < ladder.levels.size();) {
       const std::int64_t level = ladder.levels[k];
-      Count states = level == 0 ? 1 : 0;
-      for (; k < ladder.levels.size() && ladder.levels[k] == level; ++k) {
-        const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
-        states = states > largestCount - weight ? largestCount : states + weight;
-      }
+      Count states = statesOnCell(ladder, k).exact;
+      // Cell 0 holds the ground state's beside them (saturated as they are).
+      if (level == 0 && states != largestCount) ++states;
       if (level >= 0 && level < cellCount) cells.set(static_cast<std::size_t>(level), states);
     }
     check.after(ladder.levels.size());
@@ -740,12 +751,7 @@ CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const
       const std::vector<std::int64_t>& levels = ladder.levels;
       for (std::size_t k = 0; k < levels.size();) {
         const std::int64_t level = levels[k];
-        Weight states{0, 0};
-        for (; k < levels.size() && levels[k] == level; ++k) {
-          const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
-          states.exact = states.exact > largestCount - weight ? largestCount : states.exact + weight;
-          states.rough += static_cast<double>(weight);
-        }
+        const Weight states = statesOnCell(ladder, k);
         if (level == 0) {
           const std::uint64_t most = ~std::uint64_t{0};
           passer.scale(cells, states.exact >= most ? most : static_cast<std::uint64_t>(states.exact) + 1);
