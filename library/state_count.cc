@@ -357,9 +357,8 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     if (countHigh) work = addWork(addWork(work, counted.offCells ? workOf(down) : 0), realWork);
     if (countUp) work = addWork(addWork(work, counted.offCells ? workOf(up) : 0), realWork);
     detail::checkWork(work, grid.maxWork);
-    const auto whole = [&](const MoleculeOnCells& placed) {
-      return countMolecule(placed, impl->cells, budget, held, ladders, grid.cancelled, grid.ladders, grid.maxWork);
-    };
+    const detail::CountPlan plan{impl->cells, held, ladders, grid.ladders, grid.maxWork, grid.cancelled};
+    const auto whole = [&](const MoleculeOnCells& placed) { return countMolecule(placed, plan, budget); };
 
     if (!impl->real) {
       impl->counts.push_back(whole(counted));

@@ -571,18 +571,16 @@ Count workOf(const MoleculeOnCells& molecule, std::size_t size, LadderMethod met
 
 namespace {
 
-CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled);
+CellCount countByPasses(const MoleculeOnCells& molecule, const CountPlan& plan, const MemoryBudget& budget);
 
 }  // namespace
 
-CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled,
-                        LadderMethod method, std::uint64_t maxWork) {
+CellCount countMolecule(const MoleculeOnCells& molecule, const CountPlan& plan, const MemoryBudget& budget) {
+  const std::size_t size = plan.cells;
   MoleculeOnCells passed;
   std::vector<const CellLadder*> transformed;
   for (const CellLadder& ladder : molecule.ladders) {
-    if (byTransform(ladder, size, method)) {
+    if (byTransform(ladder, size, plan.method)) {
       transformed.push_back(&ladder);
     } else {
       passed.ladders.push_back(ladder);
@@ -592,33 +590,36 @@ CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const
   // passes run over it: a transform is for a second such ladder on (or
   // where the caller asks for transforms).
   if (transformed.empty() ||
-      (method == LadderMethod::automatic && transformed.size() == 1 && transformed.front()->copies == 1)) {
-    return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
+      (plan.method == LadderMethod::automatic && transformed.size() == 1 && transformed.front()->copies == 1)) {
+    return countByPasses(molecule, plan, budget);
   }
   // The transforms hold the count, a histogram and the result (16 bytes a
   // cell each), two arrays of twice the cells and the residues of up to
   // five primes (4 bytes), beside the counts kept.
   const Count transformBytes = Count{16} * 3 + Count{4} * 2 * 2 + Count{4} * 5;
-  budget.check(Count{countsHeld} * (Count{16} * 64 + Count{64} * 16 / sumBlock) + transformBytes * 64);
-  const CellCount rest = countByPasses(passed, size, budget, countsHeld, true, cancelled);
+  budget.check(Count{plan.countsHeld} * (Count{16} * 64 + Count{64} * 16 / sumBlock) + transformBytes * 64);
+  // The passes of the rest may take a copy of the cells, whatever the whole's would.
+  CountPlan restPlan = plan;
+  restPlan.withCopy = true;
+  const CellCount rest = countByPasses(passed, restPlan, budget);
   // Past 128 bits the passes count on in doubles, as always.
   if (rest.exactCells == size) {
     std::optional<std::vector<Count>> states(std::in_place, size);
     for (std::size_t j = 0; j < size; ++j) (*states)[j] = rest.exactStatesAt(j);
     for (const CellLadder* ladder : transformed) {
       std::optional<std::vector<Count>> histogram = histogramOf(*ladder, size);
-      if (histogram && ladder->copies > 1) histogram = powerOf(std::move(*histogram), ladder->copies, cancelled);
+      if (histogram && ladder->copies > 1) histogram = powerOf(std::move(*histogram), ladder->copies, plan.cancelled);
       if (!histogram) {
         states.reset();
         break;
       }
-      states = exactConvolution(*states, *histogram, cancelled);
+      states = exactConvolution(*states, *histogram, plan.cancelled);
       if (!states) break;
     }
-    if (states) return countOfExact(*states, budget, countsHeld);
+    if (states) return countOfExact(*states, budget, plan.countsHeld);
   }
-  checkWork(workOf(molecule, size, LadderMethod::passes), maxWork);
-  return countByPasses(molecule, size, budget, countsHeld, ladders, cancelled);
+  checkWork(workOf(molecule, size, LadderMethod::passes), plan.maxWork);
+  return countByPasses(molecule, plan, budget);
 }
 
 namespace {
@@ -689,23 +690,23 @@ Weight statesOnCell(const CellLadder& ladder, std::size_t& k) {
   return states;
 }
 
-CellCount countByPasses(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled) {
+CellCount countByPasses(const MoleculeOnCells& molecule, const CountPlan& plan, const MemoryBudget& budget) {
+  const std::size_t size = plan.cells;
   // The widths a cell is sure to pass are not allowed to pass the budget:
   // the memory of the width the count will reach is refused before any
   // work. The margin covers the logarithms' rounding many times over.
   const double least = leastLog2OfFullestCell(molecule, size) - 0.01;
   const Width reached = least >= 128 ? rough : least >= 64 ? bits128 : least >= 32 ? bits64 : bits32;
-  GrowingCells cells(size, budget, countsHeld, ladders, reached);
+  GrowingCells cells(size, budget, plan.countsHeld, plan.withCopy, reached);
   // A grid of no cells holds no state, not even the ground state's.
   if (size == 0) return std::move(cells).finish();
   const CellPasser passer(kernel::processorVectorWidth());
   std::optional<GrowingCells> before;
   const auto takeCopy = [&] {
-    if (!before) before.emplace(size, budget, countsHeld, ladders, bits32);
+    if (!before) before.emplace(size, budget, plan.countsHeld, plan.withCopy, bits32);
     cells.copyInto(*before);
   };
-  CancelCheck check(cancelled);
+  CancelCheck check(plan.cancelled);
   cells.set(0, 1);
   const std::vector<const CellLadder*> order = countingOrder(molecule);
   const auto cellCount = static_cast<std::int64_t>(size);

@@ -122,16 +122,26 @@ Count workOf(const MoleculeOnCells& molecule, std::size_t size, LadderMethod met
 // past `most`.
 void checkWork(Count work, std::uint64_t most);
 
-// The count of `molecule` on `size` cells. The plan checked against
-// `budget` before each width is tried holds `countsHeld` such counts (the
-// bracket's), and the copy a ladder adds from where `ladders` says there is
-// one. `cancelled`, where not empty, is asked between passes at least every
-// 2^24 cell updates; true ends the count with Cancelled. Ladders that
-// byTransform picks are convolved exactly once the rest is counted, where
-// the count stays within 128 bits; otherwise they are passes too, checked
-// against `maxWork` first, since the estimate took them for a transform.
-CellCount countMolecule(const MoleculeOnCells& molecule, std::size_t size, const MemoryBudget& budget,
-                        std::size_t countsHeld, bool ladders, const std::function<bool()>& cancelled,
-                        LadderMethod method = LadderMethod::automatic, std::uint64_t maxWork = ~std::uint64_t{0});
+// What a count is to take, decided before it starts: its grid's cells,
+// the counts held at once (the bracket's, each checked against the budget
+// before each width is taken), whether a ladder needs a copy of the cells
+// to add from, how ladders of levels are added, the most work its passes
+// may take where a transform gives way to them, and the hook asked between
+// passes (at least every 2^24 cell updates; true ends the count with
+// Cancelled).
+struct CountPlan {
+  std::size_t cells = 0;
+  std::size_t countsHeld = 1;
+  bool withCopy = false;
+  LadderMethod method = LadderMethod::automatic;
+  std::uint64_t maxWork = ~std::uint64_t{0};
+  std::function<bool()> cancelled;
+};
+
+// The count of `molecule` under `plan`. Ladders that byTransform picks are
+// convolved exactly once the rest is counted, where the count stays within
+// 128 bits; otherwise they are passes too, checked against the plan's
+// maxWork first, since the estimate took them for a transform.
+CellCount countMolecule(const MoleculeOnCells& molecule, const CountPlan& plan, const MemoryBudget& budget);
 
 }  // namespace vibcnt::detail
