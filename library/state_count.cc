@@ -292,6 +292,69 @@ namespace {
 // requires top >= 0, cell > 0
 Count topCellOf(const Grid& grid) { return detail::cellPositionOf(grid.top, grid.topUnit, grid.cell).below; }
 
+// What the counts of a molecule on the grid take, decided before any of
+// them: the bracket's placings, which of them are counted, the classical
+// rotors' densities and the plan of each count, its work checked against
+// the grid's; and what the count says of itself from them.
+struct BracketPlan {
+  MoleculeOnCells counted;
+  MoleculeOnCells down;
+  MoleculeOnCells up;
+  std::vector<detail::ClassicalDensity> classical;
+  bool countHigh = false;
+  bool countUp = false;
+  detail::CountPlan plan;
+  Count divisor = 1;
+  bool real = false;           // a classical rotor's cells are in it
+  bool levelsOnCells = false;  // one count under every rounding
+  bool highBounded = true;
+  std::size_t unboundedBy = 0;
+};
+
+BracketPlan planBracket(std::span<const Oscillator> molecule, const Grid& grid, std::int64_t top) {
+  const auto cells = static_cast<std::size_t>(top) + 1;
+  // The work of every count the bracket takes, refused before any starts.
+  const auto addWork = [&](Count work, Count more) { return work > largestCount - more ? largestCount : work + more; };
+  // The rotors' levels, and their work, once for every count of the bracket.
+  const Count solveWork = detail::levelWork(molecule, grid.cell, top);
+  detail::checkWork(solveWork, grid.maxWork);
+  detail::RotorLevelCache rotorLevels;
+  BracketPlan bracket;
+  MoleculeOnCells& counted = bracket.counted;
+  bracket.counted = detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true, grid.harmonic, &rotorLevels);
+  bracket.divisor = detail::symmetryDivisorOf(molecule);
+  bracket.classical = detail::classicalDensitiesOf(molecule, grid.cell);
+  const std::vector<detail::ClassicalDensity>& classical = bracket.classical;
+  bracket.real = !classical.empty();
+  bracket.levelsOnCells = !counted.offCells && !bracket.real;
+  // The bracket: rounded down for G high, up for G low, where that
+  // differs; the levels are placed again where they fell between cells.
+  MoleculeOnCells& down = bracket.down;
+  MoleculeOnCells& up = bracket.up;
+  if (counted.offCells) {
+    if (grid.rounding != Rounding::down)
+      down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false, grid.harmonic, &rotorLevels);
+    if (grid.rounding != Rounding::up)
+      up = detail::placeOnCells(molecule, grid.cell, top, Rounding::up, false, grid.harmonic, &rotorLevels);
+  }
+  const bool countDown = !bracket.levelsOnCells && grid.rounding != Rounding::down;
+  const bool countUp = bracket.countUp = !bracket.levelsOnCells && grid.rounding != Rounding::up;
+  bracket.highBounded = !countDown || !down.unbounded;
+  bracket.unboundedBy = down.unboundedBy;
+  const bool countHigh = bracket.countHigh = countDown && bracket.highBounded;
+  const std::size_t held = std::size_t{1} + (countHigh ? 1U : 0U) + (countUp ? 1U : 0U);
+  const bool ladders = std::any_of(counted.ladders.begin(), counted.ladders.end(),
+                                   [&](const CellLadder& ladder) { return detail::needsCopy(ladder, cells); });
+  const Count realWork = detail::classicalWork(classical, cells);
+  const auto workOf = [&](const MoleculeOnCells& placed) { return detail::workOf(placed, cells, grid.ladders); };
+  Count work = addWork(addWork(workOf(counted), realWork), solveWork);
+  if (countHigh) work = addWork(addWork(work, counted.offCells ? workOf(down) : 0), realWork);
+  if (countUp) work = addWork(addWork(work, counted.offCells ? workOf(up) : 0), realWork);
+  detail::checkWork(work, grid.maxWork);
+  bracket.plan = detail::CountPlan{cells, held, ladders, grid.ladders, grid.maxWork, grid.cancelled};
+  return bracket;
+}
+
 }  // namespace
 
 StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
@@ -316,59 +379,28 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
   const auto countOnGrid = [&]() -> StateCount {
     auto impl = std::make_unique<StateCount::Impl>(grid.cell);
     impl->cells = static_cast<std::size_t>(top) + 1;
-    // The work of every count the bracket takes, refused before any starts.
-    const auto addWork = [&](Count work, Count more) {
-      return work > largestCount - more ? largestCount : work + more;
-    };
-    // The rotors' levels are made once, for every count of the bracket.
-    const Count solveWork = detail::levelWork(molecule, grid.cell, top);
-    detail::checkWork(solveWork, grid.maxWork);
-    // The rotors' levels are made once for every placing of the bracket.
-    detail::RotorLevelCache rotorLevels;
-    const MoleculeOnCells counted =
-        detail::placeOnCells(molecule, grid.cell, top, grid.rounding, true, grid.harmonic, &rotorLevels);
-    impl->divisor = detail::symmetryDivisorOf(molecule);
-    const std::vector<detail::ClassicalDensity> classical = detail::classicalDensitiesOf(molecule, grid.cell);
-    impl->real = !classical.empty();
-    impl->levelsOnCells = !counted.offCells && !impl->real;
-    // The bracket: rounded down for G high, up for G low, where that
-    // differs; the levels are placed again where they fell between cells.
-    MoleculeOnCells down;
-    MoleculeOnCells up;
-    if (counted.offCells) {
-      if (grid.rounding != Rounding::down)
-        down = detail::placeOnCells(molecule, grid.cell, top, Rounding::down, false, grid.harmonic, &rotorLevels);
-      if (grid.rounding != Rounding::up)
-        up = detail::placeOnCells(molecule, grid.cell, top, Rounding::up, false, grid.harmonic, &rotorLevels);
-    }
-    const bool countDown = !impl->levelsOnCells && grid.rounding != Rounding::down;
-    const bool countUp = !impl->levelsOnCells && grid.rounding != Rounding::up;
-    impl->highBounded = !countDown || !down.unbounded;
-    impl->unboundedBy = down.unboundedBy;
-    const bool countHigh = countDown && impl->highBounded;
-    const std::size_t held = std::size_t{1} + (countHigh ? 1U : 0U) + (countUp ? 1U : 0U);
-    const bool ladders = std::any_of(counted.ladders.begin(), counted.ladders.end(),
-                                     [&](const CellLadder& ladder) { return detail::needsCopy(ladder, impl->cells); });
-    const Count realWork = detail::classicalWork(classical, impl->cells);
-    const auto workOf = [&](const MoleculeOnCells& placed) {
-      return detail::workOf(placed, impl->cells, grid.ladders);
-    };
-    Count work = addWork(addWork(workOf(counted), realWork), solveWork);
-    if (countHigh) work = addWork(addWork(work, counted.offCells ? workOf(down) : 0), realWork);
-    if (countUp) work = addWork(addWork(work, counted.offCells ? workOf(up) : 0), realWork);
-    detail::checkWork(work, grid.maxWork);
-    const detail::CountPlan plan{impl->cells, held, ladders, grid.ladders, grid.maxWork, grid.cancelled};
-    const auto whole = [&](const MoleculeOnCells& placed) { return countMolecule(placed, plan, budget); };
+    const BracketPlan bracket = planBracket(molecule, grid, top);
+    impl->divisor = bracket.divisor;
+    impl->real = bracket.real;
+    impl->levelsOnCells = bracket.levelsOnCells;
+    impl->highBounded = bracket.highBounded;
+    impl->unboundedBy = bracket.unboundedBy;
+    const MoleculeOnCells& counted = bracket.counted;
+    const bool countHigh = bracket.countHigh;
+    const bool countUp = bracket.countUp;
+    const std::size_t held = bracket.plan.countsHeld;
+    const std::vector<detail::ClassicalDensity>& classical = bracket.classical;
+    const auto whole = [&](const MoleculeOnCells& placed) { return countMolecule(placed, bracket.plan, budget); };
 
     if (!impl->real) {
       impl->counts.push_back(whole(counted));
       if (countHigh) {
         impl->high = impl->counts.size();
-        impl->counts.push_back(whole(down));
+        impl->counts.push_back(whole(bracket.down));
       }
       if (countUp) {
         impl->low = impl->counts.size();
-        impl->counts.push_back(whole(up));
+        impl->counts.push_back(whole(bracket.up));
       }
       return StateCount(std::move(impl));
     }
@@ -394,11 +426,11 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     impl->counts.push_back(realOf(counted, grid.rounding, countSide));
     if (countHigh) {
       impl->high = impl->counts.size();
-      impl->counts.push_back(realOf(down, Rounding::down, detail::Outward::up));
+      impl->counts.push_back(realOf(bracket.down, Rounding::down, detail::Outward::up));
     }
     if (countUp) {
       impl->low = impl->counts.size();
-      impl->counts.push_back(realOf(up, Rounding::up, detail::Outward::down));
+      impl->counts.push_back(realOf(bracket.up, Rounding::up, detail::Outward::down));
     }
     return StateCount(std::move(impl));
   };
