@@ -311,18 +311,16 @@ class Placer {
   CellLadder rotorLadder(std::size_t index, const Oscillator& rotor) {
     const std::optional<Units> highest = productPlus(cell_.units(), Units{topCell_} + 1);
     const Units reach = highest ? *highest : std::numeric_limits<Units>::max();
-    std::vector<RotorLevel> made;
-    const std::vector<RotorLevel>* found = &made;
+    // A placing without a cache of its caller's keeps one of its own.
+    std::optional<RotorLevelCache> own;
+    RotorLevelCache* cache = cache_ != nullptr ? cache_ : &own.emplace();
+    const std::vector<RotorLevel>* levelsFound = nullptr;
     try {
-      if (cache_ != nullptr) {
-        found = &cache_->levelsOf(index, rotor, reach);
-      } else {
-        made = rotorLevels(rotor, reach);
-      }
+      levelsFound = &cache->levelsOf(index, rotor, reach);
     } catch (const Error& refusal) {
       throw Error(index, refusal.reason());
     }
-    const std::vector<RotorLevel>& levels = *found;
+    const std::vector<RotorLevel>& levels = *levelsFound;
     CellLadder ladder;
     ladder.levels.reserve(levels.size());
     ladder.weights.reserve(levels.size());

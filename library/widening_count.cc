@@ -361,17 +361,7 @@ CellCount GrowingCells::finish() && {
 // are widened and the pass goes on over them in the next width.
 class CellPasser {
  public:
-  explicit CellPasser(kernel::VectorWidth width)
-      : p32_(kernel::wideningPass<std::uint32_t, std::uint32_t>(width)),
-        p64From32_(kernel::wideningPass<std::uint64_t, std::uint32_t>(width)),
-        p64_(kernel::wideningPass<std::uint64_t, std::uint64_t>(width)),
-        p128From32_(kernel::wideningPass<Count, std::uint32_t>(width)),
-        p128From64_(kernel::wideningPass<Count, std::uint64_t>(width)),
-        p128_(kernel::wideningPass<Count, Count>(width)),
-        roughFrom32_(kernel::wideningPass<double, std::uint32_t>(width)),
-        roughFrom64_(kernel::wideningPass<double, std::uint64_t>(width)),
-        roughFrom128_(kernel::wideningPass<double, Count>(width)),
-        rough_(kernel::wideningPass<double, double>(width)) {}
+  explicit CellPasser(kernel::VectorWidth width) : width_(width) {}
 
   // cells[j] += weight * from[j - distance], j >= distance (weight 1 where
   // none is given); `from` may be `cells`.
@@ -414,9 +404,14 @@ class CellPasser {
   }
 
  private:
-  template <class To, class From, Width to, Width source>
-  static std::size_t runOne(const kernel::WideningPass<To, From>& pass, GrowingCells& cells, GrowingCells& from,
-                            std::size_t first, std::size_t end, std::size_t distance, const Weight* weight) {
+  // The pass into cells of width `to` from cells of width `source` (the
+  // kernel's pick of its copy is two pointers, no question to the processor).
+  template <Width to, Width source>
+  std::size_t runOne(GrowingCells& cells, GrowingCells& from, std::size_t first, std::size_t end, std::size_t distance,
+                     const Weight* weight) const {
+    using To = typename CellOfWidth<to>::type;
+    using From = typename CellOfWidth<source>::type;
+    const kernel::WideningPass<To, From> pass = kernel::wideningPass<To, From>(width_);
     const auto a = static_cast<std::ptrdiff_t>(first);
     const auto b = static_cast<std::ptrdiff_t>(end);
     const auto d = static_cast<std::ptrdiff_t>(distance);
@@ -427,42 +422,24 @@ class CellPasser {
     return static_cast<std::size_t>(stop);
   }
 
+  // A cell reads cells as wide as itself or narrower.
   std::size_t run(Width to, Width source, GrowingCells& cells, GrowingCells& from, std::size_t first, std::size_t end,
                   std::size_t distance, const Weight* weight) const {
     switch (to * 4 + source) {
-      case bits32 * 4 + bits32:
-        return runOne<std::uint32_t, std::uint32_t, bits32, bits32>(p32_, cells, from, first, end, distance, weight);
-      case bits64 * 4 + bits32:
-        return runOne<std::uint64_t, std::uint32_t, bits64, bits32>(p64From32_, cells, from, first, end, distance,
-                                                                    weight);
-      case bits64 * 4 + bits64:
-        return runOne<std::uint64_t, std::uint64_t, bits64, bits64>(p64_, cells, from, first, end, distance, weight);
-      case bits128 * 4 + bits32:
-        return runOne<Count, std::uint32_t, bits128, bits32>(p128From32_, cells, from, first, end, distance, weight);
-      case bits128 * 4 + bits64:
-        return runOne<Count, std::uint64_t, bits128, bits64>(p128From64_, cells, from, first, end, distance, weight);
-      case bits128 * 4 + bits128:
-        return runOne<Count, Count, bits128, bits128>(p128_, cells, from, first, end, distance, weight);
-      case rough * 4 + bits32:
-        return runOne<double, std::uint32_t, rough, bits32>(roughFrom32_, cells, from, first, end, distance, weight);
-      case rough * 4 + bits64:
-        return runOne<double, std::uint64_t, rough, bits64>(roughFrom64_, cells, from, first, end, distance, weight);
-      case rough * 4 + bits128:
-        return runOne<double, Count, rough, bits128>(roughFrom128_, cells, from, first, end, distance, weight);
-      default: return runOne<double, double, rough, rough>(rough_, cells, from, first, end, distance, weight);
+      case bits32 * 4 + bits32: return runOne<bits32, bits32>(cells, from, first, end, distance, weight);
+      case bits64 * 4 + bits32: return runOne<bits64, bits32>(cells, from, first, end, distance, weight);
+      case bits64 * 4 + bits64: return runOne<bits64, bits64>(cells, from, first, end, distance, weight);
+      case bits128 * 4 + bits32: return runOne<bits128, bits32>(cells, from, first, end, distance, weight);
+      case bits128 * 4 + bits64: return runOne<bits128, bits64>(cells, from, first, end, distance, weight);
+      case bits128 * 4 + bits128: return runOne<bits128, bits128>(cells, from, first, end, distance, weight);
+      case rough * 4 + bits32: return runOne<rough, bits32>(cells, from, first, end, distance, weight);
+      case rough * 4 + bits64: return runOne<rough, bits64>(cells, from, first, end, distance, weight);
+      case rough * 4 + bits128: return runOne<rough, bits128>(cells, from, first, end, distance, weight);
+      default: return runOne<rough, rough>(cells, from, first, end, distance, weight);
     }
   }
 
-  kernel::WideningPass<std::uint32_t, std::uint32_t> p32_;
-  kernel::WideningPass<std::uint64_t, std::uint32_t> p64From32_;
-  kernel::WideningPass<std::uint64_t, std::uint64_t> p64_;
-  kernel::WideningPass<Count, std::uint32_t> p128From32_;
-  kernel::WideningPass<Count, std::uint64_t> p128From64_;
-  kernel::WideningPass<Count, Count> p128_;
-  kernel::WideningPass<double, std::uint32_t> roughFrom32_;
-  kernel::WideningPass<double, std::uint64_t> roughFrom64_;
-  kernel::WideningPass<double, Count> roughFrom128_;
-  kernel::WideningPass<double, double> rough_;
+  kernel::VectorWidth width_;
 };
 
 // The distinct cells a ladder's levels occupy.
