@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/energy_units.h"
+#include "vibcnt/grid.h"
 
 // The command lines of vibstates and vibrrkm.
 namespace vibcnt::command {

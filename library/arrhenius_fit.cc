@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/errors.h"
 
 namespace vibcnt {
 namespace {

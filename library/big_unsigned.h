@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/count.h"
 
 // Whole numbers of any size, for the exact quotients of products of counts
 // and decimals that a rate constant or a density over a window is: as much

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
 

@@ -3,6 +3,7 @@
 #include "library/each_kind.h"
 #include "library/energy_units.h"
 #include "library/hindered_rotor.h"
+#include "vibcnt/errors.h"
 
 #include <algorithm>
 #include <cassert>

@@ -6,7 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/count.h"
+#include "vibcnt/grid.h"
+#include "vibcnt/oscillators.h"
 
 // An oscillator as the count sees it: its levels as whole numbers of cells.
 namespace vibcnt::detail {

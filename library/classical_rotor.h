@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "library/widening_count.h"
-#include "vibcnt/state_count.h"
+#include "vibcnt/count.h"
+#include "vibcnt/grid.h"
+#include "vibcnt/oscillators.h"
 
 // Classical rotors: densities of states in closed form, counted as cells of
 // real weight convolved with the count of everything else, in doubles whose

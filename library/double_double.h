@@ -6,7 +6,7 @@
 
 #include <Eigen/Core>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/count.h"
 
 // Double-double numbers (a pair of doubles, 106 significant bits) as a
 // scalar of dense linear algebra: what a matrix needs whose smallest

@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/oscillators.h"
 
 // One operation over every kind of oscillator: a visit of the Oscillator
 // variant with one handler a kind, so that a kind the handlers leave out is

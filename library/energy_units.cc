@@ -1,6 +1,10 @@
 #include "library/energy_units.h"
 
+#include <string_view>
+#include <utility>
+
 #include "library/wide_integer.h"
+#include "vibcnt/energy_units.h"
 
 namespace vibcnt::detail {
 namespace {
@@ -59,6 +63,49 @@ Count roundedCell(const CellPosition& position, Rounding rounding) {
 }  // namespace vibcnt::detail
 
 namespace vibcnt {
+
+const char* energyUnitName(EnergyUnit unit) {
+  switch (unit) {
+    case EnergyUnit::wavenumber: return "cm-1";
+    case EnergyUnit::kilojoulePerMole: return "kJ/mol";
+    case EnergyUnit::kilocaloriePerMole: return "kcal/mol";
+    case EnergyUnit::electronvolt: return "eV";
+    case EnergyUnit::hartree: return "hartree";
+  }
+  return "cm-1";
+}
+
+const char* energyUnitNames() { return "cm-1, 1/cm, kJ/mol, kJ/mole, kcal/mol, kcal/mole, eV, hartree or Eh"; }
+
+WrittenEnergy splitEnergyUnit(std::string_view text) {
+  // Every spelling, the longer of two with a common end first.
+  constexpr std::pair<std::string_view, EnergyUnit> spellings[] = {{"cm-1", EnergyUnit::wavenumber},
+                                                                   {"1/cm", EnergyUnit::wavenumber},
+                                                                   {"kj/mole", EnergyUnit::kilojoulePerMole},
+                                                                   {"kj/mol", EnergyUnit::kilojoulePerMole},
+                                                                   {"kcal/mole", EnergyUnit::kilocaloriePerMole},
+                                                                   {"kcal/mol", EnergyUnit::kilocaloriePerMole},
+                                                                   {"ev", EnergyUnit::electronvolt},
+                                                                   {"hartree", EnergyUnit::hartree},
+                                                                   {"eh", EnergyUnit::hartree}};
+  const auto endsWith = [&](std::string_view name) {
+    if (text.size() <= name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      char c = text[text.size() - name.size() + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != name[i]) return false;
+    }
+    return true;
+  };
+  for (const auto& [name, unit] : spellings) {
+    if (endsWith(name)) {
+      std::string_view number = text.substr(0, text.size() - name.size());
+      while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+      return {number, unit};
+    }
+  }
+  return {text, EnergyUnit::wavenumber};
+}
 
 double wavenumbersOf(Decimal energy, EnergyUnit unit) {
   const detail::Rational perUnit = detail::wavenumbersPer(unit);

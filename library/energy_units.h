@@ -1,7 +1,9 @@
 #pragma once
 
+#include "vibcnt/count.h"
 #include "vibcnt/decimal.h"
-#include "vibcnt/state_count.h"
+#include "vibcnt/energy_units.h"
+#include "vibcnt/grid.h"
 
 // Energies given in a unit of their own, placed on cells of cm-1 exactly.
 namespace vibcnt::detail {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kernel/number_transform.h"
+#include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/count.h"
 
 // The exact convolution of two arrays of whole counts through
 // number-theoretic transforms, modulo as many primes as its bound needs,

@@ -10,8 +10,8 @@
 #include <Eigen/Dense>
 
 #include "vibcnt/arrhenius.h"
+#include "vibcnt/errors.h"
 #include "vibcnt/falloff.h"
-#include "vibcnt/state_count.h"
 
 namespace vibcnt {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/oscillators.h"
 
 // The hindered rotor H = B (-d^2/dphi^2) + V(phi), solved in the free
 // rotor's basis e^(i m phi).

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "vibcnt/errors.h"
 namespace vibcnt {
 namespace detail {
 namespace {
@@ -89,21 +90,5 @@ void MemoryBudget::refuse(Count bytes) const { throw GridTooLarge(cells_, bytes,
 void MemoryBudget::refuseFailedAllocation() const { throw GridTooLarge(cells_, 0, limit_, limitName_); }
 
 }  // namespace detail
-
-GridTooLarge::GridTooLarge(Count cells, Count bytes, std::uint64_t limit, bool limitIsPhysicalMemory)
-    : GridTooLarge(cells, bytes, limit,
-                   std::string(limitIsPhysicalMemory ? "the machine's physical memory" : "the limit set")) {}
-
-GridTooLarge::GridTooLarge(Count cells, Count bytes, std::uint64_t limit, const std::string& limitName)
-    : std::runtime_error("a grid of " + toString(cells) + " cells needs " +
-                         (bytes == 0
-                              ? std::string("more memory than the system gave it, within the ")
-                              : (bytes == detail::largestCount ? std::string("more than 2^128") : toString(bytes)) +
-                                    " bytes, more than the ") +
-                         std::to_string(limit) + " bytes of " + limitName),
-      cells_(cells),
-      bytes_(bytes),
-      limit_(limit),
-      limitName_(limitName) {}
 
 }  // namespace vibcnt

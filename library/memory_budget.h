@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/count.h"
 
 // What a count may take of the machine's memory, and the refusal of a grid
 // past it, made before anything of the grid is allocated.

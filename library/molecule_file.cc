@@ -10,6 +10,7 @@
 #include <string>
 
 #include "library/energy_units.h"
+#include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
 namespace {

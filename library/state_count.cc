@@ -61,12 +61,6 @@ class CellEnergies {
 
 }  // namespace
 
-Error::Error(std::optional<std::size_t> oscillator, const std::string& reason, std::string gridField)
-    : std::invalid_argument(oscillator ? "oscillator " + std::to_string(*oscillator + 1) + ": " + reason : reason),
-      oscillator_(oscillator),
-      reason_(reason),
-      gridField_(std::move(gridField)) {}
-
 struct StateCount::Impl {
   explicit Impl(Decimal cellWidth) : cell(cellWidth), energies(cellWidth), cellInDouble(toDouble(cellWidth)) {}
 
@@ -216,74 +210,6 @@ void StateCount::fill(Column column, std::span<double> out) const {
     }
   });
   for (std::size_t j = exactTo; j < out.size(); ++j) out[j] = sums ? count->roughSums[j] : count->roughStatesAt(j);
-}
-
-const char* energyUnitName(EnergyUnit unit) {
-  switch (unit) {
-    case EnergyUnit::wavenumber: return "cm-1";
-    case EnergyUnit::kilojoulePerMole: return "kJ/mol";
-    case EnergyUnit::kilocaloriePerMole: return "kcal/mol";
-    case EnergyUnit::electronvolt: return "eV";
-    case EnergyUnit::hartree: return "hartree";
-  }
-  return "cm-1";
-}
-
-const char* roundingName(Rounding rounding) {
-  switch (rounding) {
-    case Rounding::nearest: return "nearest";
-    case Rounding::down: return "down";
-    case Rounding::up: return "up";
-  }
-  return "nearest";
-}
-
-std::optional<Rounding> roundingNamed(std::string_view name) {
-  for (const Rounding rounding : {Rounding::nearest, Rounding::down, Rounding::up}) {
-    if (name == roundingName(rounding)) return rounding;
-  }
-  return std::nullopt;
-}
-
-const char* harmonicRuleName(HarmonicRule rule) { return rule == HarmonicRule::levels ? "levels" : "quantum"; }
-
-std::optional<HarmonicRule> harmonicRuleNamed(std::string_view name) {
-  for (const HarmonicRule rule : {HarmonicRule::quantum, HarmonicRule::levels}) {
-    if (name == harmonicRuleName(rule)) return rule;
-  }
-  return std::nullopt;
-}
-
-const char* energyUnitNames() { return "cm-1, 1/cm, kJ/mol, kJ/mole, kcal/mol, kcal/mole, eV, hartree or Eh"; }
-
-WrittenEnergy splitEnergyUnit(std::string_view text) {
-  // Every spelling, the longer of two with a common end first.
-  constexpr std::pair<std::string_view, EnergyUnit> spellings[] = {{"cm-1", EnergyUnit::wavenumber},
-                                                                   {"1/cm", EnergyUnit::wavenumber},
-                                                                   {"kj/mole", EnergyUnit::kilojoulePerMole},
-                                                                   {"kj/mol", EnergyUnit::kilojoulePerMole},
-                                                                   {"kcal/mole", EnergyUnit::kilocaloriePerMole},
-                                                                   {"kcal/mol", EnergyUnit::kilocaloriePerMole},
-                                                                   {"ev", EnergyUnit::electronvolt},
-                                                                   {"hartree", EnergyUnit::hartree},
-                                                                   {"eh", EnergyUnit::hartree}};
-  const auto endsWith = [&](std::string_view name) {
-    if (text.size() <= name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      char c = text[text.size() - name.size() + i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != name[i]) return false;
-    }
-    return true;
-  };
-  for (const auto& [name, unit] : spellings) {
-    if (endsWith(name)) {
-      std::string_view number = text.substr(0, text.size() - name.size());
-      while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
-      return {number, unit};
-    }
-  }
-  return {text, EnergyUnit::wavenumber};
 }
 
 namespace {
@@ -467,21 +393,6 @@ StateCount countStates(const Molecule& molecule, const Grid& grid) {
     impl.multipliedExact.emplace_back(sums, states);
   }
   return count;
-}
-
-std::string toString(Count count) {
-  // Most counts fit 64 bits, whose digits the standard library writes.
-  if (const auto narrow = static_cast<std::uint64_t>(count); narrow == count) {
-    char digits[20];
-    const auto written = std::to_chars(digits, digits + sizeof digits, narrow);
-    return {digits, written.ptr};
-  }
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(count % 10)));
-    count /= 10;
-  } while (count != 0);
-  return digits;
 }
 
 }  // namespace vibcnt

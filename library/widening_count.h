@@ -10,7 +10,8 @@
 #include "library/cell_buffer.h"
 #include "library/cell_ladder.h"
 #include "library/memory_budget.h"
-#include "vibcnt/state_count.h"
+#include "vibcnt/count.h"
+#include "vibcnt/grid.h"
 
 // The count of a molecule in the narrowest whole numbers that hold it: 32
 // bits, then 64, then 128, each cell widened where it would reach its

@@ -14,8 +14,8 @@
 
 #include "python/module_parts.h"
 #include "vibcnt/arrhenius.h"
+#include "vibcnt/errors.h"
 #include "vibcnt/falloff.h"
-#include "vibcnt/state_count.h"
 
 namespace py = pybind11;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "vibcnt/state_count.h"
+#include "vibcnt/errors.h"
 
 // The parts of the module vibcnt defined beside its count.
 namespace vibcnt::python {

@@ -12,8 +12,11 @@
 #include "python/module_parts.h"
 #include "python/python_numbers.h"
 #include "python/read_only_array.h"
+#include "vibcnt/count.h"
 #include "vibcnt/decimal.h"
-#include "vibcnt/state_count.h"
+#include "vibcnt/energy_units.h"
+#include "vibcnt/errors.h"
+#include "vibcnt/oscillators.h"
 
 namespace py = pybind11;
 

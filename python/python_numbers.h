@@ -2,8 +2,11 @@
 
 #include <pybind11/pybind11.h>
 
+#include "vibcnt/count.h"
 #include "vibcnt/decimal.h"
-#include "vibcnt/state_count.h"
+#include "vibcnt/energy_units.h"
+#include "vibcnt/errors.h"
+#include "vibcnt/oscillators.h"
 
 // Numbers as Python gives them and takes them back: each the decimal it is
 // written in, never rounded through a float it is not.

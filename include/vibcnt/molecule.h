@@ -11,7 +11,7 @@
 
 #include "vibcnt/api.h"
 #include "vibcnt/decimal.h"
-#include "vibcnt/state_count.h"
+#include "vibcnt/oscillators.h"
 
 // A molecule as chemists have it: a molecule file, or the output of a
 // frequency calculation by Gaussian or ORCA, told apart by their content.

@@ -8,7 +8,7 @@
 
 #include "vibcnt/api.h"
 #include "vibcnt/decimal.h"
-#include "vibcnt/state_count.h"
+#include "vibcnt/oscillators.h"
 
 // What a thermochemist computes from the same levels the count takes: the
 // partition function Q(T) of a molecule and its thermodynamic functions,

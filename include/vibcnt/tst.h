@@ -6,7 +6,8 @@
 
 #include "vibcnt/api.h"
 #include "vibcnt/decimal.h"
-#include "vibcnt/state_count.h"
+#include "vibcnt/energy_units.h"
+#include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
 #include "vibcnt/tunnelling.h"
 

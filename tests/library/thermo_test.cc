@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vibcnt/state_count.h"
 namespace vibcnt {
 namespace {
 
