@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "platform/descriptor_write.h"
 #include "vibcnt/decimal.h"
@@ -17,6 +19,27 @@ void report(std::string_view program, const std::string& message) {
 }
 
 std::string inputNameOf(const std::string& path) { return path == "-" ? "<stdin>" : quotedName(path); }
+
+std::string optionOf(const std::string& field) {
+  // The fields whose option is not the field's name.
+  constexpr std::pair<std::string_view, std::string_view> options[] = {
+      {"maxWork", "--max-work"},
+      {"reactionEnergy", "--reaction-energy"},
+      {"imaginaryFrequency", "--imaginary-frequency"},
+      {"temperature", "--temperatures"},
+      {"rate", "--temperatures"},  // a k past doubles, at one of the temperatures
+  };
+  for (const auto& [name, option] : options) {
+    if (field == name) return std::string(option);
+  }
+  return "--" + field;
+}
+
+std::string refusalText(const Error& refusal, const std::string& inputName, std::span<const std::size_t> lines) {
+  if (refusal.oscillator())
+    return inputName + ":" + std::to_string(lines[*refusal.oscillator()]) + ": " + refusal.reason();
+  return optionOf(refusal.field()) + ": " + refusal.reason();
+}
 
 int reportError(std::string_view program, const std::string& what, int error) {
   report(program, what + ": " + std::strerror(error));

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "vibcnt/errors.h"
 
 // How the commands end and say why.
 namespace vibcnt::command {
@@ -16,6 +20,16 @@ void report(std::string_view program, const std::string& message);
 // as "<stdin>", any other quoted so that no byte of it reaches the terminal
 // as a control.
 std::string inputNameOf(const std::string& path);
+
+// The option that gives a field of the library's, as a refusal names it:
+//   "maxWork" -> "--max-work"   "temperature" -> "--temperatures"   "cell" -> "--cell"
+std::string optionOf(const std::string& field);
+
+// A refusal of the library's in the words of what is at fault: the
+// oscillator's file and line ("mol.txt:3: ..."), `lines` the line of each
+// oscillator in the file `inputName`, or else the option of its field
+// ("--max-work: ...").
+std::string refusalText(const Error& refusal, const std::string& inputName, std::span<const std::size_t> lines);
 
 // Reports `what` and the system's words for `error`; returns refused.
 int reportError(std::string_view program, const std::string& what, int error);

@@ -127,12 +127,7 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
   try {
     count.emplace(countStates(molecule, grid));
   } catch (const Error& refusal) {
-    if (refusal.oscillator()) {
-      report(program,
-             inputName + ":" + std::to_string(molecule.lines[*refusal.oscillator()]) + ": " + refusal.reason());
-    } else {
-      report(program, "--" + refusal.gridField() + ": " + refusal.reason());
-    }
+    report(program, refusalText(refusal, inputName, molecule.lines));
     return refused;
   } catch (const GridTooLarge& refusal) {
     report(program, std::string("--top: ") + refusal.what());

@@ -57,13 +57,11 @@ std::optional<std::string> readPressures(const std::string& list, std::vector<do
 
 // A library refusal in the words of the option or file at fault.
 int reportRefusal(const Error& refusal, const std::string& networkName) {
-  const std::string& field = refusal.gridField();
+  const std::string& field = refusal.field();
   if (field == "well" || field == "barrier" || field == "ceiling") {
     report(name, networkName + ": " + refusal.reason());
-  } else if (field == "temperature") {
-    report(name, "--temperatures: " + refusal.reason());
   } else {
-    report(name, "--" + field + ": " + refusal.reason());
+    report(name, optionOf(field) + ": " + refusal.reason());
   }
   return refused;
 }

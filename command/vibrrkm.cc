@@ -83,9 +83,9 @@ int runCommand(int argc, char** argv) {
   try {
     rates.emplace(rrkm(*counts[0], *counts[1], options));
   } catch (const Error& refusal) {
-    report(name, "--" + refusal.gridField() + ": " + refusal.reason());
+    report(name, optionOf(refusal.field()) + ": " + refusal.reason());
     // A width that is no window of the grid is the command line's own fault.
-    return refusal.gridField() == "window" ? misused : refused;
+    return refusal.field() == "window" ? misused : refused;
   }
   noticeBarrierWithoutUnit(name, line, options.barrier);
   noticeMinimumLike(name, {&molecules[0]}, {line.inputs[0]}, molecules[1], line.inputs[1], inputNameOf(line.inputs[1]));

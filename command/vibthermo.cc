@@ -54,10 +54,10 @@ int runCommand(int argc, char** argv) {
   try {
     table = thermo(molecule.oscillators, kelvins, options);
   } catch (const Error& refusal) {
-    if (refusal.oscillator()) {
-      report(name, inputName + ":" + std::to_string(molecule.lines[*refusal.oscillator()]) + ": " + refusal.reason());
-    } else if (refusal.gridField() == "max-work") {
-      report(name, "--max-work: " + refusal.reason());
+    // Of the fields, only the work allowed is the command line's; the
+    // others are the molecule's own.
+    if (refusal.oscillator() || refusal.field() == "maxWork") {
+      report(name, refusalText(refusal, inputName, molecule.lines));
     } else {
       report(name, inputName + ": " + refusal.reason());
     }

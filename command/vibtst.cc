@@ -42,21 +42,19 @@ std::optional<int> tstOptionsOf(const CommandLine& line, TstOptions& options) {
 
 // A refusal of the library's, in the words of the option or file at fault.
 int reportRefusal(const Error& refusal, const std::vector<Molecule>& molecules, const std::vector<std::string>& names) {
-  const std::string& field = refusal.gridField();
+  const std::string& field = refusal.field();
   const std::size_t reactants = molecules.size() - 1;
-  const std::size_t which = field == "ts" ? reactants : field == "reactant2" ? 1 : 0;
-  if (field == "ts" || field == "reactant" || field == "reactant2") {
+  const std::size_t which = field == "transitionState" ? reactants : field == "secondReactant" ? 1 : 0;
+  if (field == "transitionState" || field == "reactant" || field == "secondReactant") {
     std::string said = names[which];
     if (refusal.oscillator()) said += ":" + std::to_string(molecules[which].lines[*refusal.oscillator()]);
     report(name, said + ": " + refusal.reason());
-  } else if (field == "imaginary-frequency") {
+  } else if (field == "imaginaryFrequency") {
     report(name, names[reactants] + ": " + refusal.reason() + ": give it with --imaginary-frequency");
   } else if (field == "mass") {
     report(name, refusal.reason());
-  } else if (field == "temperature" || field == "rate") {
-    report(name, "--temperatures: " + refusal.reason());
   } else {
-    report(name, "--" + field + ": " + refusal.reason());
+    report(name, optionOf(field) + ": " + refusal.reason());
   }
   return refused;
 }

@@ -1,15 +1,28 @@
 #include "vibcnt/errors.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vibcnt {
 
-Error::Error(std::optional<std::size_t> oscillator, const std::string& reason, std::string gridField)
+Error::Error(std::optional<std::size_t> oscillator, const std::string& reason, std::string field)
     : std::invalid_argument(oscillator ? "oscillator " + std::to_string(*oscillator + 1) + ": " + reason : reason),
       oscillator_(oscillator),
       reason_(reason),
-      gridField_(std::move(gridField)) {}
+      field_(std::move(field)) {}
+
+std::string Error::gridField() const {
+  constexpr std::pair<std::string_view, std::string_view> spellings[] = {{"maxWork", "max-work"},
+                                                                         {"reactionEnergy", "reaction-energy"},
+                                                                         {"imaginaryFrequency", "imaginary-frequency"},
+                                                                         {"transitionState", "ts"},
+                                                                         {"secondReactant", "reactant2"}};
+  for (const auto& [field, spelling] : spellings) {
+    if (field_ == field) return std::string(spelling);
+  }
+  return field_;
+}
 
 GridTooLarge::GridTooLarge(Count cells, Count bytes, std::uint64_t limit, bool limitIsPhysicalMemory)
     : GridTooLarge(cells, bytes, limit,

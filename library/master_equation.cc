@@ -219,7 +219,7 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
                 "a master equation of " + std::to_string(mostGrains * network.wells.size()) +
                     " grains takes more than the " + std::to_string(options.maxWork) +
                     " multiply-adds allowed: take a larger grain or a lower ceiling",
-                "max-work");
+                "maxWork");
   }
   detail::MemoryBudget(static_cast<Count>(size * size), options.memoryLimit, std::max(options.solvesAtOnce, 1u))
       .check(Count{2} * sizeof(dd_real) * 64);
@@ -273,7 +273,7 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
       if (ts.real())
         throw Error(std::nullopt, where + ": a classical rotor's count has no tunnelled sum", "tunnelling");
       if (detail::tunnelledWork(eckart, options.cell, ts.cells()) > options.maxWork) {
-        throw Error(std::nullopt, where + ": the tunnelled sums take more than the work allowed", "max-work");
+        throw Error(std::nullopt, where + ": the tunnelled sums take more than the work allowed", "maxWork");
       }
       const detail::TunnelledSums sums = detail::tunnelledSums(ts, eckart);
       const dd_real divisor = toDoubleDouble(ts.symmetryDivisor());

@@ -90,7 +90,7 @@ EckartBarrier eckartBarrierOf(const RateOptions& options, const StateCount& tran
   }
   if (!options.reactionEnergy) {
     throw Error(std::nullopt, "Eckart tunnelling needs the reaction energy (products minus reactants)",
-                "reaction-energy");
+                "reactionEnergy");
   }
   const EckartBarrier barrier{wavenumbersOf(options.barrier, options.barrierUnit),
                               wavenumbersOf(*options.reactionEnergy, options.reactionEnergyUnit),
@@ -105,7 +105,7 @@ EckartBarrier eckartBarrierOf(const RateOptions& options, const StateCount& tran
     throw Error(std::nullopt,
                 "the barrier " + toString(options.barrier) + " is not above the products (reaction energy " +
                     toString(*options.reactionEnergy) + "): an Eckart barrier needs a height > 0 from both sides",
-                "reaction-energy");
+                "reactionEnergy");
   }
   return barrier;
 }
@@ -358,7 +358,7 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
       throw Error(std::nullopt,
                   "the tunnelled sums take " + std::to_string(work) + " multiply-adds, more than the " +
                       std::to_string(options.maxWork) + " allowed",
-                  "max-work");
+                  "maxWork");
     }
     const detail::TunnelledSums sums = detail::tunnelledSums(transitionState, eckart);
     const auto tsDivisor = static_cast<double>(transitionState.symmetryDivisor());

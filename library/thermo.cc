@@ -396,7 +396,7 @@ class MoleculeSums {
                   "at " + std::string(digits, written.ptr) + " K the sums would take " +
                       std::string(terms, termsWritten.ptr) + " terms in all, more than the " +
                       std::to_string(options_.maxWork) + " allowed",
-                  "max-work");
+                  "maxWork");
     }
   }
 

@@ -22,8 +22,8 @@ std::string shortest(double value) {
 }
 
 const char* roleOf(std::size_t k, std::size_t reactants) {
-  if (k == reactants) return "ts";
-  return k == 0 ? "reactant" : "reactant2";
+  if (k == reactants) return "transitionState";
+  return k == 0 ? "reactant" : "secondReactant";
 }
 
 const char* nameOf(std::size_t k, std::size_t reactants) {
@@ -90,7 +90,7 @@ std::vector<std::vector<double>> internalLogQ(std::span<const TstMolecule> react
     try {
       logQ.push_back(logPartitionFunction(molecule.oscillators, temperatures, internal));
     } catch (const Error& refusal) {
-      if (refusal.gridField() == "temperature") throw;
+      if (refusal.field() == "temperature") throw;
       throw Error(refusal.oscillator(), refusal.reason(), roleOf(k, reactants.size()));
     }
   }
@@ -101,7 +101,7 @@ std::optional<EckartBarrier> eckartOf(const TstOptions& options, double barrier,
   if (options.tunnelling != Tunnelling::eckart) return std::nullopt;
   if (!options.reactionEnergy) {
     throw Error(std::nullopt, "Eckart tunnelling needs the reaction energy (products minus reactants)",
-                "reaction-energy");
+                "reactionEnergy");
   }
   const double reaction = wavenumbersOf(*options.reactionEnergy, options.reactionEnergyUnit);
   if (!(barrier > 0)) {
@@ -115,7 +115,7 @@ std::optional<EckartBarrier> eckartOf(const TstOptions& options, double barrier,
     throw Error(std::nullopt,
                 "the barrier " + toString(options.barrier) + " is not above the products (reaction energy " +
                     toString(*options.reactionEnergy) + "): an Eckart barrier needs a height > 0 from both sides",
-                "reaction-energy");
+                "reactionEnergy");
   }
   return EckartBarrier{barrier, reaction, frequency};
 }

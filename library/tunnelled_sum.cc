@@ -106,12 +106,12 @@ double imaginaryFrequencyFor(const std::optional<Decimal>& frequency, Tunnelling
     throw Error(
         std::nullopt,
         std::string(tunnellingName(tunnelling)) + " tunnelling needs the transition state's imaginary frequency",
-        "imaginary-frequency");
+        "imaginaryFrequency");
   }
   if (frequency->units() <= 0) {
     throw Error(std::nullopt,
                 "the imaginary frequency " + toString(*frequency) + " is not > 0 (give its magnitude, in cm-1)",
-                "imaginary-frequency");
+                "imaginaryFrequency");
   }
   return toDouble(*frequency);
 }

@@ -24,7 +24,7 @@ struct TunnelledSums {
 
 // The magnitude of the transition state's imaginary frequency (cm-1) that
 // `tunnelling` takes for its reaction coordinate: Error (grid field
-// "imaginary-frequency") where none is given or it is not > 0.
+// "imaginaryFrequency") where none is given or it is not > 0.
 double imaginaryFrequencyFor(const std::optional<Decimal>& frequency, Tunnelling tunnelling);
 
 // The cells' multiply-adds the sums take: three sums of `cells` rows, each

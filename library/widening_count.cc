@@ -505,7 +505,7 @@ void checkWork(Count work, std::uint64_t most) {
   throw Error(std::nullopt,
               "the count would take " + (work == largestCount ? std::string("more than 2^128") : toString(work)) +
                   " cell updates, more than the " + std::to_string(most) + " allowed",
-              "max-work");
+              "maxWork");
 }
 
 bool byTransform(const CellLadder& ladder, std::size_t size, LadderMethod method) {

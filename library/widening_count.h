@@ -119,7 +119,7 @@ bool byTransform(const CellLadder& ladder, std::size_t size, LadderMethod method
 // convolution the updates its transforms are worth. Saturates at 2^128 - 1.
 Count workOf(const MoleculeOnCells& molecule, std::size_t size, LadderMethod method = LadderMethod::automatic);
 
-// Throws Error (the grid's max-work) for a count of `work` cell updates
+// Throws Error (its field "maxWork") for a count of `work` cell updates
 // past `most`.
 void checkWork(Count work, std::uint64_t most);
 

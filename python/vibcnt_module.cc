@@ -361,11 +361,11 @@ PythonThermalRates tstOf(const py::object& reactants, const py::object& ts, cons
     return {readOnlyArray(rates.temperature), readOnlyArray(rates.k), readOnlyArray(rates.kTst),
             readOnlyArray(rates.kappa)};
   } catch (const Error& refusal) {
-    const std::string& field = refusal.gridField();
-    const std::string who = field == "ts"          ? "the transition state: "
-                            : field == "reactant"  ? "the reactant: "
-                            : field == "reactant2" ? "the second reactant: "
-                                                   : "";
+    const std::string& field = refusal.field();
+    const std::string who = field == "transitionState"  ? "the transition state: "
+                            : field == "reactant"       ? "the reactant: "
+                            : field == "secondReactant" ? "the second reactant: "
+                                                        : "";
     throw py::value_error(who + refusal.what());
   }
 }

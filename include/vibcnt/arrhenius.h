@@ -26,7 +26,7 @@ struct ArrheniusFit {
 // R = N_A k, exact with the defined constants: 8.31446261815324 J/(mol K).
 inline constexpr double gasConstant = 6.02214076e23 * 1.380649e-23;
 
-// Throws Error (grid field "fit") for fewer temperatures than the form has
+// Throws Error (field "fit") for fewer temperatures than the form has
 // parameters (2 or 3), temperatures that cannot tell them apart (all
 // alike), a temperature not finite and > 0, or a k not finite and > 0.
 VIBCNT_API ArrheniusFit fitArrhenius(std::span<const double> temperatures, std::span<const double> k, bool modified);

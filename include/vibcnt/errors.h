@@ -17,18 +17,24 @@ namespace vibcnt {
 // given); reason() is the same without the oscillator's number.
 class VIBCNT_API Error : public std::invalid_argument {
  public:
-  Error(std::optional<std::size_t> oscillator, const std::string& reason, std::string gridField = {});
+  Error(std::optional<std::size_t> oscillator, const std::string& reason, std::string field = {});
   // The index of the oscillator at fault in the molecule, from 0; none for the grid.
   std::optional<std::size_t> oscillator() const { return oscillator_; }
-  // For the grid, the field at fault: "cell", "top" or "max-work" (a
-  // count past Grid::maxWork).
-  const std::string& gridField() const { return gridField_; }
+  // What is at fault where no oscillator is, by the library's own name: a
+  // field of the options given ("cell", "top", "maxWork", "window",
+  // "reactionEnergy", ...), or what a function says of its own (each
+  // function's contract lists its fields); empty where none is named.
+  const std::string& field() const { return field_; }
+  // The field as the commands spelled it before field() ("max-work",
+  // "reaction-energy", "imaginary-frequency", "ts", "reactant2"; any other
+  // as field() gives it). Kept for one release.
+  [[deprecated("use field(), the library's own name")]] std::string gridField() const;
   const std::string& reason() const { return reason_; }
 
  private:
   std::optional<std::size_t> oscillator_;
   std::string reason_;
-  std::string gridField_;
+  std::string field_;
 };
 
 // A grid that needs more memory than the count may take; also what a failed

@@ -74,7 +74,7 @@ struct ChebyshevFit {
   double largestDeviation = 0;
 };
 
-// Each throws Error (grid field "fit") for a table it cannot fit: a k not
+// Each throws Error (field "fit") for a table it cannot fit: a k not
 // finite and > 0, a temperature or pressure not finite and > 0, or fewer
 // conditions than the form has parameters (PLOG three temperatures,
 // Chebyshev NT temperatures and NP pressures, Troe three of each).

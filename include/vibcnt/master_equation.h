@@ -92,8 +92,8 @@ class VIBCNT_API MasterEquation {
  public:
   // Counts each well and transition state once, to the highest ceiling of
   // the temperatures. Throws Error for a grain that is not a whole number
-  // of cells (grid field "grain"), a ceiling below a ground level
-  // ("ceiling"), a solve past maxWork ("max-work"), a molecule its count
+  // of cells (field "grain"), a ceiling below a ground level
+  // ("ceiling"), a solve past maxWork ("maxWork"), a molecule its count
   // refuses ("well" or "barrier", the reason naming its file and line),
   // or a temperature not above 0 ("temperature"), tunnelling it cannot
   // take ("tunnelling": Wigner's, a barrier not above both ends, a file

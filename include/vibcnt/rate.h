@@ -54,7 +54,7 @@ struct DensityWindow {
   std::size_t entry(std::size_t j) const { return rowsOnly ? j / rowStep : j; }
 };
 
-// The window of `width` cm-1 over `count`; Error (grid field "window")
+// The window of `width` cm-1 over `count`; Error (field "window")
 // unless the width is an odd whole number of cells. With a `rowStep` above
 // 1 only the rows a table of that step writes are made, the cells j a
 // multiple of it; the others stay NaN, or, with `rowsOnly`, have no entry:
@@ -144,10 +144,10 @@ struct RateConstants {
 };
 
 // Both counts on one grid; Error otherwise, or for a barrier, paths or
-// window it refuses (grid fields "barrier", "paths", "window"), or for
+// window it refuses (fields "barrier", "paths", "window"), or for
 // tunnelling it cannot take ("tunnelling": Wigner's, or a transition
-// state counted in doubles; "reaction-energy", "imaginary-frequency", and
-// "max-work" for sums past RateOptions::maxWork).
+// state counted in doubles; "reactionEnergy", "imaginaryFrequency", and
+// "maxWork" for sums past RateOptions::maxWork).
 VIBCNT_API RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState,
                               const RateOptions& options);
 

@@ -66,8 +66,8 @@ struct Thermochemistry {
 // Throws Error for an oscillator it refuses (as countStates checks them),
 // or a temperature, pressure, mass or rotational constant not finite and
 // > 0, a symmetry number below 1, or other than one or three constants
-// (grid fields "temperature", "pressure", "mass", "rotation"), or sums past
-// ThermoOptions::maxWork ("max-work", naming the temperature they reach),
+// (fields "temperature", "pressure", "mass", "rotation"), or sums past
+// ThermoOptions::maxWork ("maxWork", naming the temperature they reach),
 // all before any sum; Cancelled where ThermoOptions::cancelled says.
 VIBCNT_API Thermochemistry thermo(std::span<const Oscillator> oscillators, std::span<const double> temperatures,
                                   const ThermoOptions& options = {});

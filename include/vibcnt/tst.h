@@ -66,14 +66,14 @@ struct ThermalRateConstants {
   std::vector<double> temperature, k, kTst, kappa;
 };
 
-// Throws Error for what it refuses, its grid field naming what is at
+// Throws Error for what it refuses, its field naming what is at
 // fault: "reactants" (not one or two), "barrier", "paths",
-// "reaction-energy", "imaginary-frequency" (missing where tunnelling needs
+// "reactionEnergy", "imaginaryFrequency" (missing where tunnelling needs
 // it), "mass" (a unimolecular reaction's reactant and transition state of
 // masses more than 0.01 amu apart, or one with a mass or an overall
 // rotation where the other has none; a bimolecular one's molecule without
 // a mass), "temperature", or, for one molecule's oscillator or whole,
-// "reactant", "reactant2" or "ts" with oscillator() the index in it; and
+// "reactant", "secondReactant" or "transitionState" with oscillator() the index in it; and
 // "rate" where a k passes the range of doubles.
 VIBCNT_API ThermalRateConstants tst(std::span<const TstMolecule> reactants, const TstMolecule& transitionState,
                                     std::span<const double> temperatures, const TstOptions& options);

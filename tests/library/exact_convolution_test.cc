@@ -135,7 +135,7 @@ TEST(ExactConvolution, IsChosenForLongLaddersAndCanBeCancelled) {
     countBy(LadderMethod::automatic, {Harmonic{Decimal(1), Decimal(40)}, many, many}, grid);
     FAIL() << "passes past the work allowed were made";
   } catch (const Error& refusal) {
-    EXPECT_EQ(refusal.gridField(), "max-work");
+    EXPECT_EQ(refusal.field(), "maxWork");
   }
   grid.maxWork = Grid{}.maxWork;
   int asked = 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -288,7 +289,7 @@ TEST(Rrkm, RefusesWhatItCannotCompute) {
     try {
       call();
     } catch (const Error& refusal) {
-      return refusal.gridField() + ": " + refusal.what();
+      return refusal.field() + ": " + refusal.what();
     }
     return std::string("accepted");
   };
@@ -304,6 +305,27 @@ TEST(Rrkm, RefusesWhatItCannotCompute) {
   options.paths = number("1");
   options.barrier = number("-1");
   EXPECT_EQ(field([&] { rrkm(one, one, options); }), "barrier: the barrier -1 is below 0");
+  options.barrier = number("100");
+  options.tunnelling = Tunnelling::eckart;
+  EXPECT_EQ(field([&] { rrkm(one, one, options); }),
+            "reactionEnergy: Eckart tunnelling needs the reaction energy (products minus reactants)");
+}
+
+// gridField(), kept for one release, spells each field as the commands did
+// before field() gave the library's own name.
+TEST(Rrkm, DeprecatedGridFieldKeepsTheCommandsSpelling) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  for (const auto& [field, spelling] : {std::pair<const char*, const char*>{"maxWork", "max-work"},
+                                        {"reactionEnergy", "reaction-energy"},
+                                        {"imaginaryFrequency", "imaginary-frequency"},
+                                        {"transitionState", "ts"},
+                                        {"secondReactant", "reactant2"},
+                                        {"window", "window"},
+                                        {"", ""}}) {
+    EXPECT_EQ(Error(std::nullopt, "why", field).gridField(), spelling) << field;
+  }
+#pragma GCC diagnostic pop
 }
 
 }  // namespace

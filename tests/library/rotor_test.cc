@@ -149,7 +149,7 @@ TEST(Rotors, AreRefusedWithTheirReasons) {
       countStates(std::vector<Oscillator>{Harmonic{Decimal(100)}, costly}, grid);
       ADD_FAILURE() << "a rotor's levels were not held to the work allowed";
     } catch (const Error& refusal) {
-      EXPECT_EQ(refusal.gridField(), "max-work");
+      EXPECT_EQ(refusal.field(), "maxWork");
     }
   }
 }

@@ -347,7 +347,7 @@ TEST(StateCount, WorkPastTheBudgetIsRefusedAndACancelledCountEnds) {
     countStates(std::vector<Oscillator>{Harmonic{Decimal(3)}, Morse{Decimal(5), Decimal(0)}}, grid);
     FAIL() << "no refusal";
   } catch (const Error& refusal) {
-    EXPECT_EQ(refusal.gridField(), "max-work");
+    EXPECT_EQ(refusal.field(), "maxWork");
     // One harmonic pass, and a copy and a pass for each of the Morse
     // ladder's 100000 / 5 levels (v(v + 1) * 0 is no anharmonicity at all).
     EXPECT_EQ(refusal.reason(), "the count would take " + std::to_string((1 + 20001) * std::uint64_t{100001}) +

@@ -163,7 +163,7 @@ TEST(Thermo, RefusesWhatHasNoPartitionFunction) {
     try {
       thermo(molecule, std::vector<double>{temperature}, options);
     } catch (const Error& error) {
-      return error.gridField() + ": " + error.what();
+      return error.field() + ": " + error.what();
     }
     return std::string("accepted");
   };
