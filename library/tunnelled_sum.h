@@ -23,7 +23,7 @@ struct TunnelledSums {
 };
 
 // The magnitude of the transition state's imaginary frequency (cm-1) that
-// `tunnelling` takes for its reaction coordinate: Error (grid field
+// `tunnelling` takes for its reaction coordinate: Error (field
 // "imaginaryFrequency") where none is given or it is not > 0.
 double imaginaryFrequencyFor(const std::optional<Decimal>& frequency, Tunnelling tunnelling);
 
