@@ -99,11 +99,8 @@ struct ReadNumber {
 };
 ReadNumber readNumber(std::string_view text, std::string_view what);
 
-// The texts of --help.
-extern const char* const vibstatesUsage;
-extern const char* const vibrrkmUsage;
-extern const char* const vibthermoUsage;
-extern const char* const vibtstUsage;
-extern const char* const vibmeUsage;
+// The text of a command's --help: its synopsis, its options from the
+// table of them (command_options.h), its exit statuses.
+std::string usageOf(Command command);
 
 }  // namespace vibcnt::command

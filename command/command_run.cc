@@ -13,15 +13,14 @@
 
 namespace vibcnt::command {
 
-std::optional<int> readOrAnswer(std::string_view program, Command command, const char* usage, int argc, char** argv,
-                                CommandLine& line) {
+std::optional<int> readOrAnswer(std::string_view program, Command command, int argc, char** argv, CommandLine& line) {
   if (const auto refusal = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, command)) {
     report(program, *refusal);
     report(program, "try '" + std::string(program) + " --help' for more information");
     return misused;
   }
   if (!line.help && !line.version) return std::nullopt;
-  const std::string text = line.help ? std::string(usage) : std::string(program) + " " VIBCNT_VERSION_STRING "\n";
+  const std::string text = line.help ? usageOf(command) : std::string(program) + " " VIBCNT_VERSION_STRING "\n";
   if (const int error = vibcnt::program::writeAll(STDOUT_FILENO, text.data(), text.size())) {
     return reportError(program, "standard output", error);
   }

@@ -10,11 +10,10 @@
 namespace vibcnt::command {
 
 // Reads the arguments after the program's name into `line`. A refusal is
-// reported with the way to --help (status 2); --help writes `usage` and
+// reported with the way to --help (status 2); --help writes the command's usage and
 // --version the program's version to standard output (status 0). Returns
 // the status where the run ends there, none where it goes on.
-std::optional<int> readOrAnswer(std::string_view program, Command command, const char* usage, int argc, char** argv,
-                                CommandLine& line);
+std::optional<int> readOrAnswer(std::string_view program, Command command, int argc, char** argv, CommandLine& line);
 
 // Runs `run(argc, argv)` with SIGXFSZ ignored, so that a write past the
 // file-size limit fails as a write (EFBIG), reported and cleaned up as any

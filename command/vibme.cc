@@ -152,7 +152,7 @@ std::optional<int> fitAndWrite(const CommandLine& line, const Network& network, 
 
 int runCommand(int argc, char** argv) {
   CommandLine line;
-  if (const auto status = readOrAnswer(name, Command::vibme, vibmeUsage, argc, argv, line)) return *status;
+  if (const auto status = readOrAnswer(name, Command::vibme, argc, argv, line)) return *status;
   std::vector<Decimal> temperatures;
   if (const auto refusal = readTemperatures(line.temperatures, temperatures)) {
     report(name, "--temperatures: " + *refusal);

@@ -43,7 +43,7 @@ std::optional<int> rateOptionsOf(const CommandLine& line, RateOptions& options) 
 
 int runCommand(int argc, char** argv) {
   CommandLine line;
-  if (const auto status = readOrAnswer(name, Command::vibrrkm, vibrrkmUsage, argc, argv, line)) return *status;
+  if (const auto status = readOrAnswer(name, Command::vibrrkm, argc, argv, line)) return *status;
   Grid grid;
   Decimal step;
   if (const auto status = gridOf(name, line, grid, step)) return *status;

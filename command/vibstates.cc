@@ -86,7 +86,7 @@ int writeLevels(const CommandLine& line, const Molecule& molecule, const std::st
 // The run, from the command line to the table's end.
 int runCommand(int argc, char** argv) {
   CommandLine line;
-  if (const auto status = readOrAnswer(name, Command::vibstates, vibstatesUsage, argc, argv, line)) return *status;
+  if (const auto status = readOrAnswer(name, Command::vibstates, argc, argv, line)) return *status;
 
   Grid grid;
   Decimal step;

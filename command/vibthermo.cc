@@ -21,7 +21,7 @@ constexpr std::string_view name = "vibthermo";
 
 int runCommand(int argc, char** argv) {
   CommandLine line;
-  if (const auto status = readOrAnswer(name, Command::vibthermo, vibthermoUsage, argc, argv, line)) return *status;
+  if (const auto status = readOrAnswer(name, Command::vibthermo, argc, argv, line)) return *status;
   std::vector<Decimal> temperatures;
   if (const auto refusal = readTemperatures(line.temperatures, temperatures)) {
     report(name, "--temperatures: " + *refusal);

@@ -112,7 +112,7 @@ std::optional<int> fitAndWrite(const CommandLine& line, const std::vector<double
 
 int runCommand(int argc, char** argv) {
   CommandLine line;
-  if (const auto status = readOrAnswer(name, Command::vibtst, vibtstUsage, argc, argv, line)) return *status;
+  if (const auto status = readOrAnswer(name, Command::vibtst, argc, argv, line)) return *status;
   std::vector<Decimal> temperatures;
   if (const auto refusal = readTemperatures(line.temperatures, temperatures)) {
     report(name, "--temperatures: " + *refusal);
