@@ -158,10 +158,18 @@ double pascalsOf(Decimal pressure, PressureUnit unit) {
                              (denominator * static_cast<long double>(Decimal::unitsPerOne)));
 }
 
-ReadNumber readNumber(std::string_view text, std::string_view what) {
+NumberText numberTextOf(std::string text) {
   const ParsedDecimal parsed = parseDecimal(text);
-  if (parsed.status == DecimalStatus::ok) return {true, parsed.value, {}};
-  return {false, {}, refusalOf(parsed.status, text, what)};
+  return {std::move(text), parsed};
+}
+
+ReadNumber readNumber(std::string_view text, std::string_view what) {
+  return readNumber(numberTextOf(std::string(text)), what);
+}
+
+ReadNumber readNumber(const NumberText& number, std::string_view what) {
+  if (number.parsed.status == DecimalStatus::ok) return {true, number.parsed.value, {}};
+  return {false, {}, refusalOf(number.parsed.status, number.text, what)};
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "vibcnt/decimal.h"
 #include "vibcnt/energy_units.h"
 #include "vibcnt/grid.h"
 
@@ -36,26 +37,36 @@ double pascalsOf(Decimal pressure, PressureUnit unit);
 //   "1atm" -> ("1", atm)   "100000" -> ("100000", Pa)
 std::pair<std::string, PressureUnit> splitPressureUnit(const std::string& text);
 
+// A number an option gives: its text as given, which messages quote, and
+// what it reads as, parsed once where the option is read. The command
+// checks its value where a refusal can name what it is ("the cell 0 is
+// not > 0").
+struct NumberText {
+  std::string text;
+  ParsedDecimal parsed;
+};
+NumberText numberTextOf(std::string text);
+
 struct CommandLine {
-  std::string cell = "1";          // the options as given, read as numbers
-  std::optional<std::string> top;  // later, where a refusal can name them
-  std::optional<std::string> step;
+  NumberText cell = numberTextOf("1");
+  std::optional<NumberText> top;
+  std::optional<NumberText> step;
   std::optional<std::string> output;
-  std::optional<std::string> scale;    // each harmonic wavenumber is multiplied by it
-  std::optional<std::string> window;   // the density's window, in cm-1
-  std::optional<std::string> barrier;  // vibrrkm's E0, its unit in barrierUnit
-  std::optional<std::string> paths;
+  std::optional<NumberText> scale;    // each harmonic wavenumber is multiplied by it
+  std::optional<NumberText> window;   // the density's window, in cm-1, or auto
+  std::optional<NumberText> barrier;  // vibrrkm's E0, its unit in barrierUnit
+  std::optional<NumberText> paths;
   std::string tunnelling = "none";  // vibrrkm's and vibtst's, as given
-  std::optional<std::string> reactionEnergy;
-  std::optional<std::string> imaginaryFrequency;
+  std::optional<NumberText> reactionEnergy;
+  std::optional<NumberText> imaginaryFrequency;
   std::optional<std::string> fit;  // arrhenius or modified
   std::optional<std::string> yaml;
   std::optional<std::string> chemkin;
   std::optional<std::string> products;
   std::string temperatures = "298.15,300:3000:100";  // vibthermo's, as given
-  std::optional<std::string> pressure;               // its number; its unit in pressureUnit
+  std::optional<NumberText> pressure;                // its number; its unit in pressureUnit
   std::optional<std::string> pressures;              // vibme's list, as given
-  std::optional<std::string> grain;                  // vibme's, its number; its unit in grainUnit
+  std::optional<NumberText> grain;                   // vibme's, its number; its unit in grainUnit
   std::optional<std::string> eigenvalues;            // vibme's files
   std::optional<std::string> equilibrium;
   std::string input = "-";                     // vibstates' and vibthermo's FILE
@@ -98,6 +109,8 @@ struct ReadNumber {
   std::string reason;  // when not ok
 };
 ReadNumber readNumber(std::string_view text, std::string_view what);
+// The same of a number as an option gave it, without reading it again.
+ReadNumber readNumber(const NumberText& number, std::string_view what);
 
 // The text of a command's --help: its synopsis, its options from the
 // table of them (command_options.h), its exit statuses.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "vibcnt/decimal.h"
 
@@ -38,19 +39,13 @@ Refusal nonEmpty(const OptionValue& value, std::optional<std::string>& into, std
   return std::nullopt;
 }
 
-// A value that must read as a number, kept as given: the command reads it
-// where a refusal can name what it is ("the cell 0 is not > 0").
-Refusal numberText(const OptionValue& value) {
-  if (parseDecimal(value.text).status == DecimalStatus::notANumber) {
+// A value that must read as a number, read once and kept with its text.
+Refusal number(const OptionValue& value, std::optional<NumberText>& into) {
+  NumberText read = numberTextOf(value.text);
+  if (read.parsed.status == DecimalStatus::notANumber) {
     return "option '" + std::string(value.option) + "' takes a number, not '" + quotedText(value.text) + "'";
   }
-  return std::nullopt;
-}
-
-template <class Into>
-Refusal number(const OptionValue& value, Into& into) {
-  if (Refusal refusal = numberText(value)) return refusal;
-  into = value.text;
+  into = std::move(read);
   return std::nullopt;
 }
 
@@ -62,7 +57,8 @@ bool isUnitAlone(const std::string& argument) {
 }
 
 // An energy: its number, and a unit after it with or without a blank.
-Refusal energy(OptionValue& value, std::optional<std::string>& into, EnergyUnit& unit, bool* unitWritten = nullptr) {
+Refusal energy(const OptionValue& value, std::optional<NumberText>& into, EnergyUnit& unit,
+               bool* unitWritten = nullptr) {
   const WrittenEnergy written = splitEnergyUnit(value.text);
   unit = written.unit;
   const bool named = written.number.size() != value.text.size();
@@ -74,12 +70,12 @@ Refusal energy(OptionValue& value, std::optional<std::string>& into, EnergyUnit&
     said.append(value.option).append(" ").append(value.text).append(quotedText(*value.next));
     return said;
   }
-  value.text = std::string(written.number);
-  if (numberText(value)) {
+  NumberText read = numberTextOf(std::string(written.number));
+  if (read.parsed.status == DecimalStatus::notANumber) {
     return "option '" + std::string(value.option) + "' takes a number and its unit, if not cm-1 (" + energyUnitNames() +
            "), not '" + quotedText(value.given) + "'";
   }
-  into = value.text;
+  into = std::move(read);
   return std::nullopt;
 }
 
@@ -129,12 +125,13 @@ Refusal chebyshevDegrees(OptionValue& value, CommandLine& line) {
 
 Refusal pressure(OptionValue& value, CommandLine& line) {
   auto [number, unit] = splitPressureUnit(value.text);
-  if (parseDecimal(number).status == DecimalStatus::notANumber) {
+  NumberText read = numberTextOf(std::move(number));
+  if (read.parsed.status == DecimalStatus::notANumber) {
     return "option '--pressure' takes a number and its unit, if not Pa (Pa, kPa, bar, atm or torr), not '" +
            quotedText(value.text) + "'";
   }
   line.pressureUnit = unit;
-  line.pressure = number;
+  line.pressure = std::move(read);
   return std::nullopt;
 }
 
@@ -150,7 +147,7 @@ Refusal imaginaryFrequency(OptionValue& value, CommandLine& line) {
 // The density's window: a width, or auto.
 Refusal window(OptionValue& value, CommandLine& line) {
   if (value.text != "auto") return number(value, line.window);
-  line.window = value.text;
+  line.window = numberTextOf(value.text);
   return std::nullopt;
 }
 
@@ -188,7 +185,12 @@ constexpr Option options[] = {
      "the top of the grid (required), in cm-1 or with a unit after it: 50kJ/mol, 12kcal/mol, 1.5eV, 10000cm-1",
      [](OptionValue& v, CommandLine& l) { return energy(v, l.top, l.topUnit); }},
     {"--cell", "", "CM1", vibstates | vibrrkm | vibme, "the width of a cell of the counts (default 1)",
-     [](OptionValue& v, CommandLine& l) { return number(v, l.cell); }},
+     [](OptionValue& v, CommandLine& l) -> Refusal {
+       std::optional<NumberText> cell;
+       if (Refusal refusal = number(v, cell)) return refusal;
+       l.cell = std::move(*cell);
+       return std::nullopt;
+     }},
     {"--grain", "", "E", vibme,
      "the grain, a whole number of cells (default the network's, or the least of at least 10 cm-1 that gives at "
      "most 1000 grains below the ceiling)",

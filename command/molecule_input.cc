@@ -52,15 +52,15 @@ std::optional<int> gridOf(std::string_view program, const CommandLine& line, Gri
   grid.maxWork = line.maxWork;
   const struct {
     const char* option;
-    const std::string* text;
+    const NumberText* number;
     const char* what;
     Decimal* value;
   } fields[] = {{"--cell", &line.cell, "cell", &grid.cell},
                 {"--top", &*line.top, "top", &grid.top},
                 {"--step", line.step ? &*line.step : nullptr, "step", &step}};
   for (const auto& field : fields) {
-    if (field.text == nullptr) continue;
-    const ReadNumber read = readNumber(*field.text, field.what);
+    if (field.number == nullptr) continue;
+    const ReadNumber read = readNumber(*field.number, field.what);
     if (!read.ok) {
       report(program, std::string(field.option) + ": " + read.reason);
       return refused;
@@ -185,7 +185,7 @@ std::optional<int> countInput(std::string_view program, const Molecule& molecule
 std::optional<int> reactionNumbersOf(std::string_view program, const CommandLine& line, ReactionNumbers& numbers) {
   const struct {
     const char* option;
-    const std::optional<std::string>* text;
+    const std::optional<NumberText>* number;
     const char* what;
     std::optional<Decimal>* value;
   } fields[] = {
@@ -194,8 +194,8 @@ std::optional<int> reactionNumbersOf(std::string_view program, const CommandLine
       {"--reaction-energy", &line.reactionEnergy, "reaction energy", &numbers.reactionEnergy},
       {"--imaginary-frequency", &line.imaginaryFrequency, "imaginary frequency", &numbers.imaginaryFrequency}};
   for (const auto& field : fields) {
-    if (!*field.text) continue;
-    const ReadNumber read = readNumber(**field.text, field.what);
+    if (!*field.number) continue;
+    const ReadNumber read = readNumber(**field.number, field.what);
     if (!read.ok) {
       report(program, std::string(field.option) + ": " + read.reason);
       return refused;

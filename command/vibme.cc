@@ -168,7 +168,7 @@ int runCommand(int argc, char** argv) {
   options.tunnelling = line.tunnelling == "eckart" ? Tunnelling::eckart : Tunnelling::none;
   const ReadNumber cell = readNumber(line.cell, "cell");
   if (!cell.ok || cell.value.units() <= 0) {
-    report(name, "--cell: " + (cell.ok ? "the cell " + quotedText(line.cell) + " is not above 0" : cell.reason));
+    report(name, "--cell: " + (cell.ok ? "the cell " + quotedText(line.cell.text) + " is not above 0" : cell.reason));
     return refused;
   }
   options.cell = cell.value;
@@ -176,7 +176,7 @@ int runCommand(int argc, char** argv) {
     const ReadNumber grain = readNumber(*line.grain, "grain");
     if (!grain.ok || grain.value.units() <= 0) {
       report(name,
-             "--grain: " + (grain.ok ? "the grain " + quotedText(*line.grain) + " is not above 0" : grain.reason));
+             "--grain: " + (grain.ok ? "the grain " + quotedText(line.grain->text) + " is not above 0" : grain.reason));
       return refused;
     }
     options.grain = wavenumbersOf(grain.value, line.grainUnit);

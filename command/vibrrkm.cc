@@ -26,7 +26,7 @@ std::optional<int> rateOptionsOf(const CommandLine& line, RateOptions& options) 
   if (const auto status = reactionNumbersOf(name, line, numbers)) return status;
   numbers.into(options);
   // A width that is no number is the command line's own fault.
-  if (line.window && *line.window != "auto") {
+  if (line.window && line.window->text != "auto") {
     const ReadNumber read = readNumber(*line.window, "window");
     if (!read.ok) {
       report(name, "--window: " + read.reason);

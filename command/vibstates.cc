@@ -92,7 +92,7 @@ int runCommand(int argc, char** argv) {
   Decimal step;
   if (const auto status = gridOf(name, line, grid, step)) return *status;
   std::optional<Decimal> windowWidth;
-  const bool automaticWindow = line.window && *line.window == "auto";
+  const bool automaticWindow = line.window && line.window->text == "auto";
   if (line.window && !automaticWindow) {
     const ReadNumber read = readNumber(*line.window, "window");
     if (!read.ok) {
