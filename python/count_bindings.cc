@@ -148,12 +148,14 @@ py::array windowWidths(const DensityWindow& window, Decimal cell) {
   return readOnlyArray(widths);
 }
 
-void defineCount(py::module_& module) {
-  py::class_<PythonCount>(module, "StateCount",
-                          "The count of one molecule on one grid (from count_states).\n\n"
-                          "Its columns are read-only float64 arrays, one value a cell: cell j\n"
-                          "stands for j * cell cm-1. Exact counts are correctly rounded to\n"
-                          "float64; exact_sum and exact_states give them as ints.")
+// StateCount with its columns, each an array filled on first use.
+py::class_<PythonCount> defineStateCount(py::module_& module) {
+  py::class_<PythonCount> count(module, "StateCount",
+                                "The count of one molecule on one grid (from count_states).\n\n"
+                                "Its columns are read-only float64 arrays, one value a cell: cell j\n"
+                                "stands for j * cell cm-1. Exact counts are correctly rounded to\n"
+                                "float64; exact_sum and exact_states give them as ints.");
+  count
       .def_property_readonly(
           "energy", [](PythonCount& c) { return c.column(Column::energy); },
           "The energy of each cell, j * cell (cm-1).")
@@ -173,7 +175,13 @@ void defineCount(py::module_& module) {
           "sum_high", [](PythonCount& c) { return c.column(Column::sumHigh); },
           "The sum of states with every level rounded down: at or above the true sum;\n"
           "NaN where rounding down puts a harmonic quantum, or a level of a Morse\n"
-          "ladder without end, in cell 0.")
+          "ladder without end, in cell 0.");
+  return count;
+}
+
+// What a count says of its exact values and of itself.
+void defineExactValues(py::class_<PythonCount>& count) {
+  count
       .def_property_readonly(
           "exact_cells", [](const PythonCount& c) { return c.count().exactCells(); },
           "How many cells from 0 are exact in every column; past them the values are\n"
@@ -211,7 +219,12 @@ void defineCount(py::module_& module) {
           "throughout, sum_low and sum_high rounded outward, and no value is exact.")
       .def_property_readonly(
           "symmetry_divisor", [](const PythonCount& c) { return pythonInt(c.count().symmetryDivisor()); },
-          "The product of the rotors' symmetry numbers, which divides every count.")
+          "The product of the rotors' symmetry numbers, which divides every count.");
+}
+
+// The density over a window of cells, and the count as a sequence.
+void defineDensityWindow(py::class_<PythonCount>& count) {
+  count
       .def(
           "density_window",
           [](const PythonCount& c, const py::object& width) {
@@ -245,7 +258,12 @@ void defineCount(py::module_& module) {
         return "<vibcnt.StateCount of " + std::to_string(c.count().cells()) + " cells of " +
                toString(c.count().cell()) + " cm-1>";
       });
+}
 
+void defineCount(py::module_& module) {
+  py::class_<PythonCount> count = defineStateCount(module);
+  defineExactValues(count);
+  defineDensityWindow(count);
   module.def("count_states", &countStatesOf, py::arg("oscillators"), py::kw_only(), py::arg("top"),
              py::arg("cell") = 1.0, py::arg("rounding") = "nearest", py::arg("max_work") = Grid{}.maxWork,
              py::arg("harmonic") = "quantum",

@@ -159,9 +159,7 @@ py::tuple fitted(const Fit& fit) {
   return py::make_tuple(fit.rate, fit.largestDeviation);
 }
 
-}  // namespace
-
-void defineFalloffForms(py::module_& module) {
+void definePlog(py::module_& module) {
   py::class_<PlogRate>(module, "Plog",
                        "k(T, P) in the PLOG form: at each pressure (Pa) a modified Arrhenius form\n"
                        "A T^n e^(-Ea/RT) (A in mol, cm and s; Ea in J/mol); ln k linear in ln P\n"
@@ -208,7 +206,9 @@ void defineFalloffForms(py::module_& module) {
                                return rates;
                              })
       .def("__call__", &evaluate<PlogRate>, py::arg("T"), py::arg("P"), "k at T (K) and P (Pa).");
+}
 
+void defineTroe(py::module_& module) {
   py::class_<TroeRate>(module, "Troe",
                        "k(T, P) in Troe's falloff form: k = k_inf (Pr / (1 + Pr)) F, Pr = k0 [M] / k_inf,\n"
                        "[M] = P / RT in mol/cm3, F Troe's broadening of Fcent = (1 - alpha)\n"
@@ -246,7 +246,9 @@ void defineFalloffForms(py::module_& module) {
       .def_readonly("t1", &TroeRate::t1)
       .def_readonly("t2", &TroeRate::t2)
       .def("__call__", &evaluate<TroeRate>, py::arg("T"), py::arg("P"), "k at T (K) and P (Pa).");
+}
 
+void defineChebyshev(py::module_& module) {
   py::class_<ChebyshevRate>(module, "Chebyshev",
                             "k(T, P) as Chebyshev's double sum: log10 k = sum a[t][p] phi_t(T~) phi_p(P~),\n"
                             "T~ = (2/T - 1/t_min - 1/t_max) / (1/t_max - 1/t_min), P~ the same of log10 P\n"
@@ -288,7 +290,9 @@ void defineFalloffForms(py::module_& module) {
       .def_readonly("p_min", &ChebyshevRate::pMin)
       .def_readonly("p_max", &ChebyshevRate::pMax)
       .def("__call__", &evaluate<ChebyshevRate>, py::arg("T"), py::arg("P"), "k at T (K) and P (Pa).");
+}
 
+void defineFits(py::module_& module) {
   const auto refusing = [](auto fit) {
     try {
       return fitted(fit());
@@ -325,6 +329,15 @@ void defineFalloffForms(py::module_& module) {
       "Fits Chebyshev's form of degrees = (NT, NP) terms to k[T][P] as vibme --fit\n"
       "chebyshev --chebyshev-degrees NT,NP does: (Chebyshev, largest deviation in\n"
       "percent).");
+}
+
+}  // namespace
+
+void defineFalloffForms(py::module_& module) {
+  definePlog(module);
+  defineTroe(module);
+  defineChebyshev(module);
+  defineFits(module);
 }
 
 }  // namespace vibcnt::python

@@ -85,9 +85,7 @@ void defineRotorClass(py::module_& module, const char* name, const char* doc) {
       });
 }
 
-}  // namespace
-
-void defineOscillators(py::module_& module) {
+void defineHarmonic(py::module_& module) {
   py::class_<Harmonic>(module, "Harmonic",
                        "A harmonic oscillator: levels v * wavenumber for v = 0, 1, 2, ... (cm-1).\n\n"
                        "A degeneracy d stands for d identical oscillators. Its quantum is\n"
@@ -104,7 +102,9 @@ void defineOscillators(py::module_& module) {
         text.append(toString(h.wavenumber)).append(", degeneracy=").append(toString(h.degeneracy)).append(")");
         return text;
       });
+}
 
+void defineMorse(py::module_& module) {
   py::class_<Morse>(module, "Morse",
                     "A Morse oscillator: levels E(v) = we v - wexe v (v + 1) above v = 0 (cm-1),\n"
                     "each rounded to a cell on its own.\n\n"
@@ -126,7 +126,9 @@ void defineOscillators(py::module_& module) {
         text.append(", degeneracy=").append(toString(m.degeneracy)).append(")");
         return text;
       });
+}
 
+void defineLevels(py::module_& module) {
   py::class_<Levels>(module, "Levels",
                      "An oscillator given by its levels above its ground level (cm-1): a\n"
                      "non-decreasing sequence of numbers > 0; a repeated value is a degenerate\n"
@@ -154,7 +156,9 @@ void defineOscillators(py::module_& module) {
           text.append(i > 0 ? ", " : "").append(toString(l.energies[i]));
         return text.append("])");
       });
+}
 
+void defineFreeRotors(py::module_& module) {
   defineRotorClass<Rotor>(module, "Rotor",
                           "A free rotor of one dimension (an internal free rotor, the K-rotor),\n"
                           "counted as a quantum rotor: levels B m^2, m = 0, +-1, +-2, ... (cm-1), 0 once\n"
@@ -170,7 +174,9 @@ void defineOscillators(py::module_& module) {
                                 "states, every level to the top; its states divided by sigma.\n\n"
                                 "classical=True makes it a density, G(E) = E / (sigma B), counted as\n"
                                 "Rotor's classical form is.");
+}
 
+void defineClassicalTop(py::module_& module) {
   py::class_<ClassicalTop>(module, "ClassicalTop",
                            "A top of three constants A, B, C (cm-1), an asymmetric one or any top\n"
                            "taken as classical: a density, G(E) = (4 / (3 sigma)) E^(3/2) / sqrt(A B C),\n"
@@ -199,7 +205,9 @@ void defineOscillators(py::module_& module) {
         return "ClassicalTop(" + toString(t.a) + ", " + toString(t.b) + ", " + toString(t.c) +
                ", sigma=" + toString(t.sigma) + ")";
       });
+}
 
+void defineSymmetricTop(py::module_& module) {
   py::class_<SymmetricTop>(module, "SymmetricTop",
                            "A symmetric top: levels B J (J + 1) + (A - B) K^2 (cm-1), J = 0, 1, ...,\n"
                            "K = -J ... J, each (J, K) of 2J + 1 states; A the unique axis' constant (A > B\n"
@@ -225,7 +233,9 @@ void defineOscillators(py::module_& module) {
       .def("__repr__", [](const SymmetricTop& t) {
         return "SymmetricTop(" + toString(t.a) + ", " + toString(t.b) + ", sigma=" + toString(t.sigma) + ")";
       });
+}
 
+void defineHinderedRotor(py::module_& module) {
   py::class_<HinderedRotor>(module, "HinderedRotor",
                             "A hindered rotor: H = B (-d^2/dphi^2) + V(phi), the potential V0/2 (1 - cos(fold\n"
                             "phi)) (barrier=, fold=) or the Fourier series sum a_k cos(k phi) + sum b_k\n"
@@ -273,6 +283,18 @@ void defineOscillators(py::module_& module) {
         if (!r.sines.empty()) made += ", sin=" + list(r.sines);
         return made + ", sigma=" + toString(r.sigma) + ")";
       });
+}
+
+}  // namespace
+
+void defineOscillators(py::module_& module) {
+  defineHarmonic(module);
+  defineMorse(module);
+  defineLevels(module);
+  defineFreeRotors(module);
+  defineClassicalTop(module);
+  defineSymmetricTop(module);
+  defineHinderedRotor(module);
 }
 
 }  // namespace vibcnt::python

@@ -184,9 +184,7 @@ EckartBarrier eckartOf(double height, double reactionEnergy, double imaginaryFre
   return barrier;
 }
 
-}  // namespace
-
-void defineRates(py::module_& module) {
+void defineRrkm(py::module_& module) {
   py::class_<PythonRates>(module, "RateConstants",
                           "RRKM rate constants on the reactant's grid (from rrkm): read-only float64\n"
                           "arrays, one value a cell.")
@@ -228,7 +226,9 @@ void defineRates(py::module_& module) {
              "may take, and the most multiply-adds the tunnelled sums.\n\n"
              "k_high is NaN where the bracket has no finite side (vibrrkm leaves the\n"
              "field empty): rho low 0 in the window, or a count past its exact range.");
+}
 
+void defineThermalRates(py::module_& module) {
   py::class_<PythonThermalRates>(module, "ThermalRateConstants",
                                  "Thermal rate constants (from tst): read-only float64 arrays, one value a\n"
                                  "temperature; 1/s for one reactant, cm3/(molecule s) or cm3/(mol s) for two.")
@@ -278,6 +278,13 @@ void defineRates(py::module_& module) {
       py::arg("imaginary_frequency"),
       "kappa(T) = e^(V1/kT)/kT times the integral of P(E) e^(-E/kT) from the higher\n"
       "end up, to a relative 1e-8.");
+}
+
+}  // namespace
+
+void defineRates(py::module_& module) {
+  defineRrkm(module);
+  defineThermalRates(module);
 }
 
 }  // namespace vibcnt::python
