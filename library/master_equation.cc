@@ -127,6 +127,10 @@ Vector tridiagonalEigenvector(const Vector& d, const Vector& e, dd_real lambda, 
   return x;
 }
 
+dd_real& entry(Matrix& s, std::size_t i, std::size_t j) {
+  return s(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j));
+}
+
 }  // namespace
 
 struct MasterEquation::Impl {
@@ -159,7 +163,45 @@ struct MasterEquation::Impl {
 
   std::size_t offsetOf(double energy) const { return static_cast<std::size_t>(std::llround((energy - zero) / cell)); }
 
+  // One condition: its grain in cells, its grains to the ceiling, 1 / kT
+  // in cm and the cell.
+  struct Condition {
+    double temperature, pressure;
+    std::size_t grain, grains;
+    dd_real beta, cellWidth;
+    // A grain's energy, its cells' middle.
+    dd_real grainEnergy(std::size_t g) const {
+      return cellWidth * (static_cast<double>(g * grain) + static_cast<double>(grain - 1) / 2);
+    }
+  };
+  // Each well's grains with states in them, their states and ln of their
+  // Boltzmann weights, and their place in the matrix.
+  struct Grains {
+    std::vector<std::size_t> grain;  // the grains with states
+    std::vector<dd_real> states, logWeight;
+    std::vector<std::size_t> index;  // into the matrix, per grain of `grain`
+    std::vector<std::ptrdiff_t> at;  // per grain number: the position in `grain`, or -1
+  };
+  // A grain's loss to a product, k in 1/s, at its place in the matrix.
+  struct ProductFlux {
+    std::size_t index, product;
+    dd_real k;
+  };
+
   MasterEquationSolution solve(double temperature, double pressure) const;
+  // The wells' grains; n the matrix's rows in all.
+  std::vector<Grains> grainsOf(const Condition& condition, std::size_t& n) const;
+  // Collisions into the symmetrised matrix, S = B^-1/2 M B^1/2.
+  void addCollisions(Matrix& s, const Condition& condition, const std::vector<Grains>& byWell) const;
+  // The barriers' fluxes into it, and each product's flux by grain.
+  std::vector<ProductFlux> addReactions(Matrix& s, const Condition& condition, const std::vector<Grains>& byWell) const;
+  // The chemically significant eigenvalues and the rates among the wells
+  // and to the products from their eigenvectors; false with the
+  // solution's failure said where they are not separated.
+  bool significantRates(const Matrix& s, const std::vector<Grains>& byWell, const std::vector<ProductFlux>& productFlux,
+                        MasterEquationSolution& solution, Matrix& among, Matrix& toProducts) const;
+  // k from each well to each other end, its checks said as the failure.
+  void rateConstants(const Matrix& among, const Matrix& toProducts, MasterEquationSolution& solution) const;
 };
 
 MasterEquation::MasterEquation(const Network& network, std::span<const double> temperatures,
@@ -349,22 +391,35 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
   solution.ceiling = ceiling(temperature);
 
   const std::size_t wells = network.wells.size();
-  const dd_real beta = radiationConstant() / dd_real(temperature);  // 1 / kT in cm
-  const dd_real cellWidth = dd_real(toDouble(options.cell));
-  const auto grainEnergy = [&](std::size_t g) {
-    return cellWidth * (static_cast<double>(g * grain) + static_cast<double>(grain - 1) / 2);
-  };
-
-  // Each well's grains with states in them, their states and ln of their
-  // Boltzmann weights, and their place in the matrix.
-  struct Grains {
-    std::vector<std::size_t> grain;  // the grains with states
-    std::vector<dd_real> states, logWeight;
-    std::vector<std::size_t> index;  // into the matrix, per grain of `grain`
-    std::vector<std::ptrdiff_t> at;  // per grain number: the position in `grain`, or -1
-  };
-  std::vector<Grains> byWell(wells);
+  const Condition condition{temperature,
+                            pressure,
+                            grain,
+                            grains,
+                            radiationConstant() / dd_real(temperature),
+                            dd_real(toDouble(options.cell))};
   std::size_t n = 0;
+  const std::vector<Grains> byWell = grainsOf(condition, n);
+  solution.grains = n;
+  Matrix s = Matrix::Zero(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
+  addCollisions(s, condition, byWell);
+  const std::vector<ProductFlux> productFlux = addReactions(s, condition, byWell);
+  if (n <= wells) {
+    solution.failure = "the master equation has no more grains than wells: take a smaller grain";
+    return solution;
+  }
+  Matrix among;
+  Matrix toProducts;
+  if (!significantRates(s, byWell, productFlux, solution, among, toProducts)) return solution;
+  rateConstants(among, toProducts, solution);
+  return solution;
+}
+
+std::vector<MasterEquation::Impl::Grains> MasterEquation::Impl::grainsOf(const Condition& condition,
+                                                                         std::size_t& n) const {
+  const std::size_t wells = network.wells.size();
+  const std::size_t grain = condition.grain;
+  const std::size_t grains = condition.grains;
+  std::vector<Grains> byWell(wells);
   for (std::size_t w = 0; w < wells; ++w) {
     Grains& g = byWell[w];
     g.at.assign(grains, -1);
@@ -377,38 +432,39 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
       g.at[k] = static_cast<std::ptrdiff_t>(g.grain.size());
       g.grain.push_back(k);
       g.states.push_back(sum);
-      g.logWeight.push_back(log(sum) - grainEnergy(k) * beta);
+      g.logWeight.push_back(log(sum) - condition.grainEnergy(k) * condition.beta);
       g.index.push_back(n++);
     }
   }
-  solution.grains = n;
+  return byWell;
+}
 
-  // The symmetrised matrix, S = B^-1/2 M B^1/2, and each product's flux by grain.
-  Matrix s = Matrix::Zero(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
-  const auto at = [&](std::size_t i, std::size_t j) -> dd_real& {
-    return s(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j));
-  };
+void MasterEquation::Impl::addCollisions(Matrix& s, const Condition& condition,
+                                         const std::vector<Grains>& byWell) const {
+  const std::size_t wells = network.wells.size();
+  const std::size_t grain = condition.grain;
+  const std::size_t grains = condition.grains;
   for (std::size_t w = 0; w < wells; ++w) {
     const Grains& g = byWell[w];
     const std::size_t count = g.grain.size();
     const dd_real z(collisionFrequency(network.wells[w].collider, toDouble(*network.wells[w].molecule.mass),
-                                       network.bath, temperature, pressure));
+                                       network.bath, condition.temperature, condition.pressure));
     if (network.transfer.model == TransferModel::strongCollision) {
       const dd_real logQ = logSum(g.logWeight);
       std::vector<dd_real> root(count);
       for (std::size_t i = 0; i < count; ++i) root[i] = exp((g.logWeight[i] - logQ) / 2.0);
       for (std::size_t j = 0; j < count; ++j) {
         for (std::size_t i = 0; i < count; ++i) {
-          if (i != j) at(g.index[i], g.index[j]) = z * root[i] * root[j];
+          if (i != j) entry(s, g.index[i], g.index[j]) = z * root[i] * root[j];
         }
-        at(g.index[j], g.index[j]) -= z * (1.0 - sqr(root[j]));
+        entry(s, g.index[j], g.index[j]) -= z * (1.0 - sqr(root[j]));
       }
       continue;
     }
     // Exponential down: e^(-k grain / alpha) for k grains apart.
-    const dd_real alpha(network.transfer.meanDown(temperature));
+    const dd_real alpha(network.transfer.meanDown(condition.temperature));
     std::vector<dd_real> down(grains);
-    const dd_real step = exp(-cellWidth * static_cast<double>(grain) / alpha);
+    const dd_real step = exp(-condition.cellWidth * static_cast<double>(grain) / alpha);
     down[0] = 1.0;
     for (std::size_t k = 1; k < grains; ++k) down[k] = down[k - 1] * step;
     for (std::size_t j = 0; j < count; ++j) {
@@ -418,23 +474,24 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
         const dd_real rate = z * down[g.grain[j] - g.grain[i]] / norm;  // from j down to i
         if (rate == 0.0) continue;
         const dd_real half = exp((g.logWeight[j] - g.logWeight[i]) / 2.0);
-        at(g.index[i], g.index[j]) = rate * half;
-        at(g.index[j], g.index[i]) = rate * half;
-        at(g.index[j], g.index[j]) -= rate;
-        at(g.index[i], g.index[i]) -= rate * sqr(half);  // from i up to j
+        entry(s, g.index[i], g.index[j]) = rate * half;
+        entry(s, g.index[j], g.index[i]) = rate * half;
+        entry(s, g.index[j], g.index[j]) -= rate;
+        entry(s, g.index[i], g.index[i]) -= rate * sqr(half);  // from i up to j
       }
     }
   }
+}
 
-  struct ProductFlux {
-    std::size_t index, product;
-    dd_real k;
-  };
+std::vector<MasterEquation::Impl::ProductFlux> MasterEquation::Impl::addReactions(
+    Matrix& s, const Condition& condition, const std::vector<Grains>& byWell) const {
+  const std::size_t grain = condition.grain;
+  const std::size_t grains = condition.grains;
   std::vector<ProductFlux> productFlux;
   for (std::size_t b = 0; b < network.barriers.size(); ++b) {
     const NetworkBarrier& barrier = network.barriers[b];
     const Grains& from = byWell[barrier.from];
-    const dd_real scale = dd_real(toDouble(barrier.paths)) * dd_real(lightSpeed) * cellWidth;
+    const dd_real scale = dd_real(toDouble(barrier.paths)) * dd_real(lightSpeed) * condition.cellWidth;
     const std::vector<dd_real>& sums = barrierSums[b];
     for (std::size_t k = 0; k < grains; ++k) {
       dd_real flux(0.0);
@@ -446,7 +503,7 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
       const auto i = static_cast<std::size_t>(from.at[k]);
       if (barrier.toProduct) {
         const dd_real rate = flux / from.states[i];
-        at(from.index[i], from.index[i]) -= rate;
+        entry(s, from.index[i], from.index[i]) -= rate;
         productFlux.push_back({from.index[i], barrier.to, rate});
         continue;
       }
@@ -455,18 +512,21 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
       const Grains& to = byWell[barrier.to];
       if (to.at[k] < 0) continue;
       const auto j = static_cast<std::size_t>(to.at[k]);
-      at(from.index[i], from.index[i]) -= flux / from.states[i];
-      at(to.index[j], to.index[j]) -= flux / to.states[j];
+      entry(s, from.index[i], from.index[i]) -= flux / from.states[i];
+      entry(s, to.index[j], to.index[j]) -= flux / to.states[j];
       const dd_real coupling = flux / sqrt(from.states[i] * to.states[j]);
-      at(from.index[i], to.index[j]) = coupling;
-      at(to.index[j], from.index[i]) = coupling;
+      entry(s, from.index[i], to.index[j]) = coupling;
+      entry(s, to.index[j], from.index[i]) = coupling;
     }
   }
+  return productFlux;
+}
 
-  if (n <= wells) {
-    solution.failure = "the master equation has no more grains than wells: take a smaller grain";
-    return solution;
-  }
+bool MasterEquation::Impl::significantRates(const Matrix& s, const std::vector<Grains>& byWell,
+                                            const std::vector<ProductFlux>& productFlux,
+                                            MasterEquationSolution& solution, Matrix& among, Matrix& toProducts) const {
+  const std::size_t wells = network.wells.size();
+  const std::size_t n = solution.grains;
   const Eigen::Tridiagonalization<Matrix> tridiagonal(s);
   const Vector diagonal = tridiagonal.diagonal();
   const Vector subdiagonal = tridiagonal.subDiagonal();
@@ -479,7 +539,7 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
     solution.failure = "no gap of ten parts the " + std::to_string(wells) +
                        " chemically significant eigenvalues from the collisional ones (" +
                        shortest(to_double(value(wells - 1))) + " and " + shortest(to_double(value(wells))) + " 1/s)";
-    return solution;
+    return false;
   }
 
   dd_real scale(0.0);
@@ -512,9 +572,14 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
   const Matrix yInverse = y.inverse();
   Matrix lambda = Matrix::Zero(static_cast<Eigen::Index>(wells), static_cast<Eigen::Index>(wells));
   for (std::size_t k = 0; k < wells; ++k) lambda(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k)) = value(k);
-  const Matrix among = y * lambda * yInverse;
-  const Matrix toProducts = productRates * yInverse;
+  among = y * lambda * yInverse;
+  toProducts = productRates * yInverse;
+  return true;
+}
 
+void MasterEquation::Impl::rateConstants(const Matrix& among, const Matrix& toProducts,
+                                         MasterEquationSolution& solution) const {
+  const std::size_t wells = network.wells.size();
   const std::size_t ends = wells + network.products.size();
   std::vector<std::vector<double>> k(wells, std::vector<double>(ends, 0.0));
   const auto endName = [&](std::size_t j) {
@@ -532,17 +597,16 @@ MasterEquationSolution MasterEquation::Impl::solve(double temperature, double pr
       if (rate < 0.0) {
         solution.failure = "the rate constant from " + network.wells[w].name + " to " + endName(j) +
                            " comes out below 0 (" + shortest(k[w][j]) + " 1/s)";
-        return solution;
+        return;
       }
     }
     const dd_real loss = -among(from, from);
     if (abs(out - loss) > populationTolerance * abs(loss)) {
       solution.failure = "the populations from " + network.wells[w].name + " do not sum to one within 1e-9";
-      return solution;
+      return;
     }
   }
   solution.k = std::move(k);
-  return solution;
 }
 
 std::vector<double> equilibriumFractions(const Network& network, double temperature) {
