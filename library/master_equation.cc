@@ -188,6 +188,17 @@ struct MasterEquation::Impl {
     dd_real k;
   };
 
+  // The checks of the options and the network, its zero and highest
+  // level, the cells the counts take, and the work and memory of the
+  // largest solve, made before any count.
+  void layOut(std::span<const double> temperatures);
+  // The count of a well or barrier from `offset` cells above the zero to the
+  // top of the counted cells; a refusal named by its file ("well" or
+  // "barrier" the field).
+  StateCount countOf(const Molecule& molecule, std::size_t offset, const std::string& what,
+                     const std::string& file) const;
+  // A barrier's Eckart-tunnelled sums, from its FROM well's ground level.
+  void countTunnelledBarrier(const NetworkBarrier& barrier, double end);
   MasterEquationSolution solve(double temperature, double pressure) const;
   // The wells' grains; n the matrix's rows in all.
   std::vector<Grains> grainsOf(const Condition& condition, std::size_t& n) const;
@@ -204,21 +215,16 @@ struct MasterEquation::Impl {
   void rateConstants(const Matrix& among, const Matrix& toProducts, MasterEquationSolution& solution) const;
 };
 
-MasterEquation::MasterEquation(const Network& network, std::span<const double> temperatures,
-                               const MasterEquationOptions& options)
-    : impl_(std::make_unique<Impl>()) {
-  Impl& me = *impl_;
-  me.network = network;
-  me.options = options;
-  me.cell = toDouble(options.cell);
-  if (!(me.cell > 0)) throw Error(std::nullopt, "the cell is not above 0", "cell");
+void MasterEquation::Impl::layOut(std::span<const double> temperatures) {
+  cell = toDouble(options.cell);
+  if (!(cell > 0)) throw Error(std::nullopt, "the cell is not above 0", "cell");
   if (temperatures.empty()) throw Error(std::nullopt, "no temperature is given", "temperature");
   for (const double t : temperatures) {
     if (!(t > 0) || !std::isfinite(t)) throw Error(std::nullopt, "a temperature is not above 0", "temperature");
   }
   const std::optional<double> givenGrain = options.grain ? options.grain : network.grain;
   if (givenGrain) {
-    const double cells = *givenGrain / me.cell;
+    const double cells = *givenGrain / cell;
     const double whole = std::round(cells);
     if (whole < 1 || std::abs(cells - whole) > 1e-9 * whole) {
       throw Error(std::nullopt,
@@ -226,17 +232,17 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
                       toString(options.cell) + " cm-1",
                   "grain");
     }
-    me.fixedGrain = static_cast<std::size_t>(whole);
+    fixedGrain = static_cast<std::size_t>(whole);
   }
-  me.zero = network.wells.front().energy;
-  me.highest = me.zero;
+  zero = network.wells.front().energy;
+  highest = zero;
   for (const NetworkWell& well : network.wells) {
-    me.zero = std::min(me.zero, well.energy);
-    me.highest = std::max(me.highest, well.energy);
+    zero = std::min(zero, well.energy);
+    highest = std::max(highest, well.energy);
   }
-  for (const NetworkProduct& product : network.products) me.highest = std::max(me.highest, product.energy);
-  for (const NetworkBarrier& barrier : network.barriers) me.highest = std::max(me.highest, barrier.energy);
-  if (network.ceiling && *network.ceiling <= me.highest) {
+  for (const NetworkProduct& product : network.products) highest = std::max(highest, product.energy);
+  for (const NetworkBarrier& barrier : network.barriers) highest = std::max(highest, barrier.energy);
+  if (network.ceiling && *network.ceiling <= highest) {
     throw Error(std::nullopt, "the ceiling is not above the network's highest ground level", "ceiling");
   }
 
@@ -245,14 +251,14 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
   // made.
   std::size_t mostGrains = 0;
   for (const double t : temperatures) {
-    if (!((me.ceiling(t) - me.zero) / me.cell < mostCells)) {
+    if (!((ceiling(t) - zero) / cell < mostCells)) {
       throw Error(std::nullopt,
-                  "the ceiling " + shortest(me.ceiling(t)) + " cm-1 at " + shortest(t) + " K is past " +
+                  "the ceiling " + shortest(ceiling(t)) + " cm-1 at " + shortest(t) + " K is past " +
                       shortest(mostCells) + " cells of " + toString(options.cell) + " cm-1",
                   "ceiling");
     }
-    const auto [grain, grains] = me.layout(t);
-    me.countedCells = std::max(me.countedCells, grain * grains);
+    const auto [grain, grains] = layout(t);
+    countedCells = std::max(countedCells, grain * grains);
     mostGrains = std::max(mostGrains, grains);
   }
   const double size = static_cast<double>(mostGrains * network.wells.size());
@@ -268,28 +274,68 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
   // Each molecule's cells are held as double-doubles, all at once, beside
   // the count the last is made from.
   const auto molecules = static_cast<std::uint32_t>(network.wells.size() + network.barriers.size());
-  detail::MemoryBudget(me.countedCells, options.memoryLimit, molecules + 1).check(Count{sizeof(dd_real)} * 64);
+  detail::MemoryBudget(countedCells, options.memoryLimit, molecules + 1).check(Count{sizeof(dd_real)} * 64);
+}
 
-  const auto count = [&](const Molecule& molecule, std::size_t offset, const std::string& what,
-                         const std::string& file) {
-    Grid grid;
-    grid.cell = options.cell;
-    grid.top = Decimal::fromUnits(options.cell.units() * static_cast<Decimal::Units>(me.countedCells - 1 - offset));
-    grid.maxWork = options.maxWork;
-    grid.memoryLimit = options.memoryLimit;
-    grid.cancelled = options.cancelled;
-    grid.countsAtOnce = molecules + 1;
-    try {
-      return countStates(molecule, grid);
-    } catch (const Error& refusal) {
-      std::string where = quotedName(file);
-      if (refusal.oscillator()) where += ":" + std::to_string(molecule.lines[*refusal.oscillator()]);
-      throw Error(std::nullopt, where + ": " + refusal.reason(), what);
-    }
-  };
+StateCount MasterEquation::Impl::countOf(const Molecule& molecule, std::size_t offset, const std::string& what,
+                                         const std::string& file) const {
+  // Each molecule's cells are held as double-doubles, all at once, beside
+  // the count the last is made from.
+  const auto molecules = static_cast<std::uint32_t>(network.wells.size() + network.barriers.size());
+  Grid grid;
+  grid.cell = options.cell;
+  grid.top = Decimal::fromUnits(options.cell.units() * static_cast<Decimal::Units>(countedCells - 1 - offset));
+  grid.maxWork = options.maxWork;
+  grid.memoryLimit = options.memoryLimit;
+  grid.cancelled = options.cancelled;
+  grid.countsAtOnce = molecules + 1;
+  try {
+    return countStates(molecule, grid);
+  } catch (const Error& refusal) {
+    std::string where = quotedName(file);
+    if (refusal.oscillator()) where += ":" + std::to_string(molecule.lines[*refusal.oscillator()]);
+    throw Error(std::nullopt, where + ": " + refusal.reason(), what);
+  }
+}
+
+void MasterEquation::Impl::countTunnelledBarrier(const NetworkBarrier& barrier, double end) {
+  // The tunnelled sum runs from the FROM well's ground level, below the barrier.
+  const std::size_t from = wellOffset[barrier.from];
+  barrierOffset.push_back(from);
+  const std::string where = quotedName(barrier.file);
+  const EckartBarrier eckart{
+      barrier.energy - network.wells[barrier.from].energy, end - network.wells[barrier.from].energy,
+      barrier.molecule.imaginaryFrequencies.empty() ? 0 : toDouble(barrier.molecule.imaginaryFrequencies.front())};
+  if (!(eckart.imaginaryFrequency > 0)) {
+    throw Error(std::nullopt, where + ": Eckart tunnelling needs the transition state's imaginary frequency",
+                "tunnelling");
+  }
+  if (!(eckart.height > 0) || !(eckart.height - eckart.reactionEnergy > 0)) {
+    throw Error(std::nullopt, where + ": the Eckart barrier is not above both its ends", "tunnelling");
+  }
+  const StateCount ts = countOf(barrier.molecule, from, "barrier", barrier.file);
+  if (ts.real()) throw Error(std::nullopt, where + ": a classical rotor's count has no tunnelled sum", "tunnelling");
+  if (detail::tunnelledWork(eckart, options.cell, ts.cells()) > options.maxWork) {
+    throw Error(std::nullopt, where + ": the tunnelled sums take more than the work allowed", "maxWork");
+  }
+  const detail::TunnelledSums sums = detail::tunnelledSums(ts, eckart);
+  const dd_real divisor = toDoubleDouble(ts.symmetryDivisor());
+  std::vector<dd_real> cells(sums.sum.size());
+  for (std::size_t j = 0; j < cells.size(); ++j) cells[j] = dd_real(sums.sum[j]) / divisor;
+  barrierSums.push_back(std::move(cells));
+}
+
+MasterEquation::MasterEquation(const Network& network, std::span<const double> temperatures,
+                               const MasterEquationOptions& options)
+    : impl_(std::make_unique<Impl>()) {
+  Impl& me = *impl_;
+  me.network = network;
+  me.options = options;
+  me.layOut(temperatures);
   for (const NetworkWell& well : network.wells) {
     me.wellOffset.push_back(me.offsetOf(well.energy));
-    me.wellStates.push_back(cellsOf(count(well.molecule, me.wellOffset.back(), "well", well.file), Column::states));
+    me.wellStates.push_back(
+        cellsOf(me.countOf(well.molecule, me.wellOffset.back(), "well", well.file), Column::states));
   }
   if (options.tunnelling == Tunnelling::wigner) {
     throw Error(std::nullopt, "Wigner's correction is thermal, with no form in k(E)", "tunnelling");
@@ -297,31 +343,7 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
   for (const NetworkBarrier& barrier : network.barriers) {
     const double end = barrier.toProduct ? network.products[barrier.to].energy : network.wells[barrier.to].energy;
     if (options.tunnelling == Tunnelling::eckart) {
-      // The tunnelled sum runs from the FROM well's ground level, below the barrier.
-      const std::size_t from = me.wellOffset[barrier.from];
-      me.barrierOffset.push_back(from);
-      const std::string where = quotedName(barrier.file);
-      const EckartBarrier eckart{
-          barrier.energy - network.wells[barrier.from].energy, end - network.wells[barrier.from].energy,
-          barrier.molecule.imaginaryFrequencies.empty() ? 0 : toDouble(barrier.molecule.imaginaryFrequencies.front())};
-      if (!(eckart.imaginaryFrequency > 0)) {
-        throw Error(std::nullopt, where + ": Eckart tunnelling needs the transition state's imaginary frequency",
-                    "tunnelling");
-      }
-      if (!(eckart.height > 0) || !(eckart.height - eckart.reactionEnergy > 0)) {
-        throw Error(std::nullopt, where + ": the Eckart barrier is not above both its ends", "tunnelling");
-      }
-      const StateCount ts = count(barrier.molecule, from, "barrier", barrier.file);
-      if (ts.real())
-        throw Error(std::nullopt, where + ": a classical rotor's count has no tunnelled sum", "tunnelling");
-      if (detail::tunnelledWork(eckart, options.cell, ts.cells()) > options.maxWork) {
-        throw Error(std::nullopt, where + ": the tunnelled sums take more than the work allowed", "maxWork");
-      }
-      const detail::TunnelledSums sums = detail::tunnelledSums(ts, eckart);
-      const dd_real divisor = toDoubleDouble(ts.symmetryDivisor());
-      std::vector<dd_real> cells(sums.sum.size());
-      for (std::size_t j = 0; j < cells.size(); ++j) cells[j] = dd_real(sums.sum[j]) / divisor;
-      me.barrierSums.push_back(std::move(cells));
+      me.countTunnelledBarrier(barrier, end);
       continue;
     }
     me.barrierOffset.push_back(me.offsetOf(barrier.energy));
@@ -329,7 +351,7 @@ MasterEquation::MasterEquation(const Network& network, std::span<const double> t
       throw Error(std::nullopt, "the ceiling is not above the barrier in " + quotedName(barrier.file), "ceiling");
     }
     me.barrierSums.push_back(
-        cellsOf(count(barrier.molecule, me.barrierOffset.back(), "barrier", barrier.file), Column::sum));
+        cellsOf(me.countOf(barrier.molecule, me.barrierOffset.back(), "barrier", barrier.file), Column::sum));
   }
 }
 
