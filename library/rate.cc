@@ -287,6 +287,197 @@ RowFactors rowFactorsOf(Decimal pathDegeneracy, Decimal window, Count reactantDi
   return made;
 }
 
+// The factors of the rows of one window width, made again only where the
+// width changes.
+class RowFactorsByWidth {
+ public:
+  RowFactorsByWidth(const RateOptions& options, const StateCount& reactant, const StateCount& transitionState)
+      : options_(options), reactant_(reactant), transitionState_(transitionState) {}
+
+  const RowFactors& of(std::size_t half) {
+    if (half != half_) {
+      factors_ = rowFactorsOf(options_.paths,
+                              Decimal::fromUnits(static_cast<Decimal::Units>(2 * half + 1) * reactant_.cell().units()),
+                              reactant_.symmetryDivisor(), transitionState_.symmetryDivisor());
+      half_ = half;
+    }
+    return factors_;
+  }
+
+ private:
+  const RateOptions& options_;
+  const StateCount& reactant_;
+  const StateCount& transitionState_;
+  RowFactors factors_;
+  std::size_t half_ = static_cast<std::size_t>(-1);
+};
+
+// One row: its entry in the table, its cell, and the cells its window's
+// sums are taken at, G(top) - G(below).
+struct Row {
+  std::size_t entry;
+  std::int64_t at, top, below;
+};
+
+// The barrier's cell by each rounding; one past the last past every cell.
+struct BarrierCells {
+  std::int64_t nearest, up, down;
+};
+
+// The table's rows laid out, its window made and nothing yet computed.
+RateConstants ratesLaidOut(const StateCount& reactant, const StateCount& transitionState, const RateOptions& options,
+                           std::size_t step) {
+  RateConstants rates;
+  rates.density = options.window ? densityWindow(reactant, *options.window, step, options.rowsOnly)
+                                 : automaticDensityWindow(reactant, step, options.rowsOnly);
+  const std::size_t cells = reactant.cells();
+  const std::size_t entries = rates.density.rowsOnly ? rates.density.rowHalfCells.size() : cells;
+  rates.energy.resize(entries);
+  rates.k.assign(entries, notKnown);
+  rates.kLow.assign(entries, notKnown);
+  rates.kHigh.assign(entries, notKnown);
+  rates.exactW.assign(entries, std::nullopt);
+  rates.wDivisor = transitionState.symmetryDivisor();
+  rates.w.assign(entries, step == 1 ? 0.0 : notKnown);
+  for (std::size_t j = 0; j < cells; j += rates.density.rowsOnly ? step : 1) {
+    rates.energy[rates.entry(j)] = reactant.value(Column::energy, j);
+  }
+  return rates;
+}
+
+// The rows with Eckart tunnelling: W‡ the tunnelled sums, in doubles, each
+// side's steps rounded outward.
+void tunnelledRows(RateConstants& rates, const StateCount& reactant, const StateCount& transitionState,
+                   const RateOptions& options, std::size_t step, RowFactorsByWidth& factors) {
+  const std::size_t cells = reactant.cells();
+  const EckartBarrier eckart = eckartBarrierOf(options, transitionState);
+  const std::uint64_t work = detail::tunnelledWork(eckart, reactant.cell(), cells);
+  if (work > options.maxWork) {
+    throw Error(std::nullopt,
+                "the tunnelled sums take " + std::to_string(work) + " multiply-adds, more than the " +
+                    std::to_string(options.maxWork) + " allowed",
+                "maxWork");
+  }
+  const detail::TunnelledSums sums = detail::tunnelledSums(transitionState, eckart);
+  const auto tsDivisor = static_cast<double>(transitionState.symmetryDivisor());
+  for (std::size_t j = 0; j < cells; j += step) {
+    const std::size_t e = rates.entry(j);
+    rates.w[e] = sums.sum[j] / tsDivisor;
+    const std::size_t half = rates.density.rowHalfCells[e];
+    if (j + half >= cells) continue;
+    const RowFactors& row = factors.of(half);
+    const auto at = static_cast<std::int64_t>(j);
+    const std::int64_t top = at + static_cast<std::int64_t>(half);
+    const std::int64_t below = at - static_cast<std::int64_t>(half) - 1;
+    if (const double states = sumTo(reactant, Column::sum, top) - sumTo(reactant, Column::sum, below);
+        states > 0 && !std::isnan(rates.w[e])) {
+      rates.k[e] = row.nearest * rates.w[e] / states;
+    }
+    // The sides of W‡t over the window's, each step rounded outward.
+    const double fewestW = stepDown(sums.low[j] / tsDivisor);
+    const double mostW = stepUp(sums.high[j] / tsDivisor);
+    const std::optional<double> most = sideTo(reactant, Column::sumHigh, top);
+    const std::optional<double> fewestBelow = sideTo(reactant, Column::sumLow, below);
+    const std::optional<double> fewest = sideTo(reactant, Column::sumLow, top);
+    const std::optional<double> mostBelow = sideTo(reactant, Column::sumHigh, below);
+    if (sums.low[j] == 0 || (!std::isnan(fewestW) && !reactant.sumHighBounded())) {
+      rates.kLow[e] = 0;
+    } else if (!std::isnan(fewestW) && most && fewestBelow && *most > *fewestBelow) {
+      rates.kLow[e] = stepDown(stepDown(row.down * fewestW) / stepUp(*most - *fewestBelow));
+    }
+    if (sums.high[j] == 0) {
+      rates.kHigh[e] = 0;
+    } else if (!std::isnan(mostW) && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
+      rates.kHigh[e] = stepUp(stepUp(row.up * mostW) / stepDown(*fewest - *mostBelow));
+    }
+  }
+}
+
+// A row's bounds where a count is real: in doubles, each product and
+// quotient rounded outward.
+void boundsInDoubles(RateConstants& rates, const Row& r, const RowFactors& row, const StateCount& reactant,
+                     const StateCount& transitionState, const BarrierCells& barrier) {
+  const std::optional<double> fewestW = sideTo(transitionState, Column::sumLow, r.at - barrier.up);
+  const std::optional<double> mostW = sideTo(transitionState, Column::sumHigh, r.at - barrier.down);
+  const std::optional<double> most = sideTo(reactant, Column::sumHigh, r.top);
+  const std::optional<double> fewestBelow = sideTo(reactant, Column::sumLow, r.below);
+  const std::optional<double> fewest = sideTo(reactant, Column::sumLow, r.top);
+  const std::optional<double> mostBelow = sideTo(reactant, Column::sumHigh, r.below);
+  if (r.at < barrier.up || (fewestW && !reactant.sumHighBounded())) {
+    rates.kLow[r.entry] = 0;
+  } else if (fewestW && most && fewestBelow && *most > *fewestBelow) {
+    rates.kLow[r.entry] = stepDown(stepDown(row.down * *fewestW) / stepUp(*most - *fewestBelow));
+  }
+  if (r.at < barrier.down) {
+    rates.kHigh[r.entry] = 0;
+  } else if (mostW && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
+    rates.kHigh[r.entry] = stepUp(stepUp(row.up * *mostW) / stepDown(*fewest - *mostBelow));
+  }
+}
+
+// A row's bounds from exact counts: the exact quotients rounded outward.
+void exactBounds(RateConstants& rates, const Row& r, const RowFactors& row, const StateCount& reactant,
+                 const StateCount& transitionState, const BarrierCells& barrier) {
+  const auto fewestW = exactSumTo(transitionState, Column::sumLow, r.at - barrier.up);
+  const auto lowTop = exactSumTo(reactant, Column::sumLow, r.top);
+  const auto lowBelow = exactSumTo(reactant, Column::sumLow, r.below);
+  const auto highTop = exactSumTo(reactant, Column::sumHigh, r.top);
+  const auto highBelow = exactSumTo(reactant, Column::sumHigh, r.below);
+  if (r.at < barrier.up || (fewestW && !reactant.sumHighBounded())) {
+    rates.kLow[r.entry] = 0;
+  } else if (fewestW && highTop && lowBelow && *highTop != *lowBelow) {
+    rates.kLow[r.entry] = BigUnsigned::quotient(row.factor * BigUnsigned(*fewestW),
+                                                row.scale * BigUnsigned(*highTop - *lowBelow), Toward::down);
+  }
+  const auto mostW = exactSumTo(transitionState, Column::sumHigh, r.at - barrier.down);
+  if (r.at < barrier.down) {
+    rates.kHigh[r.entry] = 0;
+  } else if (mostW && lowTop && highBelow && *lowTop > *highBelow) {
+    rates.kHigh[r.entry] = BigUnsigned::quotient(row.factor * BigUnsigned(*mostW),
+                                                 row.scale * BigUnsigned(*lowTop - *highBelow), Toward::up);
+  }
+}
+
+// The rows of the counts as they are: W‡ the transition state's sum from
+// the barrier's cell, k the exact quotient where the counts are exact.
+void countedRows(RateConstants& rates, const StateCount& reactant, const StateCount& transitionState, std::size_t step,
+                 const BarrierCells& barrier, RowFactorsByWidth& factors) {
+  const std::size_t cells = reactant.cells();
+  const bool inDoubles = reactant.real() || transitionState.real();
+  for (std::size_t j = 0; j < cells; j += step) {
+    const std::size_t e = rates.entry(j);
+    const auto at = static_cast<std::int64_t>(j);
+    rates.exactW[e] = exactSumTo(transitionState, Column::sum, at - barrier.nearest);
+    rates.w[e] = sumTo(transitionState, Column::sum, at - barrier.nearest);
+    const std::size_t half = rates.density.rowHalfCells[e];
+    if (j + half >= cells) continue;
+    const RowFactors& row = factors.of(half);
+    const Row r{e, at, at + static_cast<std::int64_t>(half), at - static_cast<std::int64_t>(half) - 1};
+
+    const auto sum = exactSumTo(reactant, Column::sum, r.top);
+    const auto sumBelow = exactSumTo(reactant, Column::sum, r.below);
+    // Below the barrier nothing reacts, whatever the density.
+    if (at < barrier.nearest) {
+      rates.k[e] = 0;
+    } else if (sum && sumBelow && rates.exactW[e]) {
+      if (*sum != *sumBelow) {
+        rates.k[e] = BigUnsigned::quotient(row.factor * BigUnsigned(*rates.exactW[e]),
+                                           row.scale * BigUnsigned(*sum - *sumBelow), Toward::nearest);
+      }
+    } else if (const double states = sumTo(reactant, Column::sum, r.top) - sumTo(reactant, Column::sum, r.below);
+               states > 0) {
+      rates.k[e] = row.nearest * rates.w[e] / states;
+    }
+    // The bounds: the fewest transition states over the most reactant
+    // states of the window, and the most over the fewest.
+    if (inDoubles) {
+      boundsInDoubles(rates, r, row, reactant, transitionState, barrier);
+    } else {
+      exactBounds(rates, r, row, reactant, transitionState, barrier);
+    }
+  }
+}
+
 }  // namespace
 
 RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState, const RateOptions& options) {
@@ -300,10 +491,8 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
     throw Error(std::nullopt, "the barrier " + toString(options.barrier) + " is below 0", "barrier");
   }
   if (options.tunnelling != Tunnelling::none) eckartBarrierOf(options, transitionState);
-  RateConstants rates;
   const std::size_t step = std::max<std::size_t>(options.rowStep, 1);
-  rates.density = options.window ? densityWindow(reactant, *options.window, step, options.rowsOnly)
-                                 : automaticDensityWindow(reactant, step, options.rowsOnly);
+  RateConstants rates = ratesLaidOut(reactant, transitionState, options, step);
   const detail::CellPosition barrier = detail::cellPositionOf(options.barrier, options.barrierUnit, reactant.cell());
   rates.barrierCell = detail::roundedCell(barrier, Rounding::nearest);
   // Past any cell, a barrier leaves every W 0: held as one past the last.
@@ -311,10 +500,6 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
     const Count at = detail::roundedCell(barrier, rounding);
     return at >= reactant.cells() ? static_cast<std::int64_t>(reactant.cells()) : static_cast<std::int64_t>(at);
   };
-  const std::int64_t nearest = cellOf(Rounding::nearest);
-  const std::int64_t up = cellOf(Rounding::up);
-  const std::int64_t down = cellOf(Rounding::down);
-
   // The transition state's bounds hold by the same two facts: with E0 =
   // e0 d, j d - E0 lies at or above (j - ceil(e0)) d, so G‡low(j - ceil(e0))
   // <= T‡(j d - E0); and below (j - floor(e0) + 1) d, so T‡(j d - E0) <=
@@ -325,143 +510,12 @@ RateConstants rrkm(const StateCount& reactant, const StateCount& transitionState
   // their numerators and c times W over their denominators times the difference.
   // With a real count the bounds are made in doubles, each product and
   // quotient rounded outward.
-  const bool inDoubles = reactant.real() || transitionState.real();
-  RowFactors factors;
-  std::size_t factorsHalf = static_cast<std::size_t>(-1);
-  const auto factorsFor = [&](std::size_t j) -> const RowFactors& {
-    const std::size_t half = rates.density.rowHalfCells[rates.entry(j)];
-    if (half != factorsHalf) {
-      factors = rowFactorsOf(options.paths,
-                             Decimal::fromUnits(static_cast<Decimal::Units>(2 * half + 1) * reactant.cell().units()),
-                             reactant.symmetryDivisor(), transitionState.symmetryDivisor());
-      factorsHalf = half;
-    }
-    return factors;
-  };
-
-  const std::size_t cells = reactant.cells();
-  const std::size_t entries = rates.density.rowsOnly ? rates.density.rowHalfCells.size() : cells;
-  rates.energy.resize(entries);
-  rates.k.assign(entries, notKnown);
-  rates.kLow.assign(entries, notKnown);
-  rates.kHigh.assign(entries, notKnown);
-  rates.exactW.assign(entries, std::nullopt);
-  rates.wDivisor = transitionState.symmetryDivisor();
-  rates.w.assign(entries, step == 1 ? 0.0 : notKnown);
-  for (std::size_t j = 0; j < cells; j += rates.density.rowsOnly ? step : 1) {
-    rates.energy[rates.entry(j)] = reactant.value(Column::energy, j);
-  }
+  RowFactorsByWidth factors(options, reactant, transitionState);
   if (options.tunnelling != Tunnelling::none) {
-    const EckartBarrier eckart = eckartBarrierOf(options, transitionState);
-    const std::uint64_t work = detail::tunnelledWork(eckart, reactant.cell(), cells);
-    if (work > options.maxWork) {
-      throw Error(std::nullopt,
-                  "the tunnelled sums take " + std::to_string(work) + " multiply-adds, more than the " +
-                      std::to_string(options.maxWork) + " allowed",
-                  "maxWork");
-    }
-    const detail::TunnelledSums sums = detail::tunnelledSums(transitionState, eckart);
-    const auto tsDivisor = static_cast<double>(transitionState.symmetryDivisor());
-    for (std::size_t j = 0; j < cells; j += step) {
-      const std::size_t e = rates.entry(j);
-      rates.w[e] = sums.sum[j] / tsDivisor;
-      const std::size_t half = rates.density.rowHalfCells[e];
-      if (j + half >= cells) continue;
-      const RowFactors& row = factorsFor(j);
-      const auto at = static_cast<std::int64_t>(j);
-      const std::int64_t top = at + static_cast<std::int64_t>(half);
-      const std::int64_t below = at - static_cast<std::int64_t>(half) - 1;
-      if (const double states = sumTo(reactant, Column::sum, top) - sumTo(reactant, Column::sum, below);
-          states > 0 && !std::isnan(rates.w[e])) {
-        rates.k[e] = row.nearest * rates.w[e] / states;
-      }
-      // The sides of W‡t over the window's, each step rounded outward.
-      const double fewestW = stepDown(sums.low[j] / tsDivisor);
-      const double mostW = stepUp(sums.high[j] / tsDivisor);
-      const std::optional<double> most = sideTo(reactant, Column::sumHigh, top);
-      const std::optional<double> fewestBelow = sideTo(reactant, Column::sumLow, below);
-      const std::optional<double> fewest = sideTo(reactant, Column::sumLow, top);
-      const std::optional<double> mostBelow = sideTo(reactant, Column::sumHigh, below);
-      if (sums.low[j] == 0 || (!std::isnan(fewestW) && !reactant.sumHighBounded())) {
-        rates.kLow[e] = 0;
-      } else if (!std::isnan(fewestW) && most && fewestBelow && *most > *fewestBelow) {
-        rates.kLow[e] = stepDown(stepDown(row.down * fewestW) / stepUp(*most - *fewestBelow));
-      }
-      if (sums.high[j] == 0) {
-        rates.kHigh[e] = 0;
-      } else if (!std::isnan(mostW) && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
-        rates.kHigh[e] = stepUp(stepUp(row.up * mostW) / stepDown(*fewest - *mostBelow));
-      }
-    }
-    return rates;
-  }
-  for (std::size_t j = 0; j < cells; j += step) {
-    const std::size_t e = rates.entry(j);
-    const auto at = static_cast<std::int64_t>(j);
-    rates.exactW[e] = exactSumTo(transitionState, Column::sum, at - nearest);
-    rates.w[e] = sumTo(transitionState, Column::sum, at - nearest);
-    const std::size_t half = rates.density.rowHalfCells[e];
-    if (j + half >= cells) continue;
-    const RowFactors& row = factorsFor(j);
-    const BigUnsigned& factor = row.factor;
-    const BigUnsigned& scale = row.scale;
-    const std::int64_t top = at + static_cast<std::int64_t>(half);
-    const std::int64_t below = at - static_cast<std::int64_t>(half) - 1;
-
-    const auto sum = exactSumTo(reactant, Column::sum, top);
-    const auto sumBelow = exactSumTo(reactant, Column::sum, below);
-    // Below the barrier nothing reacts, whatever the density.
-    if (at < nearest) {
-      rates.k[e] = 0;
-    } else if (sum && sumBelow && rates.exactW[e]) {
-      if (*sum != *sumBelow) {
-        rates.k[e] = BigUnsigned::quotient(factor * BigUnsigned(*rates.exactW[e]),
-                                           scale * BigUnsigned(*sum - *sumBelow), Toward::nearest);
-      }
-    } else if (const double states = sumTo(reactant, Column::sum, top) - sumTo(reactant, Column::sum, below);
-               states > 0) {
-      rates.k[e] = row.nearest * rates.w[e] / states;
-    }
-
-    // The bounds: the fewest transition states over the most reactant
-    // states of the window, and the most over the fewest.
-    if (inDoubles) {
-      const std::optional<double> fewestW = sideTo(transitionState, Column::sumLow, at - up);
-      const std::optional<double> mostW = sideTo(transitionState, Column::sumHigh, at - down);
-      const std::optional<double> most = sideTo(reactant, Column::sumHigh, top);
-      const std::optional<double> fewestBelow = sideTo(reactant, Column::sumLow, below);
-      const std::optional<double> fewest = sideTo(reactant, Column::sumLow, top);
-      const std::optional<double> mostBelow = sideTo(reactant, Column::sumHigh, below);
-      if (at < up || (fewestW && !reactant.sumHighBounded())) {
-        rates.kLow[e] = 0;
-      } else if (fewestW && most && fewestBelow && *most > *fewestBelow) {
-        rates.kLow[e] = stepDown(stepDown(row.down * *fewestW) / stepUp(*most - *fewestBelow));
-      }
-      if (at < down) {
-        rates.kHigh[e] = 0;
-      } else if (mostW && fewest && mostBelow && stepDown(*fewest - *mostBelow) > 0) {
-        rates.kHigh[e] = stepUp(stepUp(row.up * *mostW) / stepDown(*fewest - *mostBelow));
-      }
-      continue;
-    }
-    const auto fewestW = exactSumTo(transitionState, Column::sumLow, at - up);
-    const auto lowTop = exactSumTo(reactant, Column::sumLow, top);
-    const auto lowBelow = exactSumTo(reactant, Column::sumLow, below);
-    const auto highTop = exactSumTo(reactant, Column::sumHigh, top);
-    const auto highBelow = exactSumTo(reactant, Column::sumHigh, below);
-    if (at < up || (fewestW && !reactant.sumHighBounded())) {
-      rates.kLow[e] = 0;
-    } else if (fewestW && highTop && lowBelow && *highTop != *lowBelow) {
-      rates.kLow[e] = BigUnsigned::quotient(factor * BigUnsigned(*fewestW), scale * BigUnsigned(*highTop - *lowBelow),
-                                            Toward::down);
-    }
-    const auto mostW = exactSumTo(transitionState, Column::sumHigh, at - down);
-    if (at < down) {
-      rates.kHigh[e] = 0;
-    } else if (mostW && lowTop && highBelow && *lowTop > *highBelow) {
-      rates.kHigh[e] =
-          BigUnsigned::quotient(factor * BigUnsigned(*mostW), scale * BigUnsigned(*lowTop - *highBelow), Toward::up);
-    }
+    tunnelledRows(rates, reactant, transitionState, options, step, factors);
+  } else {
+    countedRows(rates, reactant, transitionState, step,
+                {cellOf(Rounding::nearest), cellOf(Rounding::up), cellOf(Rounding::down)}, factors);
   }
   return rates;
 }
