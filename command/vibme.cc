@@ -150,20 +150,9 @@ std::optional<int> fitAndWrite(const CommandLine& line, const Network& network, 
   return std::nullopt;
 }
 
-int runCommand(int argc, char** argv) {
-  CommandLine line;
-  if (const auto status = readOrAnswer(name, Command::vibme, argc, argv, line)) return *status;
-  std::vector<Decimal> temperatures;
-  if (const auto refusal = readTemperatures(line.temperatures, temperatures)) {
-    report(name, "--temperatures: " + *refusal);
-    return refused;
-  }
-  std::vector<double> pascals;
-  if (const auto refusal = readPressures(*line.pressures, pascals)) {
-    report(name, "--pressures: " + *refusal);
-    return refused;
-  }
-  MasterEquationOptions options;
+// The master equation's options of the command line: the cell, the
+// grain, the work allowed and the tunnelling.
+std::optional<int> equationOptionsOf(const CommandLine& line, MasterEquationOptions& options) {
   options.maxWork = line.maxWork;
   options.tunnelling = line.tunnelling == "eckart" ? Tunnelling::eckart : Tunnelling::none;
   const ReadNumber cell = readNumber(line.cell, "cell");
@@ -181,9 +170,11 @@ int runCommand(int argc, char** argv) {
     }
     options.grain = wavenumbersOf(grain.value, line.grainUnit);
   }
+  return std::nullopt;
+}
 
-  const std::string networkName = inputNameOf(line.input);
-  Network network;
+// The network of the command line, each of its molecule files' notices said.
+std::optional<int> readNetworkOf(const CommandLine& line, const std::string& networkName, Network& network) {
   try {
     network = readNetworkFile(line.input);
   } catch (const NetworkReadError& refusal) {
@@ -203,15 +194,17 @@ int runCommand(int argc, char** argv) {
     for (std::size_t k = 0; k < product.files.size(); ++k) notice(product.files[k], product.fragments[k]);
   }
   for (const NetworkBarrier& barrier : network.barriers) notice(barrier.file, barrier.molecule);
+  return std::nullopt;
+}
 
-  std::vector<double> kelvins;
-  kelvins.reserve(temperatures.size());
-  for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));
+// Every condition's solution, solved over the machine's cores.
+std::optional<int> solveEach(const Network& network, const std::vector<double>& kelvins,
+                             const std::vector<double>& pascals, MasterEquationOptions options,
+                             const std::string& networkName, std::vector<MasterEquationSolution>& solutions) {
   const std::size_t conditions = kelvins.size() * pascals.size();
   const unsigned threads =
       static_cast<unsigned>(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, conditions));
   options.solvesAtOnce = threads;
-  std::vector<MasterEquationSolution> solutions;
   try {
     const MasterEquation equation(network, kelvins, options);
     solutions = equation.solve(kelvins, pascals, threads);
@@ -221,19 +214,25 @@ int runCommand(int argc, char** argv) {
     report(name, networkName + ": " + refusal.what());
     return refused;
   }
+  return std::nullopt;
+}
 
+// The rate constants' table and the significant eigenvalues', each
+// condition without rate constants said and the status refused.
+int tablesOf(const Network& network, const std::vector<Decimal>& temperatures, std::size_t pressures,
+             const std::vector<MasterEquationSolution>& solutions, std::string& table, std::string& eigenvalues) {
   const std::size_t wells = network.wells.size();
   const auto endName = [&](std::size_t j) {
     return j < wells ? network.wells[j].name : network.products[j - wells].name;
   };
   int status = 0;
-  std::string table = "T (K),P (Pa),from,to,k (1/s)\n";
-  std::string eigenvalues = "T (K),P (Pa),eigenvalue (1/s)\n";
-  for (std::size_t c = 0; c < conditions; ++c) {
+  table = "T (K),P (Pa),from,to,k (1/s)\n";
+  eigenvalues = "T (K),P (Pa),eigenvalue (1/s)\n";
+  for (std::size_t c = 0; c < solutions.size(); ++c) {
     const MasterEquationSolution& solution = solutions[c];
-    const std::string condition = toString(temperatures[c / pascals.size()]) + "," + shortestText(solution.pressure);
+    const std::string condition = toString(temperatures[c / pressures]) + "," + shortestText(solution.pressure);
     if (!solution.failure.empty()) {
-      report(name, "T " + toString(temperatures[c / pascals.size()]) + " K, P " + shortestText(solution.pressure) +
+      report(name, "T " + toString(temperatures[c / pressures]) + " K, P " + shortestText(solution.pressure) +
                        " Pa: " + solution.failure + "; no rate constants written for it");
       status = refused;
       continue;
@@ -247,6 +246,49 @@ int runCommand(int argc, char** argv) {
     }
     for (const double value : solution.eigenvalues) eigenvalues += condition + "," + shortestText(value) + "\n";
   }
+  return status;
+}
+
+// Each well's equilibrium fraction at each temperature.
+std::string equilibriumTable(const Network& network, const std::vector<Decimal>& temperatures,
+                             const std::vector<double>& kelvins) {
+  const std::size_t wells = network.wells.size();
+  std::string fractions = "T (K),well,fraction\n";
+  for (std::size_t t = 0; t < kelvins.size(); ++t) {
+    const std::vector<double> shares = equilibriumFractions(network, kelvins[t]);
+    for (std::size_t w = 0; w < wells; ++w) {
+      fractions += toString(temperatures[t]) + "," + network.wells[w].name + "," + shortestText(shares[w]) + "\n";
+    }
+  }
+  return fractions;
+}
+
+int runCommand(int argc, char** argv) {
+  CommandLine line;
+  if (const auto status = readOrAnswer(name, Command::vibme, argc, argv, line)) return *status;
+  std::vector<Decimal> temperatures;
+  if (const auto refusal = readTemperatures(line.temperatures, temperatures)) {
+    report(name, "--temperatures: " + *refusal);
+    return refused;
+  }
+  std::vector<double> pascals;
+  if (const auto refusal = readPressures(*line.pressures, pascals)) {
+    report(name, "--pressures: " + *refusal);
+    return refused;
+  }
+  MasterEquationOptions options;
+  if (const auto status = equationOptionsOf(line, options)) return *status;
+  const std::string networkName = inputNameOf(line.input);
+  Network network;
+  if (const auto status = readNetworkOf(line, networkName, network)) return *status;
+  std::vector<double> kelvins;
+  kelvins.reserve(temperatures.size());
+  for (const Decimal temperature : temperatures) kelvins.push_back(toDouble(temperature));
+  std::vector<MasterEquationSolution> solutions;
+  if (const auto status = solveEach(network, kelvins, pascals, options, networkName, solutions)) return *status;
+  std::string table;
+  std::string eigenvalues;
+  int status = tablesOf(network, temperatures, pascals.size(), solutions, table, eigenvalues);
   // A fit refused still leaves the table and the other files written.
   if (line.fit) {
     if (const auto failed = fitAndWrite(line, network, kelvins, pascals, solutions)) status = *failed;
@@ -255,14 +297,9 @@ int runCommand(int argc, char** argv) {
     if (const auto failed = writeWhole(name, line.eigenvalues, eigenvalues)) return *failed;
   }
   if (line.equilibrium) {
-    std::string fractions = "T (K),well,fraction\n";
-    for (std::size_t t = 0; t < kelvins.size(); ++t) {
-      const std::vector<double> shares = equilibriumFractions(network, kelvins[t]);
-      for (std::size_t w = 0; w < wells; ++w) {
-        fractions += toString(temperatures[t]) + "," + network.wells[w].name + "," + shortestText(shares[w]) + "\n";
-      }
+    if (const auto failed = writeWhole(name, line.equilibrium, equilibriumTable(network, temperatures, kelvins))) {
+      return *failed;
     }
-    if (const auto failed = writeWhole(name, line.equilibrium, fractions)) return *failed;
   }
   if (const auto failed = writeWhole(name, line.output, table)) return *failed;
   return status;
