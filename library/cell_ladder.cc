@@ -630,6 +630,33 @@ bool isClassical(const Oscillator& oscillator) {
       [](const HinderedRotor&) { return false; }, [](const ClassicalTop&) { return true; });
 }
 
+namespace {
+
+// d copies of one ladder's levels (ascending, each energy once): every sum
+// of one level of each, exact, merged by energy, up to `highest`.
+std::map<detail::Units, Count> levelsOfCopies(const std::vector<std::pair<detail::Units, Count>>& one, Count copies,
+                                              detail::Units highest) {
+  std::map<detail::Units, Count> levels(one.begin(), one.end());
+  for (Count copy = 1; copy < copies; ++copy) {
+    std::map<detail::Units, Count> next;
+    for (const auto& [energy, states] : levels) {
+      for (const auto& [added, more] : one) {
+        if (energy + added > highest) break;
+        Count& held = next[energy + added];
+        const Count product = states * more;  // small: the ladder's levels are each one state
+        held = held > ~Count{0} - product ? ~Count{0} : held + product;
+      }
+      if (next.size() > detail::mostRotorLevels) {
+        detail::refuseTooManyLevels("the oscillator");
+      }
+    }
+    levels = std::move(next);
+  }
+  return levels;
+}
+
+}  // namespace
+
 OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit topUnit) {
   checkOscillator(oscillator);
   if (isClassical(oscillator)) throw Error(std::nullopt, "a classical rotor has no levels");
@@ -697,26 +724,9 @@ OscillatorLevels levelsOf(const Oscillator& oscillator, Decimal top, EnergyUnit 
       [&](const SymmetricTop& r) { rotorLevels(r); }, [&](const HinderedRotor& r) { rotorLevels(r); },
       // Refused above: a classical rotor has no levels.
       detail::Ignoring<ClassicalTop>{});
-  // d copies: every sum of one level of each, exact, merged by energy.
-  std::map<Units, Count> levels(one.begin(), one.end());
-  for (Count copy = 1; copy < copies; ++copy) {
-    std::map<Units, Count> next;
-    for (const auto& [energy, states] : levels) {
-      for (const auto& [added, more] : one) {
-        if (energy + added > highest) break;
-        Count& held = next[energy + added];
-        const Count product = states * more;  // small: the ladder's levels are each one state
-        held = held > ~Count{0} - product ? ~Count{0} : held + product;
-      }
-      if (next.size() > detail::mostRotorLevels) {
-        detail::refuseTooManyLevels("the oscillator");
-      }
-    }
-    levels = std::move(next);
-  }
   OscillatorLevels result;
   result.divisor = divisor;
-  for (const auto& [energy, states] : levels) {
+  for (const auto& [energy, states] : levelsOfCopies(one, copies, highest)) {
     result.energies.push_back(Decimal::fromUnits(energy));
     result.states.push_back(states);
     const auto bound = bounds.find(energy);

@@ -311,52 +311,38 @@ StateCount countStates(std::span<const Oscillator> molecule, const Grid& grid) {
     impl->levelsOnCells = bracket.levelsOnCells;
     impl->highBounded = bracket.highBounded;
     impl->unboundedBy = bracket.unboundedBy;
-    const MoleculeOnCells& counted = bracket.counted;
-    const bool countHigh = bracket.countHigh;
-    const bool countUp = bracket.countUp;
-    const std::size_t held = bracket.plan.countsHeld;
-    const std::vector<detail::ClassicalDensity>& classical = bracket.classical;
     const auto whole = [&](const MoleculeOnCells& placed) { return countMolecule(placed, bracket.plan, budget); };
-
-    if (!impl->real) {
-      impl->counts.push_back(whole(counted));
-      if (countHigh) {
-        impl->high = impl->counts.size();
-        impl->counts.push_back(whole(bracket.down));
-      }
-      if (countUp) {
-        impl->low = impl->counts.size();
-        impl->counts.push_back(whole(bracket.up));
-      }
-      return StateCount(std::move(impl));
-    }
     // Each real count holds its states and sums in doubles, beside the
     // states and masses it is made from.
-    budget.check(Count{64} * (16 * held + 24));
-    const auto real = [&](const CellCount& quantum, Rounding rounding, detail::Outward side) {
-      return detail::realCount(quantum, classical, impl->cells, rounding, impl->divisor, side, grid.cancelled);
+    if (impl->real) budget.check(Count{64} * (16 * bracket.plan.countsHeld + 24));
+    // Levels on cells are one count under every rounding; only a real
+    // count's classical cells differ.
+    std::optional<CellCount> shared;
+    if (impl->real && !bracket.counted.offCells) shared = whole(bracket.counted);
+    // One count of the bracket: exact, or in doubles with the classical
+    // cells, rounded outward as the side it is.
+    const auto side = [&](const MoleculeOnCells& placed, Rounding rounding, detail::Outward outward) {
+      if (!impl->real) return whole(placed);
+      const auto real = [&](const CellCount& quantum) {
+        return detail::realCount(quantum, bracket.classical, impl->cells, rounding, impl->divisor, outward,
+                                 grid.cancelled);
+      };
+      if (shared) return real(*shared);
+      const CellCount quantum = whole(placed);
+      return real(quantum);
     };
     // A count that is one side of the bracket as well is rounded as that side.
     const detail::Outward countSide = grid.rounding == Rounding::up     ? detail::Outward::down
                                       : grid.rounding == Rounding::down ? detail::Outward::up
                                                                         : detail::Outward::none;
-    // Levels on cells are one count under every rounding; only the
-    // classical cells differ.
-    std::optional<CellCount> shared;
-    if (!counted.offCells) shared = whole(counted);
-    const auto realOf = [&](const MoleculeOnCells& placed, Rounding rounding, detail::Outward side) {
-      if (shared) return real(*shared, rounding, side);
-      const CellCount quantum = whole(placed);
-      return real(quantum, rounding, side);
-    };
-    impl->counts.push_back(realOf(counted, grid.rounding, countSide));
-    if (countHigh) {
+    impl->counts.push_back(side(bracket.counted, grid.rounding, countSide));
+    if (bracket.countHigh) {
       impl->high = impl->counts.size();
-      impl->counts.push_back(realOf(bracket.down, Rounding::down, detail::Outward::up));
+      impl->counts.push_back(side(bracket.down, Rounding::down, detail::Outward::up));
     }
-    if (countUp) {
+    if (bracket.countUp) {
       impl->low = impl->counts.size();
-      impl->counts.push_back(realOf(bracket.up, Rounding::up, detail::Outward::down));
+      impl->counts.push_back(side(bracket.up, Rounding::up, detail::Outward::down));
     }
     return StateCount(std::move(impl));
   };
