@@ -150,6 +150,49 @@ ChebyshevFit fitChebyshev(std::span<const double> temperatures, std::span<const 
   return fit;
 }
 
+namespace {
+
+// Levenberg and Marquardt's damped Gauss-Newton steps from `x` on the
+// residuals, their Jacobian by forward differences, until a step no longer
+// lowers the cost: x moved to the least found, its cost returned.
+template <class Residuals, class Cost>
+double minimised(TroeParameters& x, const Residuals& residuals, const Cost& cost, std::size_t conditions) {
+  Eigen::VectorXd r = residuals(x);
+  double now = cost(r);
+  double damping = 1e-3;
+  for (int iteration = 0; iteration < 400 && now < HUGE_VAL; ++iteration) {
+    Eigen::MatrixXd jacobian(static_cast<Eigen::Index>(conditions), 9);
+    for (int p = 0; p < 9; ++p) {
+      TroeParameters step = x;
+      const double h = 1e-6 * std::max(1.0, std::abs(x[p]));
+      step[p] += h;
+      jacobian.col(p) = (residuals(step) - r) / h;
+    }
+    const Eigen::MatrixXd normal = jacobian.transpose() * jacobian;
+    const Eigen::VectorXd gradient = jacobian.transpose() * r;
+    bool improved = false;
+    for (int attempt = 0; attempt < 20 && !improved; ++attempt) {
+      Eigen::MatrixXd damped = normal;
+      damped.diagonal() += damping * (normal.diagonal().array() + 1e-12).matrix();
+      const TroeParameters trial = x - damped.ldlt().solve(gradient);
+      const Eigen::VectorXd trialResiduals = residuals(trial);
+      const double trialCost = cost(trialResiduals);
+      if (trialCost < now) {
+        improved = now - trialCost > 1e-15 * now;
+        x = trial, r = trialResiduals, now = trialCost;
+        damping = std::max(damping / 3, 1e-12);
+        if (!improved) break;
+      } else {
+        damping *= 4;
+      }
+    }
+    if (!improved) break;
+  }
+  return now;
+}
+
+}  // namespace
+
 TroeFit fitTroe(std::span<const double> temperatures, std::span<const double> pressures, std::span<const double> k) {
   checkTable(temperatures, pressures, k);
   if (temperatures.size() < 3 || pressures.size() < 3) {
@@ -194,37 +237,7 @@ TroeFit fitTroe(std::span<const double> temperatures, std::span<const double> pr
     for (const std::array<double, 2> times :
          {std::array{100.0, 1000.0}, std::array{300.0, 3000.0}, std::array{1000.0, 10000.0}}) {
       TroeParameters x = parametersOf(high, low, alpha, times[0], times[1]);
-      Eigen::VectorXd r = residuals(x);
-      double now = cost(r);
-      double damping = 1e-3;
-      for (int iteration = 0; iteration < 400 && now < HUGE_VAL; ++iteration) {
-        Eigen::MatrixXd jacobian(static_cast<Eigen::Index>(conditions), 9);
-        for (int p = 0; p < 9; ++p) {
-          TroeParameters step = x;
-          const double h = 1e-6 * std::max(1.0, std::abs(x[p]));
-          step[p] += h;
-          jacobian.col(p) = (residuals(step) - r) / h;
-        }
-        const Eigen::MatrixXd normal = jacobian.transpose() * jacobian;
-        const Eigen::VectorXd gradient = jacobian.transpose() * r;
-        bool improved = false;
-        for (int attempt = 0; attempt < 20 && !improved; ++attempt) {
-          Eigen::MatrixXd damped = normal;
-          damped.diagonal() += damping * (normal.diagonal().array() + 1e-12).matrix();
-          const TroeParameters trial = x - damped.ldlt().solve(gradient);
-          const Eigen::VectorXd trialResiduals = residuals(trial);
-          const double trialCost = cost(trialResiduals);
-          if (trialCost < now) {
-            improved = now - trialCost > 1e-15 * now;
-            x = trial, r = trialResiduals, now = trialCost;
-            damping = std::max(damping / 3, 1e-12);
-            if (!improved) break;
-          } else {
-            damping *= 4;
-          }
-        }
-        if (!improved) break;
-      }
+      const double now = minimised(x, residuals, cost, conditions);
       if (now < bestCost) bestCost = now, best = x;
     }
   }
