@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "library/rotor_levels.h"
 #include "vibcnt/count.h"
 #include "vibcnt/grid.h"
 #include "vibcnt/oscillators.h"
@@ -44,31 +45,8 @@ struct MoleculeOnCells {
   bool offCells = false;
 };
 
-// The most levels one rotor may have below the top: a constant so small
-// that it has more is a rotor to count as a classical one. Each level is
-// held with its states and bound, 48 bytes, and sorted with as much again
-// beside it: 2^21 of them are 200 MB, whatever the grid.
-inline constexpr std::size_t mostRotorLevels = std::size_t{1} << 21;
-
-// A rotor's levels above its ground level, in units of 10^-18 cm-1, at
-// most `highest`, ascending, with the states of each (not divided by sigma).
-struct RotorLevel {
-  Decimal::Units energy;
-  Count states;
-  Decimal::Units bound = 0;  // the true level lies within energy +- bound
-};
-std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Decimal::Units highest);
-
-// About how many levels a rotor has up to `highest` units, from its
-// constants; 0 for an oscillator that is no rotor.
-double rotorLevelEstimate(const Oscillator& rotor, Decimal::Units highest);
-
 // An oscillator's symmetry number: a rotor's sigma, 1 for the others.
 Decimal symmetryNumberOf(const Oscillator& oscillator);
-
-// A rotor's constant in units of 10^-18 cm-1, in long double: as given, or
-// h / (8 pi^2 c I) from its moment of inertia.
-long double constantUnits(Decimal constant, const std::optional<Decimal>& inertia);
 
 // The product of the oscillators' symmetry numbers; Error past 2^64 - 1.
 Count symmetryDivisorOf(std::span<const Oscillator> molecule);
@@ -78,18 +56,6 @@ Count symmetryDivisorOf(std::span<const Oscillator> molecule);
 // rotor's solve its multiply-adds. Throws Error for a rotor the count
 // refuses, naming it. Saturates at 2^128 - 1.
 Count levelWork(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell);
-
-// The rotors' levels of one molecule on one grid, made on first use and
-// kept for the placings that follow: the bracket places a molecule under
-// three roundings, and a rotor's levels are the same under each.
-class RotorLevelCache {
- public:
-  // rotorLevels(rotor, highest) for the oscillator at `index`, made once.
-  const std::vector<RotorLevel>& levelsOf(std::size_t index, const Oscillator& rotor, Decimal::Units highest);
-
- private:
-  std::vector<std::optional<std::vector<RotorLevel>>> made_;
-};
 
 // Throws Error for an oscillator the count refuses, naming it. `cache`,
 // where given, keeps the rotors' levels between placings of the same

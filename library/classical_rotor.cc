@@ -11,6 +11,7 @@
 #include "library/cancel_check.h"
 #include "library/cell_ladder.h"
 #include "library/each_kind.h"
+#include "library/rotor_constant.h"
 
 // How the bracket stays rigorous in doubles.
 //

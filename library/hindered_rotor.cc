@@ -1,7 +1,7 @@
 #include "library/hindered_rotor.h"
 
 #include "library/cancel_check.h"
-#include "library/cell_ladder.h"
+#include "library/rotor_constant.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "library/cancel_check.h"
 #include "library/cell_ladder.h"
 #include "library/each_kind.h"
+#include "library/rotor_constant.h"
 #include "vibcnt/tunnelling.h"
 
 namespace vibcnt {

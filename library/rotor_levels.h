@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vibcnt/count.h"
+#include "vibcnt/decimal.h"
+#include "vibcnt/oscillators.h"
+
+// A rotor's levels from its constants: exact where the constants are, in
+// long double with a bound where they come from moments of inertia, a
+// hindered rotor's solved.
+namespace vibcnt::detail {
+
+// The most levels one rotor may have below the top: a constant so small
+// that it has more is a rotor to count as a classical one. Each level is
+// held with its states and bound, 48 bytes, and sorted with as much again
+// beside it: 2^21 of them are 200 MB, whatever the grid.
+inline constexpr std::size_t mostRotorLevels = std::size_t{1} << 21;
+
+// A rotor's levels above its ground level, in units of 10^-18 cm-1, at
+// most `highest`, ascending, with the states of each (not divided by sigma).
+struct RotorLevel {
+  Decimal::Units energy;
+  Count states;
+  Decimal::Units bound = 0;  // the true level lies within energy +- bound
+};
+std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Decimal::Units highest);
+
+// About how many levels a rotor has up to `highest` units, from its
+// constants; 0 for an oscillator that is no rotor.
+double rotorLevelEstimate(const Oscillator& rotor, Decimal::Units highest);
+
+// Refuses a ladder of more than mostRotorLevels levels below the top:
+// "`what` has more than 2097152 levels below the top`why`".
+[[noreturn]] void refuseTooManyLevels(const std::string& what, const std::string& why = "");
+
+// a * b + c, exact, or none past the units held.
+std::optional<Decimal::Units> productPlus(Decimal::Units a, Decimal::Units b, Decimal::Units c = 0);
+
+// The rotors' levels of one molecule on one grid, made on first use and
+// kept for the placings that follow: the bracket places a molecule under
+// three roundings, and a rotor's levels are the same under each.
+class RotorLevelCache {
+ public:
+  // rotorLevels(rotor, highest) for the oscillator at `index`, made once.
+  const std::vector<RotorLevel>& levelsOf(std::size_t index, const Oscillator& rotor, Decimal::Units highest);
+
+ private:
+  std::vector<std::optional<std::vector<RotorLevel>>> made_;
+};
+
+}  // namespace vibcnt::detail
