@@ -3,23 +3,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include <functional>
-
 #include "python/module_parts.h"
 #include "vibcnt/version.h"
 
 namespace py = pybind11;
-
-namespace vibcnt::python {
-
-std::function<bool()> interruptHook() {
-  return [] {
-    py::gil_scoped_acquire held;
-    return PyErr_CheckSignals() != 0;
-  };
-}
-
-}  // namespace vibcnt::python
 
 PYBIND11_MODULE(vibcnt, module) {
   using namespace vibcnt;
