@@ -1,7 +1,5 @@
 #include "library/rotor_constant.h"
 
-#include "vibcnt/oscillators.h"
-
 namespace vibcnt {
 namespace detail {
 
@@ -16,9 +14,4 @@ long double constantUnits(Decimal constant, const std::optional<Decimal>& inerti
 }
 
 }  // namespace detail
-
-double rotationalConstantOf(Decimal inertia) {
-  return static_cast<double>(detail::constantUnits(Decimal(0), inertia) / Decimal::unitsPerOne);
-}
-
 }  // namespace vibcnt
