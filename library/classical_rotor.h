@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "library/widening_count.h"
+#include "library/cell_count.h"
 #include "vibcnt/count.h"
 #include "vibcnt/grid.h"
 #include "vibcnt/oscillators.h"
