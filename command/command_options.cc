@@ -40,7 +40,7 @@ Refusal nonEmpty(const OptionValue& value, std::optional<std::string>& into, std
 }
 
 // A value that must read as a number, read once and kept with its text.
-Refusal number(const OptionValue& value, std::optional<NumberText>& into) {
+Refusal numberValue(const OptionValue& value, std::optional<NumberText>& into) {
   NumberText read = numberTextOf(value.text);
   if (read.parsed.status == DecimalStatus::notANumber) {
     return "option '" + std::string(value.option) + "' takes a number, not '" + quotedText(value.text) + "'";
@@ -93,7 +93,7 @@ Refusal maxWork(OptionValue& value, CommandLine& line) {
   return std::nullopt;
 }
 
-Refusal tunnelling(OptionValue& value, CommandLine& line) {
+Refusal tunnelling(const OptionValue& value, CommandLine& line) {
   const bool microcanonical = value.command == Command::vibrrkm || value.command == Command::vibme;
   const std::string& rule = value.text;
   if (rule != "none" && rule != "eckart" && (microcanonical || rule != "wigner")) {
@@ -124,8 +124,8 @@ Refusal chebyshevDegrees(OptionValue& value, CommandLine& line) {
 }
 
 Refusal pressure(OptionValue& value, CommandLine& line) {
-  auto [number, unit] = splitPressureUnit(value.text);
-  NumberText read = numberTextOf(std::move(number));
+  auto [written, unit] = splitPressureUnit(value.text);
+  NumberText read = numberTextOf(std::move(written));
   if (read.parsed.status == DecimalStatus::notANumber) {
     return "option '--pressure' takes a number and its unit, if not Pa (Pa, kPa, bar, atm or torr), not '" +
            quotedText(value.text) + "'";
@@ -141,12 +141,12 @@ Refusal imaginaryFrequency(OptionValue& value, CommandLine& line) {
   std::string& text = value.text;
   if (!text.empty() && (text.back() == 'i' || text.back() == 'I')) text.pop_back();
   if (!text.empty() && text.front() == '-') text.erase(0, 1);
-  return number(value, line.imaginaryFrequency);
+  return numberValue(value, line.imaginaryFrequency);
 }
 
 // The density's window: a width, or auto.
-Refusal window(OptionValue& value, CommandLine& line) {
-  if (value.text != "auto") return number(value, line.window);
+Refusal window(const OptionValue& value, CommandLine& line) {
+  if (value.text != "auto") return numberValue(value, line.window);
   line.window = numberTextOf(value.text);
   return std::nullopt;
 }
@@ -187,7 +187,7 @@ constexpr Option options[] = {
     {"--cell", "", "CM1", vibstates | vibrrkm | vibme, "the width of a cell of the counts (default 1)",
      [](OptionValue& v, CommandLine& l) -> Refusal {
        std::optional<NumberText> cell;
-       if (Refusal refusal = number(v, cell)) return refusal;
+       if (Refusal refusal = numberValue(v, cell)) return refusal;
        l.cell = std::move(*cell);
        return std::nullopt;
      }},
@@ -212,7 +212,7 @@ constexpr Option options[] = {
        return std::nullopt;
      }},
     {"--step", "", "CM1", vibstates | vibrrkm, "a row every CM1, a whole number of cells (default every cell)",
-     [](OptionValue& v, CommandLine& l) { return number(v, l.step); }},
+     [](OptionValue& v, CommandLine& l) { return numberValue(v, l.step); }},
     {"--pressure", "", "P", vibthermo,
      "the standard pressure for the translation, in Pa or with a unit after it: 1atm, 1bar, 760torr, 100kPa "
      "(default 1bar)",
@@ -220,23 +220,25 @@ constexpr Option options[] = {
     {"--units", "", "si|cal", vibthermo, "kJ/mol and J/(mol K) (the default), or kcal/mol and cal/(mol K)",
      [](OptionValue& v, CommandLine& l) { return eitherWord(v, "si", "cal", l.calories); }},
     {"--paths", "", "L", vibrrkm | vibtst, "the reaction path degeneracy, a number > 0 (default 1)",
-     [](OptionValue& v, CommandLine& l) { return number(v, l.paths); }},
+     [](OptionValue& v, CommandLine& l) { return numberValue(v, l.paths); }},
     {"--window", "", "CM1", vibstates,
      "add the density over a window of CM1, an odd number of cells: rho(E) (1/cm-1) and its bracket, rho low and "
      "rho high; auto, at each energy the narrowest at least 10 cm-1 wide whose low side holds 100 states, and its "
      "width as a last column",
-     window},
+     [](OptionValue& v, CommandLine& l) { return window(v, l); }},
     {"--window", "", "CM1", vibrrkm,
      "the reactant's density over a window of CM1, an odd number of cells; auto (the default): at each energy the "
      "narrowest at least 10 cm-1 wide whose low side holds 100 states, at most a tenth of the energy",
-     window},
+     [](OptionValue& v, CommandLine& l) { return window(v, l); }},
     {"--tunnelling", "", "RULE", vibrrkm,
-     "none (the default) or eckart: the TS's sum of states weighted by the Eckart barrier's transmission", tunnelling},
-    {"--tunnelling", "", "RULE", vibtst, "none (the default), wigner or eckart", tunnelling},
+     "none (the default) or eckart: the TS's sum of states weighted by the Eckart barrier's transmission",
+     [](OptionValue& v, CommandLine& l) { return tunnelling(v, l); }},
+    {"--tunnelling", "", "RULE", vibtst, "none (the default), wigner or eckart",
+     [](OptionValue& v, CommandLine& l) { return tunnelling(v, l); }},
     {"--tunnelling", "", "RULE", vibme,
      "none (the default) or eckart: each transition state's sum of states weighted by its Eckart barrier's "
      "transmission (its imaginary frequency from its file)",
-     tunnelling},
+     [](OptionValue& v, CommandLine& l) { return tunnelling(v, l); }},
     {"--reaction-energy", "", "DE", vibrrkm | vibtst,
      "products minus reactants, zero points included, with a unit as --barrier takes (required with eckart)",
      [](OptionValue& v, CommandLine& l) { return energy(v, l.reactionEnergy, l.reactionEnergyUnit); }},
@@ -282,7 +284,7 @@ constexpr Option options[] = {
      "refuse a solve of more than N multiply-adds, or counts of more than N cell updates (default 10^12)", maxWork},
     {"--scale", "", "F", vibstates | vibrrkm | vibthermo | vibtst,
      "multiply every harmonic wavenumber read by F, exactly",
-     [](OptionValue& v, CommandLine& l) { return number(v, l.scale); }},
+     [](OptionValue& v, CommandLine& l) { return numberValue(v, l.scale); }},
     {"--imaginary", "", "RULE", vibstates | vibthermo, "refuse (the default) or drop: an imaginary mode of an output",
      [](OptionValue& v, CommandLine& l) { return eitherWord(v, "refuse", "drop", l.dropImaginary); }},
     {"--rotation", "", "RULE", vibthermo,

@@ -18,8 +18,8 @@ std::string Error::gridField() const {
                                                                          {"imaginaryFrequency", "imaginary-frequency"},
                                                                          {"transitionState", "ts"},
                                                                          {"secondReactant", "reactant2"}};
-  for (const auto& [field, spelling] : spellings) {
-    if (field_ == field) return std::string(spelling);
+  for (const auto& [name, spelling] : spellings) {
+    if (field_ == name) return std::string(spelling);
   }
   return field_;
 }
