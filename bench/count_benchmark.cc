@@ -10,7 +10,7 @@
 #include "grid/energy_grid.h"
 #include "kernel/cell_passes.h"
 #include "kernel/vector_unit.h"
-#include "library/cell_buffer.h"
+#include "library/count/cell_buffer.h"
 #include "plain_loop.h"
 
 namespace vibcnt::program {

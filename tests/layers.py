@@ -16,7 +16,10 @@ import re
 import sys
 
 # Bottom to top; folders on one layer are peers.
-LAYERS = [["grid", "fields"], ["platform"], ["kernel"], ["output"], ["engine"], ["vibcnt"], ["library"], ["command", "python", "window"], ["app"]]
+LAYERS = [["grid", "fields"], ["platform"], ["kernel"], ["output"], ["engine"], ["vibcnt"],
+          # The library's own layers, each a folder inside it.
+          ["library/numbers"], ["library/models"], ["library/count"], ["library/reading", "library/uses"],
+          ["command", "python", "window"], ["app"]]
 # Where a folder's files are, when not at the top of the checkout: the
 # library's public headers, included as "vibcnt/...".
 PLACE = {"vibcnt": "include/vibcnt"}
@@ -33,22 +36,28 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
     files = {}
+    wrong = []
     for folder in LAYER_OF:
         for path in sorted((root / PLACE.get(folder, folder)).glob("*")):
             if path.suffix in (".h", ".cc"):
                 files[f"{folder}/{path.name}"] = INCLUDE.findall(path.read_text())
-    wrong = []
+    # A folder made of layers holds its sources in them, none beside them.
+    for outer in sorted({folder.split("/")[0] for folder in LAYER_OF if "/" in folder}):
+        for path in sorted((root / outer).glob("*")):
+            if path.suffix in (".h", ".cc"):
+                wrong.append(f"{outer}/{path.name} is in none of {outer}/'s layers")
     folders = {}
     for name, includes in files.items():
-        here = name.split("/")[0]
+        here = name.rsplit("/", 1)[0]
         for included in includes:
-            there = included.split("/")[0]
+            there = included.rsplit("/", 1)[0]
             if there not in LAYER_OF:
                 continue
             folders.setdefault(here, set()).add(there)
             if there != here and LAYER_OF[there] >= LAYER_OF[here]:
                 wrong.append(f"{name} includes {included}: {there}/ is not below {here}/")
-            if included not in SHARED and any(here in side and there not in side and any(there in other for other in SIDES) for side in SIDES):
+            top, other_top = here.split("/")[0], there.split("/")[0]
+            if included not in SHARED and any(top in side and other_top not in side and any(other_top in other for other in SIDES) for side in SIDES):
                 wrong.append(f"{name} includes {included}: {here}/ and {there}/ are the two sides of the count")
     for here in sorted(folders, key=LAYER_OF.get):
         print(f"{here}/ -> " + " ".join(f"{there}/" for there in sorted(folders[here] - {here}, key=LAYER_OF.get)))
