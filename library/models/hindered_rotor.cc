@@ -1,5 +1,6 @@
 #include "library/models/hindered_rotor.h"
 
+#include "library/models/model_checks.h"
 #include "library/models/rotor_constant.h"
 #include "library/numbers/cancel_check.h"
 
@@ -12,6 +13,22 @@
 #include <vector>
 
 namespace vibcnt::detail {
+
+void checkValues(const HinderedRotor& rotor, std::optional<std::size_t> index) {
+  checkConstant(rotor.b, rotor.inertia, "B", "I", index);
+  checkSymmetryNumber(rotor.sigma, index);
+  if (rotor.barrier.has_value() == !rotor.cosines.empty()) {
+    throw Error(index, "a hindered rotor's potential is a barrier V0 and its fold, or a Fourier series, one of them");
+  }
+  if (!rotor.sines.empty() && rotor.cosines.empty()) throw Error(index, "sines come with the cosines");
+  if (rotor.barrier) {
+    if (rotor.barrier->units() < 0) throw Error(index, "the barrier V0 " + toString(*rotor.barrier) + " is below 0");
+    checkWholeFromOne(rotor.fold, "fold", 1000, index);
+  }
+  if (rotor.cosines.size() > 1001 || rotor.sines.size() > 1000) {
+    throw Error(index, "a Fourier series of more than 1000 terms");
+  }
+}
 namespace {
 
 constexpr double pi = 3.14159265358979323846;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "vibcnt/oscillators.h"
@@ -7,6 +9,10 @@
 // The hindered rotor H = B (-d^2/dphi^2) + V(phi), solved in the free
 // rotor's basis e^(i m phi).
 namespace vibcnt::detail {
+
+// Throws Error for values no grid can count, naming the oscillator at
+// `index` where one is given (checkOscillator gives the reasons).
+void checkValues(const HinderedRotor& rotor, std::optional<std::size_t> index);
 
 // What the solver says of one rotor: its levels from its ground level
 // (the first 0), ascending, each a state, all those at or below `highest`

@@ -9,8 +9,8 @@
 
 #include "library/models/cell_ladder.h"
 #include "library/models/each_kind.h"
+#include "library/models/every_model.h"
 #include "library/models/hindered_rotor.h"
-#include "library/models/oscillator_checks.h"
 #include "library/models/rotor_constant.h"
 #include "library/models/rotor_levels.h"
 #include "library/numbers/energy_units.h"

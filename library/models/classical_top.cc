@@ -1,0 +1,22 @@
+#include "library/models/classical_top.h"
+
+#include <optional>
+#include <string>
+
+#include "library/models/model_checks.h"
+#include "vibcnt/errors.h"
+
+namespace vibcnt::detail {
+
+void checkValues(const ClassicalTop& top, std::optional<std::size_t> index) {
+  const int given = (top.inertiaA ? 1 : 0) + (top.inertiaB ? 1 : 0) + (top.inertiaC ? 1 : 0);
+  if (given != 0 && given != 3) {
+    throw Error(index, "a top given by its moments of inertia takes all three, IA, IB and IC");
+  }
+  checkConstant(top.a, top.inertiaA, "A", "IA", index);
+  checkConstant(top.b, top.inertiaB, "B", "IB", index);
+  checkConstant(top.c, top.inertiaC, "C", "IC", index);
+  checkSymmetryNumber(top.sigma, index);
+}
+
+}  // namespace vibcnt::detail

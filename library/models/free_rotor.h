@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "vibcnt/oscillators.h"
+
+// The free rotor of one dimension: levels B m^2, each but 0 twice.
+// Each of its operations beside those of the other kinds, one overload a
+// kind (library/models/every_model.h gathers them).
+namespace vibcnt::detail {
+
+// Throws Error for values no grid can count, naming the oscillator at
+// `index` where one is given (checkOscillator gives the reasons).
+void checkValues(const Rotor& rotor, std::optional<std::size_t> index);
+
+}  // namespace vibcnt::detail

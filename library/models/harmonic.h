@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "vibcnt/oscillators.h"
+
+// The harmonic oscillator: levels v * wavenumber, a degeneracy d its d copies.
+// Each of its operations beside those of the other kinds, one overload a
+// kind (library/models/every_model.h gathers them).
+namespace vibcnt::detail {
+
+// Throws Error for values no grid can count, naming the oscillator at
+// `index` where one is given (checkOscillator gives the reasons).
+void checkValues(const Harmonic& oscillator, std::optional<std::size_t> index);
+
+}  // namespace vibcnt::detail

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "vibcnt/oscillators.h"
+
+// The Morse oscillator: levels we v - wexe v (v + 1) below the top of its curve.
+// Each of its operations beside those of the other kinds, one overload a
+// kind (library/models/every_model.h gathers them).
+namespace vibcnt::detail {
+
+// Throws Error for values no grid can count, naming the oscillator at
+// `index` where one is given (checkOscillator gives the reasons).
+void checkValues(const Morse& oscillator, std::optional<std::size_t> index);
+
+}  // namespace vibcnt::detail

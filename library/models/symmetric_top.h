@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "vibcnt/oscillators.h"
+
+// The symmetric top: levels B J (J + 1) + (A - B) K^2.
+// Each of its operations beside those of the other kinds, one overload a
+// kind (library/models/every_model.h gathers them).
+namespace vibcnt::detail {
+
+// Throws Error for values no grid can count, naming the oscillator at
+// `index` where one is given (checkOscillator gives the reasons).
+void checkValues(const SymmetricTop& top, std::optional<std::size_t> index);
+
+}  // namespace vibcnt::detail
