@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
 #include "vibcnt/errors.h"
 
@@ -17,6 +18,10 @@ void checkValues(const ClassicalTop& top, std::optional<std::size_t> index) {
   checkConstant(top.b, top.inertiaB, "B", "IB", index);
   checkConstant(top.c, top.inertiaC, "C", "IC", index);
   checkSymmetryNumber(top.sigma, index);
+}
+
+CellLadder ladderOf(const ClassicalTop& /*top*/, LadderPlacing& /*placing*/, std::size_t /*index*/) {
+  return LadderPlacing::densityOnly();
 }
 
 }  // namespace vibcnt::detail

@@ -3,16 +3,61 @@
 #include <optional>
 #include <string>
 
+#include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
+#include "library/models/rotor_levels.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
+
+using Units = Decimal::Units;
 
 void checkValues(const Harmonic& oscillator, std::optional<std::size_t> index) {
   if (oscillator.wavenumber.units() <= 0) {
     throw Error(index, "the wavenumber " + toString(oscillator.wavenumber) + " is not > 0");
   }
   checkDegeneracy(oscillator.degeneracy, index);
+}
+
+namespace {
+
+// A harmonic oscillator's levels v * wavenumber up to one cell past the
+// top, each rounded on its own, `copies` ladders.
+CellLadder harmonicLevels(const Harmonic& oscillator, LadderPlacing& placing, std::size_t index) {
+  const std::optional<Units> highest = productPlus(placing.cell().units(), Units{placing.topCell()} + 1);
+  CellLadder ladder;
+  ladder.copies = copiesOf(oscillator.degeneracy);
+  for (Units v = 1;; ++v) {
+    const std::optional<Units> level = productPlus(oscillator.wavenumber.units(), v);
+    if (!level || (highest && *level > *highest)) break;
+    const Units at = placing.place(*level);
+    if (at > placing.topCell()) break;
+    if (ladder.levels.size() == mostRotorLevels) {
+      throw Error(index, "the wavenumber " + toString(oscillator.wavenumber) + " has more than " +
+                             std::to_string(mostRotorLevels) + " levels below the top");
+    }
+    ladder.levels.push_back(static_cast<std::int64_t>(at));
+  }
+  ladder.addsNothing = ladder.levels.empty();
+  return ladder;
+}
+
+}  // namespace
+
+CellLadder ladderOf(const Harmonic& oscillator, LadderPlacing& placing, std::size_t index) {
+  if (placing.harmonicRule() == HarmonicRule::levels) return harmonicLevels(oscillator, placing, index);
+  CellLadder ladder;
+  ladder.harmonic = true;
+  ladder.copies = copiesOf(oscillator.degeneracy);
+  const Units quantum = placing.place(oscillator.wavenumber.units());
+  if (quantum == 0) {
+    placing.refuseEndlessAtZero(index, "the wavenumber " + toString(oscillator.wavenumber));
+    ladder.addsNothing = true;
+    return ladder;
+  }
+  ladder.addsNothing = quantum > placing.topCell();
+  ladder.quantum = ladder.addsNothing ? 0 : static_cast<std::int64_t>(quantum);
+  return ladder;
 }
 
 }  // namespace vibcnt::detail

@@ -1,5 +1,6 @@
 #include "library/models/hindered_rotor.h"
 
+#include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
 #include "library/models/rotor_constant.h"
 #include "library/numbers/cancel_check.h"
@@ -370,6 +371,10 @@ HinderedLevels solveHinderedRotor(const HinderedRotor& rotor, double highest) {
   // The basis's convergence and the solver's rounding, n^2 ulps of the largest.
   solved.bound = stable + 1e-12 * std::max(largest, 1.0) * static_cast<double>(2 * m + 1);
   return solved;
+}
+
+CellLadder ladderOf(const HinderedRotor& rotor, LadderPlacing& placing, std::size_t index) {
+  return placing.rotorLadder(index, rotor);
 }
 
 }  // namespace vibcnt::detail

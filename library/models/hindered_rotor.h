@@ -10,6 +10,9 @@
 // rotor's basis e^(i m phi).
 namespace vibcnt::detail {
 
+struct CellLadder;
+class LadderPlacing;
+
 // Throws Error for values no grid can count, naming the oscillator at
 // `index` where one is given (checkOscillator gives the reasons).
 void checkValues(const HinderedRotor& rotor, std::optional<std::size_t> index);
@@ -37,5 +40,8 @@ double solveWork(const HinderedRotor& rotor, double highest);
 // ascending, by Householder reflections to tridiagonal form and the QL
 // method with implicit shifts; `a` is overwritten.
 std::vector<double> symmetricEigenvalues(std::vector<double>& a, std::size_t n);
+
+// Its levels on the cells of `placing`, as the count takes them.
+CellLadder ladderOf(const HinderedRotor& rotor, LadderPlacing& placing, std::size_t index);
 
 }  // namespace vibcnt::detail

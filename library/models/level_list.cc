@@ -3,9 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "library/models/ladder_placing.h"
+#include "library/models/model_checks.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
+
+using Units = Decimal::Units;
 
 void checkValues(const Levels& oscillator, std::optional<std::size_t> index) {
   if (oscillator.energies.empty()) throw Error(index, "no levels are given");
@@ -17,6 +21,16 @@ void checkValues(const Levels& oscillator, std::optional<std::size_t> index) {
     }
     before = energy;
   }
+}
+
+CellLadder ladderOf(const Levels& oscillator, LadderPlacing& placing, std::size_t /*index*/) {
+  CellLadder ladder;
+  for (const Decimal energy : oscillator.energies) {
+    const Units at = placing.place(energy.units());
+    if (at <= placing.topCell()) ladder.levels.push_back(static_cast<std::int64_t>(at));
+  }
+  ladder.addsNothing = ladder.levels.empty();
+  return ladder;
 }
 
 }  // namespace vibcnt::detail

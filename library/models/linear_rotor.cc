@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
 #include "vibcnt/errors.h"
 
@@ -11,6 +12,10 @@ namespace vibcnt::detail {
 void checkValues(const LinearRotor& rotor, std::optional<std::size_t> index) {
   checkConstant(rotor.b, rotor.inertia, "B", "I", index);
   checkSymmetryNumber(rotor.sigma, index);
+}
+
+CellLadder ladderOf(const LinearRotor& rotor, LadderPlacing& placing, std::size_t index) {
+  return rotor.classical ? LadderPlacing::densityOnly() : placing.rotorLadder(index, rotor);
 }
 
 }  // namespace vibcnt::detail

@@ -10,8 +10,14 @@
 // kind (library/models/every_model.h gathers them).
 namespace vibcnt::detail {
 
+struct CellLadder;
+class LadderPlacing;
+
 // Throws Error for values no grid can count, naming the oscillator at
 // `index` where one is given (checkOscillator gives the reasons).
 void checkValues(const LinearRotor& rotor, std::optional<std::size_t> index);
+
+// Its levels on the cells of `placing`, as the count takes them.
+CellLadder ladderOf(const LinearRotor& rotor, LadderPlacing& placing, std::size_t index);
 
 }  // namespace vibcnt::detail

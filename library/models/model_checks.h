@@ -20,4 +20,10 @@ void checkPositive(Decimal value, const char* what, std::optional<std::size_t> i
 void checkConstant(Decimal constant, const std::optional<Decimal>& inertia, const char* name, const char* inertiaName,
                    std::optional<std::size_t> index);
 
+// How many copies a degeneracy stands for.
+// requires a degeneracy checkDegeneracy takes
+inline std::int64_t copiesOf(Decimal degeneracy) {
+  return static_cast<std::int64_t>(degeneracy.units() / Decimal::unitsPerOne);
+}
+
 }  // namespace vibcnt::detail

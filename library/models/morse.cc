@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
 #include "vibcnt/errors.h"
 
@@ -18,6 +19,39 @@ void checkValues(const Morse& oscillator, std::optional<std::size_t> index) {
   if (oscillator.wexe.units() > 0 && (__builtin_mul_overflow(oscillator.wexe.units(), 3, &thrice) || thrice > we)) {
     throw Error(index, "the wexe " + toString(oscillator.wexe) + " is above we / 3: the ladder has no level above 0");
   }
+}
+
+CellLadder ladderOf(const Morse& oscillator, LadderPlacing& placing, std::size_t index) {
+  const Units we = oscillator.we.units();
+  const Units wexe = oscillator.wexe.units();
+  CellLadder ladder;
+  ladder.copies = copiesOf(oscillator.degeneracy);
+  // With wexe > 0 the levels rise while v < we / (2 wexe): the last is
+  // v = floor((we - wexe) / (2 wexe)), which is at least 1 while wexe <= we / 3.
+  std::optional<Units> lastV;
+  if (wexe > 0) lastV = (we - wexe) / (2 * wexe);
+  for (Units v = 1; !lastV || v <= *lastV; ++v) {
+    // E(v) = we v - wexe v (v + 1), every product checked.
+    Units rise = 0;
+    Units fall = 0;
+    Units level = 0;
+    if (__builtin_mul_overflow(we, v, &rise) || __builtin_mul_overflow(v, v + 1, &fall) ||
+        __builtin_mul_overflow(fall, wexe, &fall) || __builtin_sub_overflow(rise, fall, &level)) {
+      throw Error(index, "the level v = " + toString(static_cast<Count>(v)) +
+                             " of this Morse oscillator is past the numbers held exactly");
+    }
+    const Units at = placing.place(level);
+    if (at > placing.topCell()) break;
+    if (at == 0 && !lastV &&
+        !placing.refuseEndlessAtZero(
+            index, "the level " + toString(Decimal::fromUnits(level)) + " of a Morse ladder without end")) {
+      ladder.addsNothing = true;
+      return ladder;
+    }
+    ladder.levels.push_back(static_cast<std::int64_t>(at));
+  }
+  ladder.addsNothing = ladder.levels.empty();
+  return ladder;
 }
 
 }  // namespace vibcnt::detail

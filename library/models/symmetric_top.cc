@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
 #include "vibcnt/errors.h"
 
@@ -15,6 +16,10 @@ void checkValues(const SymmetricTop& top, std::optional<std::size_t> index) {
   checkConstant(top.a, top.inertiaA, "A", "IA", index);
   checkConstant(top.b, top.inertiaB, "B", "IB", index);
   checkSymmetryNumber(top.sigma, index);
+}
+
+CellLadder ladderOf(const SymmetricTop& top, LadderPlacing& placing, std::size_t index) {
+  return placing.rotorLadder(index, top);
 }
 
 }  // namespace vibcnt::detail
