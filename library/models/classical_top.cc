@@ -5,6 +5,7 @@
 
 #include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
+#include "library/models/one_copy_levels.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
@@ -22,6 +23,10 @@ void checkValues(const ClassicalTop& top, std::optional<std::size_t> index) {
 
 CellLadder ladderOf(const ClassicalTop& /*top*/, LadderPlacing& /*placing*/, std::size_t /*index*/) {
   return LadderPlacing::densityOnly();
+}
+
+void listLevels(const ClassicalTop& /*top*/, Decimal::Units /*highest*/, OneCopyLevels& /*levels*/) {
+  throw Error(std::nullopt, "a classical rotor has no levels");
 }
 
 }  // namespace vibcnt::detail

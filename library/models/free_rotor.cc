@@ -5,6 +5,7 @@
 
 #include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
+#include "library/models/one_copy_levels.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
@@ -17,5 +18,7 @@ void checkValues(const Rotor& rotor, std::optional<std::size_t> index) {
 CellLadder ladderOf(const Rotor& rotor, LadderPlacing& placing, std::size_t index) {
   return rotor.classical ? LadderPlacing::densityOnly() : placing.rotorLadder(index, rotor);
 }
+
+void listLevels(const Rotor& rotor, Decimal::Units highest, OneCopyLevels& levels) { levels.addRotor(rotor, highest); }
 
 }  // namespace vibcnt::detail

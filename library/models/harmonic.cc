@@ -5,6 +5,7 @@
 
 #include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
+#include "library/models/one_copy_levels.h"
 #include "library/models/rotor_levels.h"
 #include "vibcnt/errors.h"
 
@@ -58,6 +59,20 @@ CellLadder ladderOf(const Harmonic& oscillator, LadderPlacing& placing, std::siz
   ladder.addsNothing = quantum > placing.topCell();
   ladder.quantum = ladder.addsNothing ? 0 : static_cast<std::int64_t>(quantum);
   return ladder;
+}
+
+void listLevels(const Harmonic& harmonic, Decimal::Units highest, OneCopyLevels& levels) {
+  const auto d = static_cast<Count>(harmonic.degeneracy.units() / Decimal::unitsPerOne);
+  // C(n + d - 1, d - 1) from C(n + d - 2, d - 1) as w (n + d - 1) / n.
+  Count ways = 1;
+  for (Units n = 1;; ++n) {
+    const std::optional<Units> energy = productPlus(harmonic.wavenumber.units(), n);
+    if (!energy || *energy > highest) break;
+    const auto m = static_cast<Count>(n) + d - 1;
+    if (ways > ~Count{0} / m) throw Error(std::nullopt, "a level holds 2^128 or more states");
+    ways = ways * m / static_cast<Count>(n);
+    levels.add(*energy, ways);
+  }
 }
 
 }  // namespace vibcnt::detail

@@ -2,6 +2,7 @@
 
 #include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
+#include "library/models/one_copy_levels.h"
 #include "library/models/rotor_constant.h"
 #include "library/numbers/cancel_check.h"
 
@@ -375,6 +376,10 @@ HinderedLevels solveHinderedRotor(const HinderedRotor& rotor, double highest) {
 
 CellLadder ladderOf(const HinderedRotor& rotor, LadderPlacing& placing, std::size_t index) {
   return placing.rotorLadder(index, rotor);
+}
+
+void listLevels(const HinderedRotor& rotor, Decimal::Units highest, OneCopyLevels& levels) {
+  levels.addRotor(rotor, highest);
 }
 
 }  // namespace vibcnt::detail

@@ -12,6 +12,7 @@ namespace vibcnt::detail {
 
 struct CellLadder;
 class LadderPlacing;
+struct OneCopyLevels;
 
 // Throws Error for values no grid can count, naming the oscillator at
 // `index` where one is given (checkOscillator gives the reasons).
@@ -43,5 +44,8 @@ std::vector<double> symmetricEigenvalues(std::vector<double>& a, std::size_t n);
 
 // Its levels on the cells of `placing`, as the count takes them.
 CellLadder ladderOf(const HinderedRotor& rotor, LadderPlacing& placing, std::size_t index);
+
+// The levels of one copy of it to `highest`, as levelsOf lists them.
+void listLevels(const HinderedRotor& rotor, Decimal::Units highest, OneCopyLevels& levels);
 
 }  // namespace vibcnt::detail

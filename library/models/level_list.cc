@@ -5,6 +5,7 @@
 
 #include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
+#include "library/models/one_copy_levels.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
@@ -31,6 +32,12 @@ CellLadder ladderOf(const Levels& oscillator, LadderPlacing& placing, std::size_
   }
   ladder.addsNothing = ladder.levels.empty();
   return ladder;
+}
+
+void listLevels(const Levels& given, Decimal::Units highest, OneCopyLevels& levels) {
+  for (const Decimal energy : given.energies) {
+    if (energy.units() <= highest) levels.add(energy.units(), 1);
+  }
 }
 
 }  // namespace vibcnt::detail

@@ -12,6 +12,7 @@ namespace vibcnt::detail {
 
 struct CellLadder;
 class LadderPlacing;
+struct OneCopyLevels;
 
 // Throws Error for values no grid can count, naming the oscillator at
 // `index` where one is given (checkOscillator gives the reasons).
@@ -19,5 +20,8 @@ void checkValues(const LinearRotor& rotor, std::optional<std::size_t> index);
 
 // Its levels on the cells of `placing`, as the count takes them.
 CellLadder ladderOf(const LinearRotor& rotor, LadderPlacing& placing, std::size_t index);
+
+// The levels of one copy of it to `highest`, as levelsOf lists them.
+void listLevels(const LinearRotor& rotor, Decimal::Units highest, OneCopyLevels& levels);
 
 }  // namespace vibcnt::detail

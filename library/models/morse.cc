@@ -5,6 +5,8 @@
 
 #include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
+#include "library/models/one_copy_levels.h"
+#include "library/models/rotor_levels.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
@@ -52,6 +54,18 @@ CellLadder ladderOf(const Morse& oscillator, LadderPlacing& placing, std::size_t
   }
   ladder.addsNothing = ladder.levels.empty();
   return ladder;
+}
+
+void listLevels(const Morse& morse, Decimal::Units highest, OneCopyLevels& levels) {
+  levels.copies = static_cast<Count>(morse.degeneracy.units() / Decimal::unitsPerOne);
+  const Units we = morse.we.units();
+  const Units wexe = morse.wexe.units();
+  for (Units v = 1; wexe <= 0 || wexe * (2 * v + 1) <= we; ++v) {
+    const std::optional<Units> rise = productPlus(we, v);
+    const std::optional<Units> fall = productPlus(wexe, v * (v + 1));
+    if (!rise || !fall || *rise - *fall > highest) break;
+    levels.add(*rise - *fall, 1);
+  }
 }
 
 }  // namespace vibcnt::detail

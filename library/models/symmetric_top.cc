@@ -5,6 +5,7 @@
 
 #include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
+#include "library/models/one_copy_levels.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
@@ -20,6 +21,10 @@ void checkValues(const SymmetricTop& top, std::optional<std::size_t> index) {
 
 CellLadder ladderOf(const SymmetricTop& top, LadderPlacing& placing, std::size_t index) {
   return placing.rotorLadder(index, top);
+}
+
+void listLevels(const SymmetricTop& top, Decimal::Units highest, OneCopyLevels& levels) {
+  levels.addRotor(top, highest);
 }
 
 }  // namespace vibcnt::detail
