@@ -10,7 +10,6 @@
 #include "vibcnt/errors.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -49,18 +48,6 @@ Count symmetryDivisorOf(std::span<const Oscillator> molecule) {
     divisor *= whole;
   }
   return divisor;
-}
-
-Units cellOf(Units units, Units cell, Rounding rounding) {
-  assert(units >= 0 && cell > 0);
-  const Units below = units / cell;
-  const Units left = units % cell;
-  switch (rounding) {
-    case Rounding::down: return below;
-    case Rounding::up: return left == 0 ? below : below + 1;
-    case Rounding::nearest: return left >= cell - left ? below + 1 : below;
-  }
-  return below;
 }
 
 Count levelWork(std::span<const Oscillator> molecule, Decimal cell, std::int64_t topCell) {

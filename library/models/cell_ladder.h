@@ -14,12 +14,6 @@
 // An oscillator as the count sees it: its levels as whole numbers of cells.
 namespace vibcnt::detail {
 
-// The cell of a level of `units` on cells of `cell` units, under `rounding`.
-// Every level is > 0, so nearest rounds a tie up.
-//   (150, 100): nearest 2, down 1, up 2   (149, 100): nearest 1   (200, 100): 2 by all
-// requires units >= 0, cell > 0
-Decimal::Units cellOf(Decimal::Units units, Decimal::Units cell, Rounding rounding);
-
 // One oscillator on the grid, `copies` times over (its degeneracy).
 //   harmonic: levels v * quantum, v = 0, 1, ...; quantum >= 1
 //   ladder: its levels in cells, ascending, at most the top cell; may hold 0

@@ -1,14 +1,20 @@
 #include "library/models/free_rotor.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
+#include "library/models/rotor_constant.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
+
+using Units = Decimal::Units;
 
 void checkValues(const Rotor& rotor, std::optional<std::size_t> index) {
   checkConstant(rotor.b, rotor.inertia, "B", "I", index);
@@ -20,5 +26,33 @@ CellLadder ladderOf(const Rotor& rotor, LadderPlacing& placing, std::size_t inde
 }
 
 void listLevels(const Rotor& rotor, Decimal::Units highest, OneCopyLevels& levels) { levels.addRotor(rotor, highest); }
+
+namespace {
+
+// B m^2, twice each.
+template <class Numbers, class Constant>
+void freeRotorLevels(Constant b, Units highest, RotorLevelSink& sink) {
+  for (Units m = 1;; ++m) {
+    const auto energy = Numbers::productPlus(b, m * m);
+    if (!energy || !Numbers::within(*energy, highest)) break;
+    sink.add(*energy, 2);
+  }
+}
+
+}  // namespace
+
+std::vector<RotorLevel> rotorLevelsOf(const Rotor& rotor, Units highest) {
+  RotorLevelSink sink(levelEstimate(rotor, highest));
+  if (rotor.inertia) {
+    freeRotorLevels<FloatingEnergy>(constantUnits(rotor.b, rotor.inertia), highest, sink);
+  } else {
+    freeRotorLevels<ExactEnergy>(rotor.b.units(), highest, sink);
+  }
+  return std::move(sink).take();
+}
+
+double levelEstimate(const Rotor& rotor, Units highest) {
+  return levelsToReach(constantUnits(rotor.b, rotor.inertia), highest);
+}
 
 }  // namespace vibcnt::detail

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
+#include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 
 // The free rotor of one dimension: levels B m^2, each but 0 twice.
@@ -23,5 +25,11 @@ CellLadder ladderOf(const Rotor& rotor, LadderPlacing& placing, std::size_t inde
 
 // The levels of one copy of it to `highest`, as levelsOf lists them.
 void listLevels(const Rotor& rotor, Decimal::Units highest, OneCopyLevels& levels);
+
+// Its levels above its ground level to `highest` units of 10^-18 cm-1, in
+// order of energy, with the states of each (not divided by sigma).
+std::vector<RotorLevel> rotorLevelsOf(const Rotor& rotor, Decimal::Units highest);
+// About how many levels it has to `highest`, from its constants.
+double levelEstimate(const Rotor& rotor, Decimal::Units highest);
 
 }  // namespace vibcnt::detail

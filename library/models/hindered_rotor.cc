@@ -16,6 +16,8 @@
 
 namespace vibcnt::detail {
 
+using Units = Decimal::Units;
+
 void checkValues(const HinderedRotor& rotor, std::optional<std::size_t> index) {
   checkConstant(rotor.b, rotor.inertia, "B", "I", index);
   checkSymmetryNumber(rotor.sigma, index);
@@ -380,6 +382,23 @@ CellLadder ladderOf(const HinderedRotor& rotor, LadderPlacing& placing, std::siz
 
 void listLevels(const HinderedRotor& rotor, Decimal::Units highest, OneCopyLevels& levels) {
   levels.addRotor(rotor, highest);
+}
+
+std::vector<RotorLevel> rotorLevelsOf(const HinderedRotor& rotor, Units highest) {
+  const HinderedLevels solved =
+      solveHinderedRotor(rotor, static_cast<double>(highest) / static_cast<double>(Decimal::unitsPerOne));
+  std::vector<RotorLevel> levels;
+  const double one = static_cast<double>(Decimal::unitsPerOne);
+  const auto bound = static_cast<Units>(solved.bound * one) + 2;
+  for (std::size_t k = 1; k < solved.levels.size(); ++k) {
+    const auto units = static_cast<Units>(solved.levels[k] * one);
+    levels.push_back({units, 1, bound});
+  }
+  return levels;
+}
+
+double levelEstimate(const HinderedRotor& rotor, Units highest) {
+  return levelsToReach(constantUnits(rotor.b, rotor.inertia), highest);
 }
 
 }  // namespace vibcnt::detail

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 
 // The hindered rotor H = B (-d^2/dphi^2) + V(phi), solved in the free
@@ -47,5 +48,11 @@ CellLadder ladderOf(const HinderedRotor& rotor, LadderPlacing& placing, std::siz
 
 // The levels of one copy of it to `highest`, as levelsOf lists them.
 void listLevels(const HinderedRotor& rotor, Decimal::Units highest, OneCopyLevels& levels);
+
+// Its levels above its ground level to `highest` units of 10^-18 cm-1, in
+// order of energy, with the states of each (not divided by sigma).
+std::vector<RotorLevel> rotorLevelsOf(const HinderedRotor& rotor, Decimal::Units highest);
+// About how many levels it has to `highest`, from its constants.
+double levelEstimate(const HinderedRotor& rotor, Decimal::Units highest);
 
 }  // namespace vibcnt::detail

@@ -1,6 +1,7 @@
 #include "library/models/ladder_placing.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -32,6 +33,18 @@ void sortLevels(CellLadder& ladder) {
 }
 
 }  // namespace
+
+Units cellOf(Units units, Units cell, Rounding rounding) {
+  assert(units >= 0 && cell > 0);
+  const Units below = units / cell;
+  const Units left = units % cell;
+  switch (rounding) {
+    case Rounding::down: return below;
+    case Rounding::up: return left == 0 ? below : below + 1;
+    case Rounding::nearest: return left >= cell - left ? below + 1 : below;
+  }
+  return below;
+}
 
 Units LadderPlacing::place(Units units) {
   if (units % cell_.units() != 0) molecule_.offCells = true;

@@ -13,6 +13,12 @@
 // cells, and what it tells the molecule placed.
 namespace vibcnt::detail {
 
+// The cell of a level of `units` on cells of `cell` units, under `rounding`.
+// Every level is > 0, so nearest rounds a tie up.
+//   (150, 100): nearest 2, down 1, up 2   (149, 100): nearest 1   (200, 100): 2 by all
+// requires units >= 0, cell > 0
+Decimal::Units cellOf(Decimal::Units units, Decimal::Units cell, Rounding rounding);
+
 class LadderPlacing {
  public:
   LadderPlacing(Decimal cell, std::int64_t topCell, Rounding rounding, bool unboundedIsError, HarmonicRule harmonic,

@@ -1,14 +1,20 @@
 #include "library/models/linear_rotor.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/models/ladder_placing.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
+#include "library/models/rotor_constant.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
+
+using Units = Decimal::Units;
 
 void checkValues(const LinearRotor& rotor, std::optional<std::size_t> index) {
   checkConstant(rotor.b, rotor.inertia, "B", "I", index);
@@ -21,6 +27,34 @@ CellLadder ladderOf(const LinearRotor& rotor, LadderPlacing& placing, std::size_
 
 void listLevels(const LinearRotor& rotor, Decimal::Units highest, OneCopyLevels& levels) {
   levels.addRotor(rotor, highest);
+}
+
+namespace {
+
+// B J (J + 1), of 2J + 1 states.
+template <class Numbers, class Constant>
+void linearRotorLevels(Constant b, Units highest, RotorLevelSink& sink) {
+  for (Units j = 1;; ++j) {
+    const auto energy = Numbers::productPlus(b, j * (j + 1));
+    if (!energy || !Numbers::within(*energy, highest)) break;
+    sink.add(*energy, static_cast<Count>(2 * j + 1));
+  }
+}
+
+}  // namespace
+
+std::vector<RotorLevel> rotorLevelsOf(const LinearRotor& rotor, Units highest) {
+  RotorLevelSink sink(levelEstimate(rotor, highest));
+  if (rotor.inertia) {
+    linearRotorLevels<FloatingEnergy>(constantUnits(rotor.b, rotor.inertia), highest, sink);
+  } else {
+    linearRotorLevels<ExactEnergy>(rotor.b.units(), highest, sink);
+  }
+  return std::move(sink).take();
+}
+
+double levelEstimate(const LinearRotor& rotor, Units highest) {
+  return levelsToReach(constantUnits(rotor.b, rotor.inertia), highest);
 }
 
 }  // namespace vibcnt::detail

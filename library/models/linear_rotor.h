@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
+#include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 
 // The linear rotor: levels B J (J + 1) of 2J + 1 states.
@@ -23,5 +25,11 @@ CellLadder ladderOf(const LinearRotor& rotor, LadderPlacing& placing, std::size_
 
 // The levels of one copy of it to `highest`, as levelsOf lists them.
 void listLevels(const LinearRotor& rotor, Decimal::Units highest, OneCopyLevels& levels);
+
+// Its levels above its ground level to `highest` units of 10^-18 cm-1, in
+// order of energy, with the states of each (not divided by sigma).
+std::vector<RotorLevel> rotorLevelsOf(const LinearRotor& rotor, Decimal::Units highest);
+// About how many levels it has to `highest`, from its constants.
+double levelEstimate(const LinearRotor& rotor, Decimal::Units highest);
 
 }  // namespace vibcnt::detail

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vibcnt/count.h"
@@ -39,6 +40,57 @@ double rotorLevelEstimate(const Oscillator& rotor, Decimal::Units highest);
 
 // a * b + c, exact, or none past the units held.
 std::optional<Decimal::Units> productPlus(Decimal::Units a, Decimal::Units b, Decimal::Units c = 0);
+
+// Up to where a ladder of a constant's squares reaches `highest`: about
+// sqrt(highest / constant) + 1 levels.
+double levelsToReach(long double constant, Decimal::Units highest);
+
+// The numbers a rigid rotor's levels are made in, one formula for both:
+// its constants in units of 10^-18 cm-1, exactly, every product checked;
+// or from moments of inertia, in long double.
+struct ExactEnergy {
+  static std::optional<Decimal::Units> productPlus(Decimal::Units a, Decimal::Units b, Decimal::Units c = 0) {
+    return detail::productPlus(a, b, c);
+  }
+  static bool within(Decimal::Units energy, Decimal::Units highest) { return energy <= highest; }
+};
+struct FloatingEnergy {
+  static std::optional<long double> productPlus(long double a, Decimal::Units b, long double c = 0) {
+    return a * static_cast<long double>(b) + c;
+  }
+  // False for NaN too.
+  static bool within(long double energy, Decimal::Units highest) { return energy <= static_cast<long double>(highest); }
+};
+
+// A rotor's levels as its kind makes them, with room for about as many as
+// it has (`estimate`), so that they are never moved as they grow: each
+// exact, or made in long double, then within 2^-50 of itself and two
+// units of 10^-18 cm-1 (its own rounding, a few of long double's 2^-64,
+// and the truncation to units). Refuses more than mostRotorLevels.
+class RotorLevelSink {
+ public:
+  explicit RotorLevelSink(double estimate);
+  void add(Decimal::Units energy, Count states) {
+    room();
+    levels_.push_back({energy, states});
+  }
+  void add(long double energy, Count states) {
+    room();
+    levels_.push_back(
+        {static_cast<Decimal::Units>(energy), states, static_cast<Decimal::Units>(energy * 0x1p-50L) + 2});
+  }
+  // In order of energy, levels of one energy in the order made.
+  void sort();
+  std::vector<RotorLevel> take() && { return std::move(levels_); }
+
+ private:
+  void room() const {
+    if (levels_.size() == mostRotorLevels) {
+      refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
+    }
+  }
+  std::vector<RotorLevel> levels_;
+};
 
 // The rotors' levels of one molecule on one grid, made on first use and
 // kept for the placings that follow: the bracket places a molecule under
