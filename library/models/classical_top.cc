@@ -1,9 +1,14 @@
 #include "library/models/classical_top.h"
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 
 #include "library/models/ladder_placing.h"
+#include "library/models/level_sums.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
 #include "vibcnt/errors.h"
@@ -27,6 +32,15 @@ CellLadder ladderOf(const ClassicalTop& /*top*/, LadderPlacing& /*placing*/, std
 
 void listLevels(const ClassicalTop& /*top*/, Decimal::Units /*highest*/, OneCopyLevels& /*levels*/) {
   throw Error(std::nullopt, "a classical rotor has no levels");
+}
+
+LevelSums partitionSums(const ClassicalTop& top, double kT, const std::function<bool()>& /*cancelled*/) {
+  // q = sqrt(pi (kT)^3 / (A B C)) / sigma.
+  return classicalSums(
+      0.5 *
+          (std::log(std::numbers::pi) + 3 * std::log(kT) - std::log(wavenumbersOfConstant(top.a, top.inertiaA)) -
+           std::log(wavenumbersOfConstant(top.b, top.inertiaB)) - std::log(wavenumbersOfConstant(top.c, top.inertiaC))),
+      3.0, toDouble(top.sigma), kT);
 }
 
 }  // namespace vibcnt::detail

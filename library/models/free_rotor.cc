@@ -1,12 +1,17 @@
 #include "library/models/free_rotor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "library/models/ladder_placing.h"
+#include "library/models/level_sums.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
 #include "library/models/rotor_constant.h"
@@ -42,6 +47,7 @@ void freeRotorLevels(Constant b, Units highest, RotorLevelSink& sink) {
 }  // namespace
 
 std::vector<RotorLevel> rotorLevelsOf(const Rotor& rotor, Units highest) {
+  refuseFarTooMany(levelEstimate(rotor, highest));
   RotorLevelSink sink(levelEstimate(rotor, highest));
   if (rotor.inertia) {
     freeRotorLevels<FloatingEnergy>(constantUnits(rotor.b, rotor.inertia), highest, sink);
@@ -53,6 +59,15 @@ std::vector<RotorLevel> rotorLevelsOf(const Rotor& rotor, Units highest) {
 
 double levelEstimate(const Rotor& rotor, Units highest) {
   return levelsToReach(constantUnits(rotor.b, rotor.inertia), highest);
+}
+
+LevelSums partitionSums(const Rotor& rotor, double kT, const std::function<bool()>& /*cancelled*/) {
+  // Classical: q = sqrt(pi kT / B) / sigma.
+  if (rotor.classical) {
+    return classicalSums(0.5 * std::log(std::numbers::pi * kT / wavenumbersOfConstant(rotor.b, rotor.inertia)), 1.0,
+                         toDouble(rotor.sigma), kT);
+  }
+  return sumsOfRotorLevels(rotorLevelsOf(rotor, sumsReach(kT)), toDouble(rotor.sigma), kT);
 }
 
 }  // namespace vibcnt::detail

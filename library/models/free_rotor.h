@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
+#include "vibcnt/thermo.h"
 
 // The free rotor of one dimension: levels B m^2, each but 0 twice.
 // Each of its operations beside those of the other kinds, one overload a
@@ -31,5 +33,10 @@ void listLevels(const Rotor& rotor, Decimal::Units highest, OneCopyLevels& level
 std::vector<RotorLevel> rotorLevelsOf(const Rotor& rotor, Decimal::Units highest);
 // About how many levels it has to `highest`, from its constants.
 double levelEstimate(const Rotor& rotor, Decimal::Units highest);
+
+// Its partition function's sums at kT (cm-1), measured from its ground
+// level, as thermochemistry takes them; `cancelled` asked between pieces
+// of a long sum.
+LevelSums partitionSums(const Rotor& rotor, double kT, const std::function<bool()>& cancelled);
 
 }  // namespace vibcnt::detail

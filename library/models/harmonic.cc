@@ -1,9 +1,14 @@
 #include "library/models/harmonic.h"
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 
 #include "library/models/ladder_placing.h"
+#include "library/models/level_sums.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
 #include "library/models/rotor_levels.h"
@@ -73,6 +78,10 @@ void listLevels(const Harmonic& harmonic, Decimal::Units highest, OneCopyLevels&
     ways = ways * m / static_cast<Count>(n);
     levels.add(*energy, ways);
   }
+}
+
+LevelSums partitionSums(const Harmonic& harmonic, double kT, const std::function<bool()>& /*cancelled*/) {
+  return copiesOfSums(harmonicSums(toDouble(harmonic.wavenumber), kT), toDouble(harmonic.degeneracy));
 }
 
 }  // namespace vibcnt::detail

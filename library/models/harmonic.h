@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "vibcnt/oscillators.h"
+#include "vibcnt/thermo.h"
 
 // The harmonic oscillator: levels v * wavenumber, a degeneracy d its d copies.
 // Each of its operations beside those of the other kinds, one overload a
@@ -23,5 +25,10 @@ CellLadder ladderOf(const Harmonic& oscillator, LadderPlacing& placing, std::siz
 
 // The levels of one copy of it to `highest`, as levelsOf lists them.
 void listLevels(const Harmonic& harmonic, Decimal::Units highest, OneCopyLevels& levels);
+
+// Its partition function's sums at kT (cm-1), measured from its ground
+// level, as thermochemistry takes them; `cancelled` asked between pieces
+// of a long sum.
+LevelSums partitionSums(const Harmonic& harmonic, double kT, const std::function<bool()>& cancelled);
 
 }  // namespace vibcnt::detail

@@ -1,6 +1,7 @@
 #include "library/models/hindered_rotor.h"
 
 #include "library/models/ladder_placing.h"
+#include "library/models/level_sums.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
 #include "library/models/rotor_constant.h"
@@ -385,6 +386,7 @@ void listLevels(const HinderedRotor& rotor, Decimal::Units highest, OneCopyLevel
 }
 
 std::vector<RotorLevel> rotorLevelsOf(const HinderedRotor& rotor, Units highest) {
+  refuseFarTooMany(levelEstimate(rotor, highest));
   const HinderedLevels solved =
       solveHinderedRotor(rotor, static_cast<double>(highest) / static_cast<double>(Decimal::unitsPerOne));
   std::vector<RotorLevel> levels;
@@ -399,6 +401,10 @@ std::vector<RotorLevel> rotorLevelsOf(const HinderedRotor& rotor, Units highest)
 
 double levelEstimate(const HinderedRotor& rotor, Units highest) {
   return levelsToReach(constantUnits(rotor.b, rotor.inertia), highest);
+}
+
+LevelSums partitionSums(const HinderedRotor& rotor, double kT, const std::function<bool()>& /*cancelled*/) {
+  return sumsOfRotorLevels(rotorLevelsOf(rotor, sumsReach(kT)), toDouble(rotor.sigma), kT);
 }
 
 }  // namespace vibcnt::detail

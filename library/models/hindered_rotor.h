@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
+#include "vibcnt/thermo.h"
 
 // The hindered rotor H = B (-d^2/dphi^2) + V(phi), solved in the free
 // rotor's basis e^(i m phi).
@@ -54,5 +56,10 @@ void listLevels(const HinderedRotor& rotor, Decimal::Units highest, OneCopyLevel
 std::vector<RotorLevel> rotorLevelsOf(const HinderedRotor& rotor, Decimal::Units highest);
 // About how many levels it has to `highest`, from its constants.
 double levelEstimate(const HinderedRotor& rotor, Decimal::Units highest);
+
+// Its partition function's sums at kT (cm-1), measured from its ground
+// level, as thermochemistry takes them; `cancelled` asked between pieces
+// of a long sum.
+LevelSums partitionSums(const HinderedRotor& rotor, double kT, const std::function<bool()>& cancelled);
 
 }  // namespace vibcnt::detail

@@ -1,9 +1,14 @@
 #include "library/models/level_list.h"
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 
 #include "library/models/ladder_placing.h"
+#include "library/models/level_sums.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
 #include "vibcnt/errors.h"
@@ -38,6 +43,15 @@ void listLevels(const Levels& given, Decimal::Units highest, OneCopyLevels& leve
   for (const Decimal energy : given.energies) {
     if (energy.units() <= highest) levels.add(energy.units(), 1);
   }
+}
+
+LevelSums partitionSums(const Levels& given, double kT, const std::function<bool()>& cancelled) {
+  const auto& levels = given.energies;
+  return sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
+    if (v > static_cast<std::int64_t>(levels.size())) return false;
+    e = v == 0 ? 0.0 : toDouble(levels[static_cast<std::size_t>(v - 1)]);
+    return true;
+  });
 }
 
 }  // namespace vibcnt::detail

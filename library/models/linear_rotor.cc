@@ -1,12 +1,17 @@
 #include "library/models/linear_rotor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "library/models/ladder_placing.h"
+#include "library/models/level_sums.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
 #include "library/models/rotor_constant.h"
@@ -44,6 +49,7 @@ void linearRotorLevels(Constant b, Units highest, RotorLevelSink& sink) {
 }  // namespace
 
 std::vector<RotorLevel> rotorLevelsOf(const LinearRotor& rotor, Units highest) {
+  refuseFarTooMany(levelEstimate(rotor, highest));
   RotorLevelSink sink(levelEstimate(rotor, highest));
   if (rotor.inertia) {
     linearRotorLevels<FloatingEnergy>(constantUnits(rotor.b, rotor.inertia), highest, sink);
@@ -55,6 +61,14 @@ std::vector<RotorLevel> rotorLevelsOf(const LinearRotor& rotor, Units highest) {
 
 double levelEstimate(const LinearRotor& rotor, Units highest) {
   return levelsToReach(constantUnits(rotor.b, rotor.inertia), highest);
+}
+
+LevelSums partitionSums(const LinearRotor& rotor, double kT, const std::function<bool()>& /*cancelled*/) {
+  // Classical: q = kT / (sigma B).
+  if (rotor.classical) {
+    return classicalSums(std::log(kT / wavenumbersOfConstant(rotor.b, rotor.inertia)), 2.0, toDouble(rotor.sigma), kT);
+  }
+  return sumsOfRotorLevels(rotorLevelsOf(rotor, sumsReach(kT)), toDouble(rotor.sigma), kT);
 }
 
 }  // namespace vibcnt::detail

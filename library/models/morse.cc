@@ -1,9 +1,14 @@
 #include "library/models/morse.h"
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 
 #include "library/models/ladder_placing.h"
+#include "library/models/level_sums.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
 #include "library/models/rotor_levels.h"
@@ -66,6 +71,20 @@ void listLevels(const Morse& morse, Decimal::Units highest, OneCopyLevels& level
     if (!rise || !fall || *rise - *fall > highest) break;
     levels.add(*rise - *fall, 1);
   }
+}
+
+LevelSums partitionSums(const Morse& morse, double kT, const std::function<bool()>& cancelled) {
+  const double we = toDouble(morse.we);
+  const double wexe = toDouble(morse.wexe);
+  // With wexe > 0 the ladder ends below the top of the curve,
+  // v <= (we - wexe) / (2 wexe); as the count takes it.
+  const LevelSums one = sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
+    if (morse.wexe.units() > 0 && (morse.wexe.units() * (2 * v + 1) > morse.we.units())) return false;
+    const auto x = static_cast<double>(v);
+    e = we * x - wexe * x * (x + 1);
+    return true;
+  });
+  return copiesOfSums(one, toDouble(morse.degeneracy));
 }
 
 }  // namespace vibcnt::detail

@@ -24,6 +24,12 @@ std::optional<Units> productPlus(Units a, Units b, Units c) {
   return product;
 }
 
+void refuseFarTooMany(double estimate) {
+  if (estimate > 4.0 * static_cast<double>(mostRotorLevels)) {
+    refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
+  }
+}
+
 double levelsToReach(long double constant, Units highest) {
   return static_cast<double>(std::sqrt(static_cast<long double>(highest) / constant)) + 1;
 }
@@ -50,10 +56,6 @@ double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
 }
 
 std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
-  // Refused before anything is made where it would be far too many.
-  if (rotorLevelEstimate(rotor, highest) > 4.0 * static_cast<double>(mostRotorLevels)) {
-    refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
-  }
   const auto none = [](const auto&) { return std::vector<RotorLevel>{}; };
   return detail::forEachKind(
       rotor, [&](const Rotor& free) { return rotorLevelsOf(free, highest); },

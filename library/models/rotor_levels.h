@@ -45,6 +45,10 @@ std::optional<Decimal::Units> productPlus(Decimal::Units a, Decimal::Units b, De
 // sqrt(highest / constant) + 1 levels.
 double levelsToReach(long double constant, Decimal::Units highest);
 
+// Refuses, before anything is made, a rotor whose levels to the top would
+// be far too many: an estimate past four times mostRotorLevels.
+void refuseFarTooMany(double estimate);
+
 // The numbers a rigid rotor's levels are made in, one formula for both:
 // its constants in units of 10^-18 cm-1, exactly, every product checked;
 // or from moments of inertia, in long double.

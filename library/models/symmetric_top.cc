@@ -1,12 +1,17 @@
 #include "library/models/symmetric_top.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "library/models/ladder_placing.h"
+#include "library/models/level_sums.h"
 #include "library/models/model_checks.h"
 #include "library/models/one_copy_levels.h"
 #include "library/models/rotor_constant.h"
@@ -59,6 +64,7 @@ void topLevels(Constant a, Constant b, Units highest, RotorLevelSink& sink) {
 }  // namespace
 
 std::vector<RotorLevel> rotorLevelsOf(const SymmetricTop& top, Units highest) {
+  refuseFarTooMany(levelEstimate(top, highest));
   RotorLevelSink sink(levelEstimate(top, highest));
   if (top.inertiaA) {
     topLevels<FloatingEnergy>(constantUnits(top.a, top.inertiaA), constantUnits(top.b, top.inertiaB), highest, sink);
@@ -76,6 +82,10 @@ double levelEstimate(const SymmetricTop& top, Units highest) {
   const double j = levelsToReach(std::min(a, b), highest);
   const long double difference = a > b ? a - b : b - a;
   return j * (difference == 0 ? j : std::min(j, levelsToReach(difference, highest)));
+}
+
+LevelSums partitionSums(const SymmetricTop& top, double kT, const std::function<bool()>& /*cancelled*/) {
+  return sumsOfRotorLevels(rotorLevelsOf(top, sumsReach(kT)), toDouble(top.sigma), kT);
 }
 
 }  // namespace vibcnt::detail

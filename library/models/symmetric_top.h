@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
+#include "vibcnt/thermo.h"
 
 // The symmetric top: levels B J (J + 1) + (A - B) K^2.
 // Each of its operations beside those of the other kinds, one overload a
@@ -31,5 +33,10 @@ void listLevels(const SymmetricTop& top, Decimal::Units highest, OneCopyLevels& 
 std::vector<RotorLevel> rotorLevelsOf(const SymmetricTop& top, Decimal::Units highest);
 // About how many levels it has to `highest`, from its constants.
 double levelEstimate(const SymmetricTop& top, Decimal::Units highest);
+
+// Its partition function's sums at kT (cm-1), measured from its ground
+// level, as thermochemistry takes them; `cancelled` asked between pieces
+// of a long sum.
+LevelSums partitionSums(const SymmetricTop& top, double kT, const std::function<bool()>& cancelled);
 
 }  // namespace vibcnt::detail

@@ -11,6 +11,7 @@
 
 #include "library/models/cell_ladder.h"
 #include "library/models/each_kind.h"
+#include "library/models/every_model.h"
 #include "library/models/rotor_constant.h"
 #include "library/numbers/cancel_check.h"
 #include "vibcnt/tunnelling.h"
@@ -29,128 +30,12 @@ constexpr double pi = 3.14159265358979323846;
 // kT in cm-1 per kelvin, and 1 cm-1 in J/mol.
 constexpr double joulesPerMolePerWavenumber = planck * light * 100 * avogadro;
 
-// A term adds less than this of the sum: the sum has converged.
-constexpr double negligible = 1e-17;
-
-// Sums over the levels e(0) = 0, e(1), ... that `level` gives, in two
-// passes: q and the mean first, then the variance about the mean, which
-// keeps its digits where the two moments are close. `level(v, e)` sets e
-// and says whether level v exists; a ladder that goes on without end rises
-// (its levels grow at least linearly), so a term below the negligible
-// fraction of the sum, with its energy's weight, ends it.
-template <class Level>
-LevelSums sumLevels(double kT, const std::function<bool()>& cancelled, Level&& level) {
-  // The caller's hook, every 2^20 terms.
-  const auto ask = [&](std::int64_t v) {
-    if (cancelled && (v & 0xFFFFF) == 0xFFFFF && cancelled()) throw Cancelled();
-  };
-  double q = 0;
-  double weighted = 0;
-  double energy = 0;
-  for (std::int64_t v = 0; level(v, energy); ++v) {
-    ask(v);
-    const double term = std::exp(-energy / kT);
-    q += term;
-    weighted += term * energy;
-    const double scaled = energy / kT;
-    if (v > 0 && term * (1 + scaled) * (1 + scaled) < negligible * q) break;
-  }
-  const double mean = weighted / q;
-  double spread = 0;
-  for (std::int64_t v = 0; level(v, energy); ++v) {
-    ask(v);
-    const double term = std::exp(-energy / kT);
-    spread += term * (energy - mean) * (energy - mean);
-    const double scaled = energy / kT;
-    if (v > 0 && term * (1 + scaled) * (1 + scaled) < negligible * q) break;
-  }
-  return {std::log(q), mean, spread / q};
-}
-
-// A harmonic ladder's sums in closed form, x = quantum / kT:
-//   ln q = -ln(1 - e^-x),  mean = quantum / (e^x - 1),  variance = (quantum / (2 sinh(x/2)))^2,
-// 1 - e^-x and e^x - 1 by expm1, so that they keep their digits where x is
-// small (a soft mode, a hot gas), and no time however many levels count.
-LevelSums harmonicSums(double quantum, double kT) {
-  const double x = quantum / kT;
-  const double spread = quantum / (2 * std::sinh(x / 2));
-  return {-std::log(-std::expm1(-x)), quantum / std::expm1(x), spread * spread};
-}
-
-// A quantum rotor's levels with their states, to 60 kT, past which a
-// term is below e^-60 of the ground level's however many states it has:
-// q, the mean and the variance as sumLevels takes them, then q over sigma.
 // A quantum rotor's levels up to 60 kT (cm-1), past which a term is below
 // e^-60 of the ground level's however many states it has.
 std::vector<detail::RotorLevel> rotorLevelsFor(const Oscillator& rotor, double kT) {
   const double reach = 60 * kT * static_cast<double>(Decimal::unitsPerOne);
   const auto highest = reach < 1e38 ? static_cast<Decimal::Units>(reach) : std::numeric_limits<Decimal::Units>::max();
   return detail::rotorLevels(rotor, highest);
-}
-
-double sigmaOf(const Oscillator& rotor) { return toDouble(detail::symmetryNumberOf(rotor)); }
-
-// q, the mean and the variance of a rotor's levels, as sumLevels takes
-// them, then q over sigma.
-LevelSums sumsOfRotorLevels(const std::vector<detail::RotorLevel>& levels, double sigma, double kT) {
-  double q = 1;
-  double weighted = 0;
-  for (const detail::RotorLevel& level : levels) {
-    const double e = static_cast<double>(level.energy) / static_cast<double>(Decimal::unitsPerOne);
-    const double term = static_cast<double>(level.states) * std::exp(-e / kT);
-    q += term;
-    weighted += term * e;
-  }
-  const double mean = weighted / q;
-  double spread = mean * mean;  // the ground level's
-  for (const detail::RotorLevel& level : levels) {
-    const double e = static_cast<double>(level.energy) / static_cast<double>(Decimal::unitsPerOne);
-    spread += static_cast<double>(level.states) * std::exp(-e / kT) * (e - mean) * (e - mean);
-  }
-  return {std::log(q) - std::log(sigma), mean, spread / q};
-}
-
-LevelSums rotorSums(const Oscillator& rotor, double kT) {
-  return sumsOfRotorLevels(rotorLevelsFor(rotor, kT), sigmaOf(rotor), kT);
-}
-
-// A classical rotor's q = c (kT)^(r/2) / sigma in closed form, from the
-// integral of its density: ln q, r/2 kT and r/2 (kT)^2.
-//   1D: sqrt(pi kT / B)   2D: kT / B   3D: sqrt(pi (kT)^3 / (A B C))
-LevelSums classicalSums(const Oscillator& rotor, double kT) {
-  const auto constant = [](Decimal given, const std::optional<Decimal>& inertia) {
-    return static_cast<double>(detail::constantUnits(given, inertia) / Decimal::unitsPerOne);
-  };
-  // ln q and the dimension; a kind with levels has no classical form.
-  const auto [logQ, dimension] = detail::forEachKind(
-      rotor,
-      [&](const Rotor& free) {
-        return std::pair{0.5 * std::log(pi * kT / constant(free.b, free.inertia)), 1.0};
-      },
-      [&](const LinearRotor& linear) {
-        return std::pair{std::log(kT / constant(linear.b, linear.inertia)), 2.0};
-      },
-      [&](const ClassicalTop& top) {
-        return std::pair{0.5 * (std::log(pi) + 3 * std::log(kT) - std::log(constant(top.a, top.inertiaA)) -
-                                std::log(constant(top.b, top.inertiaB)) - std::log(constant(top.c, top.inertiaC))),
-                         3.0};
-      },
-      [](const Harmonic&) {
-        return std::pair{0.0, 0.0};
-      },
-      [](const Morse&) {
-        return std::pair{0.0, 0.0};
-      },
-      [](const Levels&) {
-        return std::pair{0.0, 0.0};
-      },
-      [](const SymmetricTop&) {
-        return std::pair{0.0, 0.0};
-      },
-      [](const HinderedRotor&) {
-        return std::pair{0.0, 0.0};
-      });
-  return {logQ - std::log(sigmaOf(rotor)), dimension / 2 * kT, dimension / 2 * kT * kT};
 }
 
 // A quantum rotor, summed over its levels.
@@ -160,10 +45,6 @@ bool isRotor(const Oscillator& oscillator) {
       [](const Levels&) { return false; }, [](const Rotor& free) { return !free.classical; },
       [](const LinearRotor& linear) { return !linear.classical; }, [](const SymmetricTop&) { return true; },
       [](const HinderedRotor&) { return true; }, [](const ClassicalTop&) { return false; });
-}
-
-LevelSums copies(LevelSums one, double count) {
-  return {one.logQ * count, one.meanEnergy * count, one.variance * count};
 }
 
 void checkPositive(double value, const char* what, const char* field) {
@@ -211,38 +92,7 @@ double termsOf(const Oscillator& oscillator, double kT) {
 }
 
 LevelSums sumsOf(const Oscillator& oscillator, double kT, const std::function<bool()>& cancelled) {
-  if (isClassical(oscillator)) return classicalSums(oscillator, kT);
-  return detail::forEachKind(
-      oscillator,
-      [&](const Harmonic& harmonic) {
-        return copies(harmonicSums(toDouble(harmonic.wavenumber), kT), toDouble(harmonic.degeneracy));
-      },
-      [&](const Morse& morse) {
-        const double we = toDouble(morse.we);
-        const double wexe = toDouble(morse.wexe);
-        // With wexe > 0 the ladder ends below the top of the curve,
-        // v <= (we - wexe) / (2 wexe); as the count takes it.
-        const LevelSums one = sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
-          if (morse.wexe.units() > 0 && (morse.wexe.units() * (2 * v + 1) > morse.we.units())) return false;
-          const auto x = static_cast<double>(v);
-          e = we * x - wexe * x * (x + 1);
-          return true;
-        });
-        return copies(one, toDouble(morse.degeneracy));
-      },
-      [&](const Levels& given) {
-        const auto& levels = given.energies;
-        return sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
-          if (v > static_cast<std::int64_t>(levels.size())) return false;
-          e = v == 0 ? 0.0 : toDouble(levels[static_cast<std::size_t>(v - 1)]);
-          return true;
-        });
-      },
-      [&](const Rotor&) { return rotorSums(oscillator, kT); },
-      [&](const LinearRotor&) { return rotorSums(oscillator, kT); },
-      [&](const SymmetricTop&) { return rotorSums(oscillator, kT); },
-      [&](const HinderedRotor&) { return rotorSums(oscillator, kT); },
-      [&](const ClassicalTop&) { return classicalSums(oscillator, kT); });
+  return std::visit([&](const auto& kind) { return detail::partitionSums(kind, kT, cancelled); }, oscillator);
 }
 
 }  // namespace
@@ -317,7 +167,7 @@ class MoleculeSums {
       LevelSums sums;
       if (isRotor(oscillators_[k])) {
         try {
-          sums = sumsOfRotorLevels(rotorLevelsFor(oscillators_[k], kT), sigmaOf(oscillators_[k]), kT);
+          sums = sumsOf(oscillators_[k], kT, options_.cancelled);
         } catch (const Error& refusal) {
           throw inSumsWords(k, refusal, temperature);
         }
