@@ -10,7 +10,7 @@
 #include "kernel/vector_unit.h"
 #include "library/models/cell_ladder.h"
 #include "library/models/each_kind.h"
-#include "library/models/rotor_constant.h"
+#include "library/models/every_model.h"
 #include "library/numbers/cancel_check.h"
 
 // How the bracket stays rigorous in doubles.
@@ -45,8 +45,6 @@
 namespace vibcnt::detail {
 namespace {
 
-constexpr double unitRoundoff = std::numeric_limits<double>::epsilon() / 2;
-
 // (1 + a)(1 + b) - 1, rounded up past its own three roundings.
 double grown(double a, double b) { return (a + b + a * b) * (1 + 4 * unitRoundoff); }
 
@@ -54,18 +52,6 @@ double grown(double a, double b) { return (a + b + a * b) * (1 + 4 * unitRoundof
 double gamma(std::size_t n) {
   const double nu = static_cast<double>(n) * unitRoundoff;
   return nu / (1 - nu) * (1 + 4 * unitRoundoff);
-}
-
-// The constant's bound: a decimal in long double (2^-64 a step), or from
-// a moment of inertia as the levels take it (2^-50); then the ratio to the
-// cell and its double.
-double constantError(const std::optional<Decimal>& inertia) {
-  return (inertia ? 0x1p-50 : 0x1p-60) + 0x1p-60 + unitRoundoff;
-}
-
-// A constant in cells, as a double.
-double inCells(Decimal constant, const std::optional<Decimal>& inertia, Decimal cell) {
-  return static_cast<double>(constantUnits(constant, inertia) / static_cast<long double>(cell.units()));
 }
 
 // x1^(r/2) - x0^(r/2) for x1 > x0 >= 0 held exactly (whole numbers or
@@ -133,23 +119,9 @@ std::vector<ClassicalDensity> classicalDensitiesOf(std::span<const Oscillator> m
     // The kinds with levels have no classical density: isClassical left them out.
     const auto none = [](const auto&) { return ClassicalDensity{}; };
     const ClassicalDensity density = detail::forEachKind(
-        oscillator,
-        [&](const Rotor& free) {
-          return ClassicalDensity{1, 2 / std::sqrt(inCells(free.b, free.inertia, cell)),
-                                  constantError(free.inertia) + 4 * unitRoundoff};
-        },
-        [&](const LinearRotor& linear) {
-          return ClassicalDensity{2, 1 / inCells(linear.b, linear.inertia, cell),
-                                  2 * constantError(linear.inertia) + 2 * unitRoundoff};
-        },
-        [&](const ClassicalTop& top) {
-          const double product = inCells(top.a, top.inertiaA, cell) * inCells(top.b, top.inertiaB, cell) *
-                                 inCells(top.c, top.inertiaC, cell);
-          return ClassicalDensity{
-              3, 4.0 / 3.0 / std::sqrt(product),
-              2 * (constantError(top.inertiaA) + constantError(top.inertiaB) + constantError(top.inertiaC)) +
-                  8 * unitRoundoff};
-        },
+        oscillator, [&](const Rotor& free) { return classicalDensity(free, cell); },
+        [&](const LinearRotor& linear) { return classicalDensity(linear, cell); },
+        [&](const ClassicalTop& top) { return classicalDensity(top, cell); },
         [&](const Harmonic& h) { return none(h); }, [&](const Morse& m) { return none(m); },
         [&](const Levels& l) { return none(l); }, [&](const SymmetricTop& t) { return none(t); },
         [&](const HinderedRotor& r) { return none(r); });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/count/cell_count.h"
+#include "library/models/classical_density.h"
 #include "vibcnt/count.h"
 #include "vibcnt/grid.h"
 #include "vibcnt/oscillators.h"
@@ -14,15 +15,6 @@
 // real weight convolved with the count of everything else, in doubles whose
 // every rounding is bounded so that G low and G high can be rounded outward.
 namespace vibcnt::detail {
-
-// A classical rotor's sum of states on cells of d, without its symmetry
-// number: G(x d) = coefficient * x^(dimension / 2), x in cells.
-//   1D: 2 / sqrt(b)   2D: 1 / b   3D: (4 / 3) / sqrt(a b c)   (constants in cells)
-struct ClassicalDensity {
-  int dimension = 1;
-  double coefficient = 0;
-  double error = 0;  // a bound on the coefficient's relative error
-};
 
 // The classical rotors of `molecule` on cells of `cell`, in order; their
 // values are those checkOscillator takes.

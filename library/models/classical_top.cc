@@ -43,4 +43,12 @@ LevelSums partitionSums(const ClassicalTop& top, double kT, const std::function<
       3.0, toDouble(top.sigma), kT);
 }
 
+ClassicalDensity classicalDensity(const ClassicalTop& top, Decimal cell) {
+  const double product =
+      inCells(top.a, top.inertiaA, cell) * inCells(top.b, top.inertiaB, cell) * inCells(top.c, top.inertiaC, cell);
+  return ClassicalDensity{
+      3, 4.0 / 3.0 / std::sqrt(product),
+      2 * (constantError(top.inertiaA) + constantError(top.inertiaB) + constantError(top.inertiaC)) + 8 * unitRoundoff};
+}
+
 }  // namespace vibcnt::detail

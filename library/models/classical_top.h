@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "library/models/classical_density.h"
 #include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
 
@@ -30,5 +31,9 @@ void listLevels(const ClassicalTop& top, Decimal::Units highest, OneCopyLevels& 
 // level, as thermochemistry takes them; `cancelled` asked between pieces
 // of a long sum.
 LevelSums partitionSums(const ClassicalTop& top, double kT, const std::function<bool()>& cancelled);
+
+// Its density as a classical rotor on cells of `cell`, its symmetry number
+// left out; requires it to be classical.
+ClassicalDensity classicalDensity(const ClassicalTop& top, Decimal cell);
 
 }  // namespace vibcnt::detail

@@ -70,4 +70,9 @@ LevelSums partitionSums(const Rotor& rotor, double kT, const std::function<bool(
   return sumsOfRotorLevels(rotorLevelsOf(rotor, sumsReach(kT)), toDouble(rotor.sigma), kT);
 }
 
+ClassicalDensity classicalDensity(const Rotor& rotor, Decimal cell) {
+  return ClassicalDensity{1, 2 / std::sqrt(inCells(rotor.b, rotor.inertia, cell)),
+                          constantError(rotor.inertia) + 4 * unitRoundoff};
+}
+
 }  // namespace vibcnt::detail

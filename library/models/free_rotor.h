@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "library/models/classical_density.h"
 #include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
@@ -38,5 +39,9 @@ double levelEstimate(const Rotor& rotor, Decimal::Units highest);
 // level, as thermochemistry takes them; `cancelled` asked between pieces
 // of a long sum.
 LevelSums partitionSums(const Rotor& rotor, double kT, const std::function<bool()>& cancelled);
+
+// Its density as a classical rotor on cells of `cell`, its symmetry number
+// left out; requires it to be classical.
+ClassicalDensity classicalDensity(const Rotor& rotor, Decimal cell);
 
 }  // namespace vibcnt::detail

@@ -71,4 +71,9 @@ LevelSums partitionSums(const LinearRotor& rotor, double kT, const std::function
   return sumsOfRotorLevels(rotorLevelsOf(rotor, sumsReach(kT)), toDouble(rotor.sigma), kT);
 }
 
+ClassicalDensity classicalDensity(const LinearRotor& rotor, Decimal cell) {
+  return ClassicalDensity{2, 1 / inCells(rotor.b, rotor.inertia, cell),
+                          2 * constantError(rotor.inertia) + 2 * unitRoundoff};
+}
+
 }  // namespace vibcnt::detail
