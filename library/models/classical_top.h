@@ -13,6 +13,9 @@
 // kind (library/models/every_model.h gathers them).
 namespace vibcnt::detail {
 
+// Its line of the molecule file is the top's (symmetric_top.h), with C= or
+// IC= and classical.
+
 struct CellLadder;
 class LadderPlacing;
 struct OneCopyLevels;

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "library/models/classical_density.h"
+#include "library/models/line_grammar.h"
 #include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
@@ -14,6 +16,12 @@
 // Each of its operations beside those of the other kinds, one overload a
 // kind (library/models/every_model.h gathers them).
 namespace vibcnt::detail {
+
+// Its line of the molecule file:
+//   rotor B=CM1 | I=AMUA2 [sigma=N] [classical]
+inline constexpr std::string_view freeRotorLineNames[] = {"b", "i", "sigma"};
+inline constexpr std::string_view freeRotorLineFlags[] = {"classical"};
+inline constexpr LineGrammar freeRotorLine{"rotor", freeRotorLineNames, freeRotorLineFlags};
 
 struct CellLadder;
 class LadderPlacing;

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "library/models/line_grammar.h"
 #include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
@@ -12,6 +14,13 @@
 // The hindered rotor H = B (-d^2/dphi^2) + V(phi), solved in the free
 // rotor's basis e^(i m phi).
 namespace vibcnt::detail {
+
+// Its line of the molecule file:
+//   hindered B=CM1 | I=AMUA2  V0=CM1 fold=N | cos=A0,A1,... [sin=B1,...] [sigma=N]
+// (classical is known, to be refused: its levels are solved)
+inline constexpr std::string_view hinderedLineNames[] = {"b", "i", "v0", "fold", "cos", "sin", "sigma"};
+inline constexpr std::string_view hinderedLineFlags[] = {"classical"};
+inline constexpr LineGrammar hinderedLine{"hindered", hinderedLineNames, hinderedLineFlags};
 
 struct CellLadder;
 class LadderPlacing;

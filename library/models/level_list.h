@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 
+#include "library/models/line_grammar.h"
 #include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
 
@@ -11,6 +13,10 @@
 // Each of its operations beside those of the other kinds, one overload a
 // kind (library/models/every_model.h gathers them).
 namespace vibcnt::detail {
+
+// Its line of the molecule file:
+//   levels E1 E2 ...
+inline constexpr LineGrammar levelsLine{"levels", {}, {}};
 
 struct CellLadder;
 class LadderPlacing;

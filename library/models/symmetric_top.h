@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "library/models/line_grammar.h"
 #include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
@@ -13,6 +15,13 @@
 // Each of its operations beside those of the other kinds, one overload a
 // kind (library/models/every_model.h gathers them).
 namespace vibcnt::detail {
+
+// Its line of the molecule file:
+//   top A=CM1 B=CM1 | IA= IB= [sigma=N], and with C= or IC= and classical the
+//   classical top (classical_top.h)
+inline constexpr std::string_view topLineNames[] = {"a", "b", "c", "ia", "ib", "ic", "sigma"};
+inline constexpr std::string_view topLineFlags[] = {"classical"};
+inline constexpr LineGrammar topLine{"top", topLineNames, topLineFlags};
 
 struct CellLadder;
 class LadderPlacing;

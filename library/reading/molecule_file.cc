@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "library/models/every_model.h"
 #include "library/numbers/energy_units.h"
 #include "vibcnt/errors.h"
 
@@ -81,16 +82,17 @@ struct KeywordLine {
   }
 };
 
-KeywordLine keywordLineOf(const std::vector<std::string_view>& words, const std::string& keyword,
-                          std::initializer_list<const char*> names, std::size_t line,
-                          std::initializer_list<const char*> flags = {}) {
+KeywordLine keywordLineOf(const std::vector<std::string_view>& words, const LineGrammar& grammar, std::size_t line) {
+  const std::string keyword(grammar.keyword);
+  const std::span<const std::string_view> names = grammar.names;
+  const std::span<const std::string_view> flags = grammar.flags;
   KeywordLine parsed;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string_view word = words[i];
     const std::size_t equals = word.find('=');
     if (equals == std::string_view::npos) {
       const std::string flag = lowered(word);
-      if (std::find_if(flags.begin(), flags.end(), [&](const char* known) { return flag == known; }) != flags.end()) {
+      if (std::find(flags.begin(), flags.end(), flag) != flags.end()) {
         if (parsed.has(flag)) throw MoleculeReadError(line, flag + " is given twice");
         parsed.flags.push_back(flag);
         continue;
@@ -106,7 +108,7 @@ KeywordLine keywordLineOf(const std::vector<std::string_view>& words, const std:
       continue;
     }
     const std::string name = lowered(word.substr(0, equals));
-    if (std::find_if(names.begin(), names.end(), [&](const char* known) { return name == known; }) == names.end()) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
       throw MoleculeReadError(line, "a " + keyword + " line has no value named '" + quotedText(name) + "'");
     }
     if (parsed.take(name)) throw MoleculeReadError(line, name + "= is given twice");
@@ -132,7 +134,7 @@ void takeImaginary(Molecule& molecule, Decimal magnitude, std::size_t line, cons
 // A harmonic line; none where it is an imaginary mode, taken as such.
 std::optional<Oscillator> harmonicOf(Molecule& molecule, const std::vector<std::string_view>& words, std::size_t line,
                                      const ReadOptions& options) {
-  const KeywordLine parsed = keywordLineOf(words, "harmonic", {"degeneracy"}, line);
+  const KeywordLine parsed = keywordLineOf(words, harmonicLine, line);
   if (parsed.numbers.size() != 1) {
     throw MoleculeReadError(line, "a harmonic oscillator is 'harmonic WAVENUMBER [degeneracy=D]'");
   }
@@ -148,7 +150,7 @@ std::optional<Oscillator> harmonicOf(Molecule& molecule, const std::vector<std::
 }
 
 Oscillator morseOf(const std::vector<std::string_view>& words, std::size_t line) {
-  const KeywordLine parsed = keywordLineOf(words, "morse", {"degeneracy"}, line);
+  const KeywordLine parsed = keywordLineOf(words, morseLine, line);
   if (parsed.numbers.size() != 2 && parsed.numbers.size() != 3) {
     throw MoleculeReadError(line, "a Morse oscillator is 'morse WE WEXE [degeneracy=D]'");
   }
@@ -286,9 +288,11 @@ RotorConstants rotorConstantsOf(const KeywordLine& parsed, bool top, std::size_t
 // A symmetric top marked classical is the classical top of A, B and B.
 Oscillator rotorOf(const std::string& keyword, const std::vector<std::string_view>& words, std::size_t line) {
   const bool top = keyword == "top";
-  const KeywordLine parsed =
-      top ? keywordLineOf(words, keyword, {"a", "b", "c", "ia", "ib", "ic", "sigma"}, line, {"classical"})
-          : keywordLineOf(words, keyword, {"b", "i", "sigma"}, line, {"classical"});
+  const KeywordLine parsed = keywordLineOf(words,
+                                           top                   ? topLine
+                                           : keyword == "linear" ? linearRotorLine
+                                                                 : freeRotorLine,
+                                           line);
   const std::string form = top ? "'top A=CM1 B=CM1' or 'top IA=AMUA2 IB=AMUA2' (and C=CM1 or IC=AMUA2 when classical)"
                                : "'" + keyword + " B=CM1' or '" + keyword + " I=AMUA2'";
   const std::string kind = top ? "top" : keyword == "linear" ? "linear rotor" : "rotor";
@@ -365,8 +369,7 @@ std::vector<Decimal> numbersOf(std::string_view text, const char* what, std::siz
 // potential, a barrier and its fold or a Fourier series, by name.
 //   hindered B=CM1 | I=AMUA2  V0=CM1 fold=N | cos=A0,A1,... [sin=B1,...]  [sigma=N]
 Oscillator hinderedOf(const std::vector<std::string_view>& words, std::size_t line) {
-  const KeywordLine parsed =
-      keywordLineOf(words, "hindered", {"b", "i", "v0", "fold", "cos", "sin", "sigma"}, line, {"classical"});
+  const KeywordLine parsed = keywordLineOf(words, hinderedLine, line);
   if (parsed.has("classical")) {
     throw MoleculeReadError(line, "a hindered rotor is never classical: its levels are solved from its potential");
   }
@@ -402,7 +405,7 @@ Oscillator hinderedOf(const std::vector<std::string_view>& words, std::size_t li
 }
 
 Oscillator levelsOf(const std::vector<std::string_view>& words, std::size_t line) {
-  const KeywordLine parsed = keywordLineOf(words, "levels", {}, line);
+  const KeywordLine parsed = keywordLineOf(words, levelsLine, line);
   if (parsed.numbers.empty()) {
     throw MoleculeReadError(line, "an oscillator of levels is 'levels E1 E2 ...': no levels are given");
   }
@@ -492,7 +495,7 @@ namespace {
 // ground level's degeneracy. Each at most once.
 void readMoleculeProperty(Molecule& molecule, const std::string& keyword, const std::vector<std::string_view>& words,
                           std::size_t line) {
-  const KeywordLine parsed = keywordLineOf(words, keyword, {}, line);
+  const KeywordLine parsed = keywordLineOf(words, LineGrammar{keyword, {}, {}}, line);
   const bool isMass = keyword == "mass";
   if (parsed.numbers.size() != 1) {
     throw MoleculeReadError(line, isMass ? "a mass line is 'mass M', M in amu"
@@ -534,17 +537,17 @@ void readMoleculeFileLine(Molecule& molecule, MoleculeFileState& state, std::str
     return;
   }
   Oscillator oscillator;
-  if (keyword == "harmonic") {
+  if (keyword == harmonicLine.keyword) {
     std::optional<Oscillator> harmonic = harmonicOf(molecule, words, line, options);
     if (!harmonic) return;
     oscillator = std::move(*harmonic);
-  } else if (keyword == "morse") {
+  } else if (keyword == morseLine.keyword) {
     oscillator = morseOf(words, line);
-  } else if (keyword == "levels") {
+  } else if (keyword == levelsLine.keyword) {
     oscillator = levelsOf(words, line);
-  } else if (keyword == "rotor" || keyword == "linear" || keyword == "top") {
+  } else if (keyword == freeRotorLine.keyword || keyword == linearRotorLine.keyword || keyword == topLine.keyword) {
     oscillator = rotorOf(keyword, words, line);
-  } else if (keyword == "hindered") {
+  } else if (keyword == hinderedLine.keyword) {
     oscillator = hinderedOf(words, line);
   } else {
     throw MoleculeReadError(line, "'" + quotedText(words.front()) +
