@@ -51,4 +51,6 @@ ClassicalDensity classicalDensity(const ClassicalTop& top, Decimal cell) {
       2 * (constantError(top.inertiaA) + constantError(top.inertiaB) + constantError(top.inertiaC)) + 8 * unitRoundoff};
 }
 
+double sumTerms(const ClassicalTop& /*top*/, double /*kT*/) { return 1.0; }
+
 }  // namespace vibcnt::detail

@@ -39,4 +39,8 @@ LevelSums partitionSums(const ClassicalTop& top, double kT, const std::function<
 // left out; requires it to be classical.
 ClassicalDensity classicalDensity(const ClassicalTop& top, Decimal cell);
 
+// The terms its sums take at kT, as thermochemistry's work allowed counts
+// them, before any is summed.
+double sumTerms(const ClassicalTop& top, double kT);
+
 }  // namespace vibcnt::detail

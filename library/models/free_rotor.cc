@@ -75,4 +75,10 @@ ClassicalDensity classicalDensity(const Rotor& rotor, Decimal cell) {
                           constantError(rotor.inertia) + 4 * unitRoundoff};
 }
 
+double sumTerms(const Rotor& rotor, double kT) {
+  // A rotor's levels to 60 kT are made as the count makes them, then summed.
+  if (rotor.classical) return 1.0;
+  return rotorSumTerms(levelEstimate(rotor, sumsWorkReach(kT)));
+}
+
 }  // namespace vibcnt::detail

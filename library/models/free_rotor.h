@@ -52,4 +52,8 @@ LevelSums partitionSums(const Rotor& rotor, double kT, const std::function<bool(
 // left out; requires it to be classical.
 ClassicalDensity classicalDensity(const Rotor& rotor, Decimal cell);
 
+// The terms its sums take at kT, as thermochemistry's work allowed counts
+// them, before any is summed.
+double sumTerms(const Rotor& rotor, double kT);
+
 }  // namespace vibcnt::detail

@@ -84,4 +84,6 @@ LevelSums partitionSums(const Harmonic& harmonic, double kT, const std::function
   return copiesOfSums(harmonicSums(toDouble(harmonic.wavenumber), kT), toDouble(harmonic.degeneracy));
 }
 
+double sumTerms(const Harmonic& /*harmonic*/, double /*kT*/) { return 1.0; }
+
 }  // namespace vibcnt::detail

@@ -38,4 +38,8 @@ void listLevels(const Harmonic& harmonic, Decimal::Units highest, OneCopyLevels&
 // of a long sum.
 LevelSums partitionSums(const Harmonic& harmonic, double kT, const std::function<bool()>& cancelled);
 
+// The terms its sums take at kT, as thermochemistry's work allowed counts
+// them, before any is summed.
+double sumTerms(const Harmonic& harmonic, double kT);
+
 }  // namespace vibcnt::detail

@@ -407,4 +407,10 @@ LevelSums partitionSums(const HinderedRotor& rotor, double kT, const std::functi
   return sumsOfRotorLevels(rotorLevelsOf(rotor, sumsReach(kT)), toDouble(rotor.sigma), kT);
 }
 
+double sumTerms(const HinderedRotor& rotor, double kT) {
+  // Its solve's multiply-adds, for its levels to 60 kT.
+  return wholeTerms(
+      solveWork(rotor, static_cast<double>(sumsWorkReach(kT)) / static_cast<double>(Decimal::unitsPerOne)));
+}
+
 }  // namespace vibcnt::detail

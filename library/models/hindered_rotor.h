@@ -71,4 +71,8 @@ double levelEstimate(const HinderedRotor& rotor, Decimal::Units highest);
 // of a long sum.
 LevelSums partitionSums(const HinderedRotor& rotor, double kT, const std::function<bool()>& cancelled);
 
+// The terms its sums take at kT, as thermochemistry's work allowed counts
+// them, before any is summed.
+double sumTerms(const HinderedRotor& rotor, double kT);
+
 }  // namespace vibcnt::detail

@@ -54,4 +54,6 @@ LevelSums partitionSums(const Levels& given, double kT, const std::function<bool
   });
 }
 
+double sumTerms(const Levels& given, double /*kT*/) { return 2 * (static_cast<double>(given.energies.size()) + 1); }
+
 }  // namespace vibcnt::detail

@@ -37,4 +37,8 @@ void listLevels(const Levels& given, Decimal::Units highest, OneCopyLevels& leve
 // of a long sum.
 LevelSums partitionSums(const Levels& given, double kT, const std::function<bool()>& cancelled);
 
+// The terms its sums take at kT, as thermochemistry's work allowed counts
+// them, before any is summed.
+double sumTerms(const Levels& given, double kT);
+
 }  // namespace vibcnt::detail

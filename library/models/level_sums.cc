@@ -1,7 +1,9 @@
 #include "library/models/level_sums.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "library/models/rotor_constant.h"
 
@@ -43,6 +45,21 @@ LevelSums sumsOfRotorLevels(const std::vector<RotorLevel>& levels, double sigma,
 LevelSums classicalSums(double logQ, double dimension, double sigma, double kT) {
   return {logQ - std::log(sigma), dimension / 2 * kT, dimension / 2 * kT * kT};
 }
+
+Decimal::Units sumsWorkReach(double kT) {
+  const double reach = 60 * kT + 1;
+  const std::int64_t topCell =
+      reach < 1e18 ? static_cast<std::int64_t>(reach) : std::int64_t{1'000'000'000'000'000'000};
+  const std::optional<Decimal::Units> highest = productPlus(Decimal(1).units(), Decimal::Units{topCell} + 1);
+  return highest ? *highest : std::numeric_limits<Decimal::Units>::max();
+}
+
+double wholeTerms(double work) {
+  const Count counted = work < 1e38 ? static_cast<Count>(work) : ~Count{0};
+  return static_cast<double>(counted);
+}
+
+double rotorSumTerms(double levels) { return wholeTerms(levels * (std::log2(levels + 1) + 1)); }
 
 double wavenumbersOfConstant(Decimal given, const std::optional<Decimal>& inertia) {
   return static_cast<double>(constantUnits(given, inertia) / Decimal::unitsPerOne);

@@ -77,6 +77,17 @@ LevelSums sumsOfRotorLevels(const std::vector<RotorLevel>& levels, double sigma,
 // r/2 kT and r/2 (kT)^2.
 LevelSums classicalSums(double logQ, double dimension, double sigma, double kT);
 
+// How far a rotor's levels are made for its sums' work at kT: to 60 kT and
+// a cell of 1 cm-1 past it, as the count makes them, in units of 10^-18
+// cm-1.
+Decimal::Units sumsWorkReach(double kT);
+
+// The terms of making a rotor's `levels` and sorting them, n (log2 n + 1),
+// or of a hindered rotor's solve (`work`), as whole terms: saturated at
+// 2^128 - 1.
+double rotorSumTerms(double levels);
+double wholeTerms(double work);
+
 // A rotor's constant in cm-1, as given or from its moment of inertia.
 double wavenumbersOfConstant(Decimal given, const std::optional<Decimal>& inertia);
 

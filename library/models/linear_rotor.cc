@@ -76,4 +76,9 @@ ClassicalDensity classicalDensity(const LinearRotor& rotor, Decimal cell) {
                           2 * constantError(rotor.inertia) + 2 * unitRoundoff};
 }
 
+double sumTerms(const LinearRotor& rotor, double kT) {
+  if (rotor.classical) return 1.0;
+  return rotorSumTerms(levelEstimate(rotor, sumsWorkReach(kT)));
+}
+
 }  // namespace vibcnt::detail

@@ -52,4 +52,8 @@ LevelSums partitionSums(const LinearRotor& rotor, double kT, const std::function
 // left out; requires it to be classical.
 ClassicalDensity classicalDensity(const LinearRotor& rotor, Decimal cell);
 
+// The terms its sums take at kT, as thermochemistry's work allowed counts
+// them, before any is summed.
+double sumTerms(const LinearRotor& rotor, double kT);
+
 }  // namespace vibcnt::detail

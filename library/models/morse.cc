@@ -87,4 +87,15 @@ LevelSums partitionSums(const Morse& morse, double kT, const std::function<bool(
   return copiesOfSums(one, toDouble(morse.degeneracy));
 }
 
+double sumTerms(const Morse& morse, double kT) {
+  // A sum ends by e / kT = 50; the ladder's levels below half its last
+  // one lie above v we / 2, so at most 100 kT / we of them are summed
+  // before it ends, unless the whole ladder is shorter.
+  const double we = toDouble(morse.we);
+  const double reach = 120 * kT / we + 4;
+  if (morse.wexe.units() == 0) return 2 * reach;
+  const double last = std::floor((we - toDouble(morse.wexe)) / (2 * toDouble(morse.wexe))) + 1;
+  return 2 * (reach <= last / 2 ? reach : last);
+}
+
 }  // namespace vibcnt::detail

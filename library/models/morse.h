@@ -38,4 +38,8 @@ void listLevels(const Morse& morse, Decimal::Units highest, OneCopyLevels& level
 // of a long sum.
 LevelSums partitionSums(const Morse& morse, double kT, const std::function<bool()>& cancelled);
 
+// The terms its sums take at kT, as thermochemistry's work allowed counts
+// them, before any is summed.
+double sumTerms(const Morse& morse, double kT);
+
 }  // namespace vibcnt::detail

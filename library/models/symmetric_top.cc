@@ -88,4 +88,6 @@ LevelSums partitionSums(const SymmetricTop& top, double kT, const std::function<
   return sumsOfRotorLevels(rotorLevelsOf(top, sumsReach(kT)), toDouble(top.sigma), kT);
 }
 
+double sumTerms(const SymmetricTop& top, double kT) { return rotorSumTerms(levelEstimate(top, sumsWorkReach(kT))); }
+
 }  // namespace vibcnt::detail

@@ -48,4 +48,8 @@ double levelEstimate(const SymmetricTop& top, Decimal::Units highest);
 // of a long sum.
 LevelSums partitionSums(const SymmetricTop& top, double kT, const std::function<bool()>& cancelled);
 
+// The terms its sums take at kT, as thermochemistry's work allowed counts
+// them, before any is summed.
+double sumTerms(const SymmetricTop& top, double kT);
+
 }  // namespace vibcnt::detail

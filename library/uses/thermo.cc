@@ -9,10 +9,10 @@
 #include <string>
 #include <variant>
 
-#include "library/models/cell_ladder.h"
 #include "library/models/each_kind.h"
 #include "library/models/every_model.h"
 #include "library/models/rotor_constant.h"
+#include "library/models/rotor_levels.h"
 #include "library/numbers/cancel_check.h"
 #include "vibcnt/tunnelling.h"
 
@@ -63,32 +63,7 @@ namespace {
 // The terms one oscillator's sums take at kT, as ThermoOptions::maxWork
 // counts them, before any is summed.
 double termsOf(const Oscillator& oscillator, double kT) {
-  if (isClassical(oscillator)) return 1;
-  // A rotor's levels to 60 kT are made as the count makes them, then
-  // summed.
-  const auto rotorTerms = [&] {
-    const double reach = 60 * kT + 1;
-    const std::int64_t topCell =
-        reach < 1e18 ? static_cast<std::int64_t>(reach) : std::int64_t{1'000'000'000'000'000'000};
-    const Oscillator one[] = {oscillator};
-    return static_cast<double>(detail::levelWork(one, Decimal(1), topCell));
-  };
-  return detail::forEachKind(
-      oscillator, [](const Harmonic&) { return 1.0; },
-      [&](const Morse& morse) {
-        // A sum ends by e / kT = 50; the ladder's levels below half its last
-        // one lie above v we / 2, so at most 100 kT / we of them are summed
-        // before it ends, unless the whole ladder is shorter.
-        const double we = toDouble(morse.we);
-        const double reach = 120 * kT / we + 4;
-        if (morse.wexe.units() == 0) return 2 * reach;
-        const double last = std::floor((we - toDouble(morse.wexe)) / (2 * toDouble(morse.wexe))) + 1;
-        return 2 * (reach <= last / 2 ? reach : last);
-      },
-      [](const Levels& given) { return 2 * (static_cast<double>(given.energies.size()) + 1); },
-      [&](const Rotor&) { return rotorTerms(); }, [&](const LinearRotor&) { return rotorTerms(); },
-      [&](const SymmetricTop&) { return rotorTerms(); }, [&](const HinderedRotor&) { return rotorTerms(); },
-      [](const ClassicalTop&) { return 1.0; });
+  return std::visit([&](const auto& kind) { return detail::sumTerms(kind, kT); }, oscillator);
 }
 
 LevelSums sumsOf(const Oscillator& oscillator, double kT, const std::function<bool()>& cancelled) {
