@@ -56,31 +56,12 @@ Count levelWork(std::span<const Oscillator> molecule, Decimal cell, std::int64_t
   const Units reach = highest ? *highest : std::numeric_limits<Units>::max();
   Count work = 0;
   for (std::size_t index = 0; index < molecule.size(); ++index) {
-    const Oscillator& oscillator = molecule[index];
     // Only a rotor's levels are made before the count: a hindered rotor's
     // solved, the others' listed and sorted.
-    enum class Made { none, solved, listed };
-    const Made made = detail::forEachKind(
-        oscillator, [](const Harmonic&) { return Made::none; }, [](const Morse&) { return Made::none; },
-        [](const Levels&) { return Made::none; }, [](const Rotor&) { return Made::listed; },
-        [](const LinearRotor&) { return Made::listed; }, [](const SymmetricTop&) { return Made::listed; },
-        [](const HinderedRotor&) { return Made::solved; }, [](const ClassicalTop&) { return Made::none; });
-    const bool hindered = made == Made::solved;
-    if (made == Made::none || isClassical(oscillator)) continue;
-    std::visit([&](const auto& values) { checkValues(values, index); }, oscillator);
-    double more = 0;
-    if (hindered) {
-      try {
-        more = solveWork(std::get<HinderedRotor>(oscillator),
-                         static_cast<double>(reach) / static_cast<double>(Decimal::unitsPerOne));
-      } catch (const Error& refusal) {
-        if (refusal.oscillator()) throw;
-        throw Error(index, refusal.reason());
-      }
-    } else {
-      const double levels = rotorLevelEstimate(oscillator, reach);
-      more = levels * (std::log2(levels + 1) + 1);
-    }
+    const std::optional<double> made =
+        std::visit([&](const auto& kind) { return levelsWork(kind, reach, index); }, molecule[index]);
+    if (!made) continue;
+    const double more = *made;
     const Count counted = more < 1e38 ? static_cast<Count>(more) : ~Count{0};
     work = work > ~Count{0} - counted ? ~Count{0} : work + counted;
   }

@@ -15,6 +15,8 @@
 
 namespace vibcnt::detail {
 
+using Units = Decimal::Units;
+
 void checkValues(const ClassicalTop& top, std::optional<std::size_t> index) {
   const int given = (top.inertiaA ? 1 : 0) + (top.inertiaB ? 1 : 0) + (top.inertiaC ? 1 : 0);
   if (given != 0 && given != 3) {
@@ -52,5 +54,9 @@ ClassicalDensity classicalDensity(const ClassicalTop& top, Decimal cell) {
 }
 
 double sumTerms(const ClassicalTop& /*top*/, double /*kT*/) { return 1.0; }
+
+std::optional<double> levelsWork(const ClassicalTop& /*top*/, Units /*reach*/, std::size_t /*index*/) {
+  return std::nullopt;
+}
 
 }  // namespace vibcnt::detail

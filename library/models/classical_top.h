@@ -43,4 +43,9 @@ ClassicalDensity classicalDensity(const ClassicalTop& top, Decimal cell);
 // them, before any is summed.
 double sumTerms(const ClassicalTop& top, double kT);
 
+// The work of making its levels to `reach` once before the count, as the
+// count's estimate of its work takes it (checked first, oscillator
+// `index`); none for a kind whose levels are not made before.
+std::optional<double> levelsWork(const ClassicalTop& top, Decimal::Units reach, std::size_t index);
+
 }  // namespace vibcnt::detail

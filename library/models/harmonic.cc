@@ -86,4 +86,8 @@ LevelSums partitionSums(const Harmonic& harmonic, double kT, const std::function
 
 double sumTerms(const Harmonic& /*harmonic*/, double /*kT*/) { return 1.0; }
 
+std::optional<double> levelsWork(const Harmonic& /*harmonic*/, Units /*reach*/, std::size_t /*index*/) {
+  return std::nullopt;
+}
+
 }  // namespace vibcnt::detail

@@ -42,4 +42,9 @@ LevelSums partitionSums(const Harmonic& harmonic, double kT, const std::function
 // them, before any is summed.
 double sumTerms(const Harmonic& harmonic, double kT);
 
+// The work of making its levels to `reach` once before the count, as the
+// count's estimate of its work takes it (checked first, oscillator
+// `index`); none for a kind whose levels are not made before.
+std::optional<double> levelsWork(const Harmonic& harmonic, Decimal::Units reach, std::size_t index);
+
 }  // namespace vibcnt::detail

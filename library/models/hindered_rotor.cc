@@ -413,4 +413,14 @@ double sumTerms(const HinderedRotor& rotor, double kT) {
       solveWork(rotor, static_cast<double>(sumsWorkReach(kT)) / static_cast<double>(Decimal::unitsPerOne)));
 }
 
+std::optional<double> levelsWork(const HinderedRotor& rotor, Units reach, std::size_t index) {
+  checkValues(rotor, index);
+  try {
+    return solveWork(rotor, static_cast<double>(reach) / static_cast<double>(Decimal::unitsPerOne));
+  } catch (const Error& refusal) {
+    if (refusal.oscillator()) throw;
+    throw Error(index, refusal.reason());
+  }
+}
+
 }  // namespace vibcnt::detail

@@ -75,4 +75,9 @@ LevelSums partitionSums(const HinderedRotor& rotor, double kT, const std::functi
 // them, before any is summed.
 double sumTerms(const HinderedRotor& rotor, double kT);
 
+// The work of making its levels to `reach` once before the count, as the
+// count's estimate of its work takes it (checked first, oscillator
+// `index`); none for a kind whose levels are not made before.
+std::optional<double> levelsWork(const HinderedRotor& rotor, Decimal::Units reach, std::size_t index);
+
 }  // namespace vibcnt::detail

@@ -56,4 +56,8 @@ LevelSums partitionSums(const Levels& given, double kT, const std::function<bool
 
 double sumTerms(const Levels& given, double /*kT*/) { return 2 * (static_cast<double>(given.energies.size()) + 1); }
 
+std::optional<double> levelsWork(const Levels& /*given*/, Units /*reach*/, std::size_t /*index*/) {
+  return std::nullopt;
+}
+
 }  // namespace vibcnt::detail

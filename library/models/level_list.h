@@ -41,4 +41,9 @@ LevelSums partitionSums(const Levels& given, double kT, const std::function<bool
 // them, before any is summed.
 double sumTerms(const Levels& given, double kT);
 
+// The work of making its levels to `reach` once before the count, as the
+// count's estimate of its work takes it (checked first, oscillator
+// `index`); none for a kind whose levels are not made before.
+std::optional<double> levelsWork(const Levels& given, Decimal::Units reach, std::size_t index);
+
 }  // namespace vibcnt::detail

@@ -59,7 +59,7 @@ double wholeTerms(double work) {
   return static_cast<double>(counted);
 }
 
-double rotorSumTerms(double levels) { return wholeTerms(levels * (std::log2(levels + 1) + 1)); }
+double rotorSumTerms(double levels) { return wholeTerms(levelsMakingWork(levels)); }
 
 double wavenumbersOfConstant(Decimal given, const std::optional<Decimal>& inertia) {
   return static_cast<double>(constantUnits(given, inertia) / Decimal::unitsPerOne);

@@ -81,4 +81,10 @@ double sumTerms(const LinearRotor& rotor, double kT) {
   return rotorSumTerms(levelEstimate(rotor, sumsWorkReach(kT)));
 }
 
+std::optional<double> levelsWork(const LinearRotor& rotor, Units reach, std::size_t index) {
+  if (rotor.classical) return std::nullopt;
+  checkValues(rotor, index);
+  return levelsMakingWork(levelEstimate(rotor, reach));
+}
+
 }  // namespace vibcnt::detail

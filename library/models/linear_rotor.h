@@ -56,4 +56,9 @@ ClassicalDensity classicalDensity(const LinearRotor& rotor, Decimal cell);
 // them, before any is summed.
 double sumTerms(const LinearRotor& rotor, double kT);
 
+// The work of making its levels to `reach` once before the count, as the
+// count's estimate of its work takes it (checked first, oscillator
+// `index`); none for a kind whose levels are not made before.
+std::optional<double> levelsWork(const LinearRotor& rotor, Decimal::Units reach, std::size_t index);
+
 }  // namespace vibcnt::detail

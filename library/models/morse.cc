@@ -98,4 +98,8 @@ double sumTerms(const Morse& morse, double kT) {
   return 2 * (reach <= last / 2 ? reach : last);
 }
 
+std::optional<double> levelsWork(const Morse& /*morse*/, Units /*reach*/, std::size_t /*index*/) {
+  return std::nullopt;
+}
+
 }  // namespace vibcnt::detail

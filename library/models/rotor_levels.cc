@@ -30,6 +30,8 @@ void refuseFarTooMany(double estimate) {
   }
 }
 
+double levelsMakingWork(double levels) { return levels * (std::log2(levels + 1) + 1); }
+
 double levelsToReach(long double constant, Units highest) {
   return static_cast<double>(std::sqrt(static_cast<long double>(highest) / constant)) + 1;
 }

@@ -41,6 +41,10 @@ double rotorLevelEstimate(const Oscillator& rotor, Decimal::Units highest);
 // a * b + c, exact, or none past the units held.
 std::optional<Decimal::Units> productPlus(Decimal::Units a, Decimal::Units b, Decimal::Units c = 0);
 
+// The work of making a rotor's `levels` once and sorting them,
+// n (log2 n + 1).
+double levelsMakingWork(double levels);
+
 // Up to where a ladder of a constant's squares reaches `highest`: about
 // sqrt(highest / constant) + 1 levels.
 double levelsToReach(long double constant, Decimal::Units highest);

@@ -90,4 +90,9 @@ LevelSums partitionSums(const SymmetricTop& top, double kT, const std::function<
 
 double sumTerms(const SymmetricTop& top, double kT) { return rotorSumTerms(levelEstimate(top, sumsWorkReach(kT))); }
 
+std::optional<double> levelsWork(const SymmetricTop& top, Units reach, std::size_t index) {
+  checkValues(top, index);
+  return levelsMakingWork(levelEstimate(top, reach));
+}
+
 }  // namespace vibcnt::detail
