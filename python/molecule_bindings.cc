@@ -108,23 +108,19 @@ PythonMolecule fromCclib(const py::object& data, const py::object& scale, const 
   for (const py::handle frequency : py::iterable(data.attr("vibfreqs"))) {
     ++mode;
     const Decimal wavenumber = decimalOf(py::float_(py::reinterpret_borrow<py::object>(frequency)), "frequency");
-    if (wavenumber.units() == 0) continue;
-    if (wavenumber.units() < 0) {
-      if (!options.dropImaginary) {
+    const TakenMode taken = takeMode(wavenumber, options);
+    switch (taken.kind) {
+      case TakenMode::Kind::leftOut: break;
+      case TakenMode::Kind::imaginaryRefused:
         throw py::value_error("mode " + std::to_string(mode) + " of " + toString(wavenumber) +
                               " cm-1 is imaginary (a transition state's reaction coordinate): imaginary='drop' "
                               "leaves it out");
-      }
-      made.imaginaryFrequencies.push_back(Decimal::fromUnits(-wavenumber.units()));
-      continue;
+      case TakenMode::Kind::imaginaryLeftOut: made.imaginaryFrequencies.push_back(taken.value); break;
+      case TakenMode::Kind::notHeld:
+        throw py::value_error("the frequency " + toString(wavenumber) + " scaled by " + toString(options.scale) +
+                              " is not held exactly");
+      case TakenMode::Kind::oscillator: made.oscillators.push_back(Harmonic{taken.value}); break;
     }
-    const std::optional<Decimal> scaled =
-        options.scale == Decimal(1) ? std::optional<Decimal>(wavenumber) : exactProduct(wavenumber, options.scale);
-    if (!scaled) {
-      throw py::value_error("the frequency " + toString(wavenumber) + " scaled by " + toString(options.scale) +
-                            " is not held exactly");
-    }
-    made.oscillators.push_back(Harmonic{*scaled});
   }
   if (made.oscillators.empty()) throw py::value_error("the data holds no frequency to count");
   if (py::hasattr(data, "atommasses")) {

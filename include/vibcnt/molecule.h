@@ -72,6 +72,21 @@ struct ReadOptions {
   bool dropImaginary = false;
 };
 
+// How a frequency calculation's mode (cm-1, as printed) is taken into a
+// molecule, as an output's modes are: a zero mode (a translation or a
+// rotation) left out; an imaginary one (negative) refused, or left out
+// where ReadOptions::dropImaginary says so, its magnitude kept; any other
+// a harmonic oscillator of the mode times ReadOptions::scale, exactly, or
+// refused where a Decimal cannot hold that product. The caller says the
+// refusal in its own words.
+//   -512.3 -> imaginary, 512.3 (left out under dropImaginary)   0 -> left out
+struct TakenMode {
+  enum class Kind { oscillator, leftOut, imaginaryLeftOut, imaginaryRefused, notHeld };
+  Kind kind;
+  Decimal value;  // the scaled wavenumber, an imaginary mode's magnitude, or the mode not held scaled
+};
+VIBCNT_API TakenMode takeMode(Decimal frequency, const ReadOptions& options);
+
 struct Molecule {
   std::vector<Oscillator> oscillators;
   std::vector<std::size_t> lines;  // the line of each oscillator, from 1

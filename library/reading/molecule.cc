@@ -112,6 +112,18 @@ Molecule readMoleculeFile(const std::string& path, const ReadOptions& options) {
   return readMolecule(fd, options);
 }
 
+TakenMode takeMode(Decimal frequency, const ReadOptions& options) {
+  using Kind = TakenMode::Kind;
+  if (frequency.units() == 0) return {Kind::leftOut, frequency};
+  if (frequency.units() < 0) {
+    return {options.dropImaginary ? Kind::imaginaryLeftOut : Kind::imaginaryRefused,
+            Decimal::fromUnits(-frequency.units())};
+  }
+  if (options.scale == Decimal(1)) return {Kind::oscillator, frequency};
+  const std::optional<Decimal> scaled = exactProduct(frequency, options.scale);
+  return scaled ? TakenMode{Kind::oscillator, *scaled} : TakenMode{Kind::notHeld, frequency};
+}
+
 std::vector<double> rotationalConstantsInWavenumbers(const Molecule& molecule) {
   std::vector<double> constants;
   for (const Decimal constant : molecule.rotationalConstants) {

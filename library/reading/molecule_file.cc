@@ -479,13 +479,15 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
   return words;
 }
 
+void refuseScaled(Decimal wavenumber, const ReadOptions& options, std::size_t line) {
+  throw MoleculeReadError(line, "the wavenumber " + toString(wavenumber) + " scaled by " + toString(options.scale) +
+                                    " is not held exactly (at most 18 digits after the point)");
+}
+
 Decimal scaledWavenumber(Decimal wavenumber, const ReadOptions& options, std::size_t line) {
   if (options.scale == Decimal(1)) return wavenumber;
   const std::optional<Decimal> scaled = exactProduct(wavenumber, options.scale);
-  if (!scaled) {
-    throw MoleculeReadError(line, "the wavenumber " + toString(wavenumber) + " scaled by " + toString(options.scale) +
-                                      " is not held exactly (at most 18 digits after the point)");
-  }
+  if (!scaled) refuseScaled(wavenumber, options, line);
   return *scaled;
 }
 

@@ -28,5 +28,7 @@ std::vector<std::string_view> wordsOf(std::string_view line);
 // A harmonic wavenumber as read, times the scale; refused where the
 // product is not held exactly.
 Decimal scaledWavenumber(Decimal wavenumber, const ReadOptions& options, std::size_t line);
+// Its refusal, for a product a Decimal cannot hold, at `line`.
+[[noreturn]] void refuseScaled(Decimal wavenumber, const ReadOptions& options, std::size_t line);
 
 }  // namespace vibcnt::detail

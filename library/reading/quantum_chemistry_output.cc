@@ -247,20 +247,24 @@ Molecule OutputReader::finish(const ReadOptions& options) const {
   molecule.rotationalConstants = rotationalConstants_;
   molecule.rotationalConstantsInGigahertz = rotationalConstantsInGigahertz_;
   for (const auto& [frequency, at] : frequencies_) {
-    if (frequency.units() == 0) continue;  // a mode of translation or rotation
-    if (frequency.units() < 0) {
-      if (!options.dropImaginary) {
+    const TakenMode taken = takeMode(frequency, options);
+    switch (taken.kind) {
+      case TakenMode::Kind::leftOut: break;  // a mode of translation or rotation
+      case TakenMode::Kind::imaginaryRefused:
         throw MoleculeReadError(
             at, "the mode of " + toString(frequency) + " cm-1 is imaginary (a transition state's reaction coordinate)",
             0, true);
-      }
-      molecule.notices.emplace_back(at, "left out the imaginary mode of " + toString(frequency) + " cm-1");
-      molecule.imaginaryModesLeftOut.push_back(at);
-      molecule.imaginaryFrequencies.push_back(Decimal::fromUnits(-frequency.units()));
-      continue;
+      case TakenMode::Kind::imaginaryLeftOut:
+        molecule.notices.emplace_back(at, "left out the imaginary mode of " + toString(frequency) + " cm-1");
+        molecule.imaginaryModesLeftOut.push_back(at);
+        molecule.imaginaryFrequencies.push_back(taken.value);
+        break;
+      case TakenMode::Kind::notHeld: refuseScaled(frequency, options, at);
+      case TakenMode::Kind::oscillator:
+        molecule.oscillators.push_back(Harmonic{taken.value});
+        molecule.lines.push_back(at);
+        break;
     }
-    molecule.oscillators.push_back(Harmonic{scaledWavenumber(frequency, options, at)});
-    molecule.lines.push_back(at);
   }
   return molecule;
 }

@@ -319,8 +319,11 @@ def test_from_cclib_takes_what_cclib_parsed():
     data.rotconsts = np.array([[900.0, 40.0, 38.0], [835.6429, 432.83873, 285.1387]])
     with pytest.raises(ValueError, match="mode 2 of -512.33 cm-1 is imaginary"):
         vibcnt.from_cclib(data)
+    with pytest.raises(ValueError, match="the frequency 1100.4 scaled by 0.123456789012345678 is not held exactly"):
+        vibcnt.from_cclib(data, imaginary="drop", scale="0.123456789012345678")
     molecule = vibcnt.from_cclib(data, imaginary="drop", scale=0.5)
     assert [o.wavenumber for o in molecule.oscillators] == [550.2, 1375.4]
+    assert molecule.imaginary_frequencies == (512.33,)
     assert molecule.mass == pytest.approx(12.0 + 15.99491 + 1.00783)
     assert molecule.rotational_constants == pytest.approx((835.6429 / 29.9792458, 432.83873 / 29.9792458,
                                                            285.1387 / 29.9792458))
