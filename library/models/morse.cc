@@ -28,15 +28,19 @@ void checkValues(const Morse& oscillator, std::optional<std::size_t> index) {
   }
 }
 
+std::optional<Units> lastLevelOf(const Morse& morse) {
+  const Units we = morse.we.units();
+  const Units wexe = morse.wexe.units();
+  if (wexe <= 0) return std::nullopt;
+  return (we - wexe) / (2 * wexe);
+}
+
 CellLadder ladderOf(const Morse& oscillator, LadderPlacing& placing, std::size_t index) {
   const Units we = oscillator.we.units();
   const Units wexe = oscillator.wexe.units();
   CellLadder ladder;
   ladder.copies = copiesOf(oscillator.degeneracy);
-  // With wexe > 0 the levels rise while v < we / (2 wexe): the last is
-  // v = floor((we - wexe) / (2 wexe)), which is at least 1 while wexe <= we / 3.
-  std::optional<Units> lastV;
-  if (wexe > 0) lastV = (we - wexe) / (2 * wexe);
+  const std::optional<Units> lastV = lastLevelOf(oscillator);
   for (Units v = 1; !lastV || v <= *lastV; ++v) {
     // E(v) = we v - wexe v (v + 1), every product checked.
     Units rise = 0;
@@ -65,7 +69,8 @@ void listLevels(const Morse& morse, Decimal::Units highest, OneCopyLevels& level
   levels.copies = static_cast<Count>(morse.degeneracy.units() / Decimal::unitsPerOne);
   const Units we = morse.we.units();
   const Units wexe = morse.wexe.units();
-  for (Units v = 1; wexe <= 0 || wexe * (2 * v + 1) <= we; ++v) {
+  const std::optional<Units> last = lastLevelOf(morse);
+  for (Units v = 1; !last || v <= *last; ++v) {
     const std::optional<Units> rise = productPlus(we, v);
     const std::optional<Units> fall = productPlus(wexe, v * (v + 1));
     if (!rise || !fall || *rise - *fall > highest) break;
@@ -76,10 +81,11 @@ void listLevels(const Morse& morse, Decimal::Units highest, OneCopyLevels& level
 LevelSums partitionSums(const Morse& morse, double kT, const std::function<bool()>& cancelled) {
   const double we = toDouble(morse.we);
   const double wexe = toDouble(morse.wexe);
-  // With wexe > 0 the ladder ends below the top of the curve,
-  // v <= (we - wexe) / (2 wexe); as the count takes it.
+  // The ladder's levels as the count takes them, to its last below the top
+  // of the curve.
+  const std::optional<Units> last = lastLevelOf(morse);
   const LevelSums one = sumLevels(kT, cancelled, [&](std::int64_t v, double& e) {
-    if (morse.wexe.units() > 0 && (morse.wexe.units() * (2 * v + 1) > morse.we.units())) return false;
+    if (last && Units{v} > *last) return false;
     const auto x = static_cast<double>(v);
     e = we * x - wexe * x * (x + 1);
     return true;
@@ -93,9 +99,11 @@ double sumTerms(const Morse& morse, double kT) {
   // before it ends, unless the whole ladder is shorter.
   const double we = toDouble(morse.we);
   const double reach = 120 * kT / we + 4;
-  if (morse.wexe.units() == 0) return 2 * reach;
-  const double last = std::floor((we - toDouble(morse.wexe)) / (2 * toDouble(morse.wexe))) + 1;
-  return 2 * (reach <= last / 2 ? reach : last);
+  // A ladder without end (wexe <= 0) is summed until it converges.
+  const std::optional<Units> last = lastLevelOf(morse);
+  if (!last) return 2 * reach;
+  const double levels = static_cast<double>(*last) + 1;
+  return 2 * (reach <= levels / 2 ? reach : levels);
 }
 
 std::optional<double> levelsWork(const Morse& /*morse*/, Units /*reach*/, std::size_t /*index*/) {

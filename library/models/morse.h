@@ -27,6 +27,12 @@ struct OneCopyLevels;
 // `index` where one is given (checkOscillator gives the reasons).
 void checkValues(const Morse& oscillator, std::optional<std::size_t> index);
 
+// The levels rise while v < we / (2 wexe): with wexe > 0 the last is
+// v = floor((we - wexe) / (2 wexe)), at least 1 while wexe <= we / 3; none
+// with wexe <= 0, whose ladder goes on to any top. The count, the level
+// lists, the sums and their work all end the ladder here.
+std::optional<Decimal::Units> lastLevelOf(const Morse& morse);
+
 // Its levels on the cells of `placing`, as the count takes them.
 CellLadder ladderOf(const Morse& oscillator, LadderPlacing& placing, std::size_t index);
 

@@ -223,6 +223,12 @@ TEST(Vibthermo, RefusesWithStatus) {
        {"--temperatures", "100,200,300", "--max-work", "20", "mol.txt"},
        1,
        "vibthermo: --max-work: at 300 K the sums would take 24 terms in all, more than the 20 allowed\n"},
+      // A Morse ladder without end (wexe below 0) is summed until it
+      // converges, and its terms are counted so.
+      {"morse 2000 -10\n",
+       {"--temperatures", "3000", "--max-work", "1", "mol.txt"},
+       1,
+       "vibthermo: --max-work: at 3000 K the sums would take 259 terms in all, more than the 1 allowed\n"},
       {"1000\n",
        {"--max-work", "0", "mol.txt"},
        2,
