@@ -9,7 +9,6 @@
 #include "kernel/scaled_add.h"
 #include "kernel/vector_unit.h"
 #include "library/models/cell_ladder.h"
-#include "library/models/each_kind.h"
 #include "library/models/every_model.h"
 #include "library/numbers/cancel_check.h"
 
@@ -116,15 +115,8 @@ std::vector<ClassicalDensity> classicalDensitiesOf(std::span<const Oscillator> m
   std::vector<ClassicalDensity> densities;
   for (const Oscillator& oscillator : molecule) {
     if (!isClassical(oscillator)) continue;
-    // The kinds with levels have no classical density: isClassical left them out.
-    const auto none = [](const auto&) { return ClassicalDensity{}; };
-    const ClassicalDensity density = detail::forEachKind(
-        oscillator, [&](const Rotor& free) { return classicalDensity(free, cell); },
-        [&](const LinearRotor& linear) { return classicalDensity(linear, cell); },
-        [&](const ClassicalTop& top) { return classicalDensity(top, cell); },
-        [&](const Harmonic& h) { return none(h); }, [&](const Morse& m) { return none(m); },
-        [&](const Levels& l) { return none(l); }, [&](const SymmetricTop& t) { return none(t); },
-        [&](const HinderedRotor& r) { return none(r); });
+    const ClassicalDensity density =
+        std::visit([&](const auto& kind) { return classicalDensity(kind, cell); }, oscillator);
     if (!std::isfinite(density.coefficient) || density.coefficient <= 0) refuseRange();
     densities.push_back(density);
   }

@@ -1,6 +1,5 @@
 #include "library/models/cell_ladder.h"
 
-#include "library/models/each_kind.h"
 #include "library/models/every_model.h"
 #include "library/models/hindered_rotor.h"
 #include "library/models/ladder_placing.h"

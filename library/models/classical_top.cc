@@ -59,4 +59,12 @@ std::optional<double> levelsWork(const ClassicalTop& /*top*/, Units /*reach*/, s
   return std::nullopt;
 }
 
+bool isClassicalKind(const ClassicalTop& /*top*/) { return true; }
+
+bool isQuantumRotor(const ClassicalTop& /*top*/) { return false; }
+
+std::vector<RotorLevel> rotorLevelsOf(const ClassicalTop& /*top*/, Units /*highest*/) { return {}; }
+
+double levelEstimate(const ClassicalTop& /*top*/, Units /*highest*/) { return 0.0; }
+
 }  // namespace vibcnt::detail

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "library/models/classical_density.h"
+#include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
 
@@ -47,5 +49,14 @@ double sumTerms(const ClassicalTop& top, double kT);
 // count's estimate of its work takes it (checked first, oscillator
 // `index`); none for a kind whose levels are not made before.
 std::optional<double> levelsWork(const ClassicalTop& top, Decimal::Units reach, std::size_t index);
+
+// Whether it is a classical rotor, a density without levels; whether it is
+// a quantum rotor, whose levels are made before they are summed.
+bool isClassicalKind(const ClassicalTop& top);
+bool isQuantumRotor(const ClassicalTop& top);
+
+// It is no rotor of levels: none are made, and none estimated.
+std::vector<RotorLevel> rotorLevelsOf(const ClassicalTop& top, Decimal::Units highest);
+double levelEstimate(const ClassicalTop& top, Decimal::Units highest);
 
 }  // namespace vibcnt::detail

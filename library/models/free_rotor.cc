@@ -87,4 +87,8 @@ std::optional<double> levelsWork(const Rotor& rotor, Units reach, std::size_t in
   return levelsMakingWork(levelEstimate(rotor, reach));
 }
 
+bool isClassicalKind(const Rotor& rotor) { return rotor.classical; }
+
+bool isQuantumRotor(const Rotor& rotor) { return !rotor.classical; }
+
 }  // namespace vibcnt::detail

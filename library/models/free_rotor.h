@@ -61,4 +61,9 @@ double sumTerms(const Rotor& rotor, double kT);
 // `index`); none for a kind whose levels are not made before.
 std::optional<double> levelsWork(const Rotor& rotor, Decimal::Units reach, std::size_t index);
 
+// Whether it is a classical rotor, a density without levels; whether it is
+// a quantum rotor, whose levels are made before they are summed.
+bool isClassicalKind(const Rotor& rotor);
+bool isQuantumRotor(const Rotor& rotor);
+
 }  // namespace vibcnt::detail

@@ -90,4 +90,14 @@ std::optional<double> levelsWork(const Harmonic& /*harmonic*/, Units /*reach*/, 
   return std::nullopt;
 }
 
+bool isClassicalKind(const Harmonic& /*oscillator*/) { return false; }
+
+bool isQuantumRotor(const Harmonic& /*oscillator*/) { return false; }
+
+std::vector<RotorLevel> rotorLevelsOf(const Harmonic& /*oscillator*/, Units /*highest*/) { return {}; }
+
+double levelEstimate(const Harmonic& /*oscillator*/, Units /*highest*/) { return 0.0; }
+
+ClassicalDensity classicalDensity(const Harmonic& /*oscillator*/, Decimal /*cell*/) { return {}; }
+
 }  // namespace vibcnt::detail

@@ -4,8 +4,11 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "library/models/classical_density.h"
 #include "library/models/line_grammar.h"
+#include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
 
@@ -46,5 +49,17 @@ double sumTerms(const Harmonic& harmonic, double kT);
 // count's estimate of its work takes it (checked first, oscillator
 // `index`); none for a kind whose levels are not made before.
 std::optional<double> levelsWork(const Harmonic& harmonic, Decimal::Units reach, std::size_t index);
+
+// Whether it is a classical rotor, a density without levels; whether it is
+// a quantum rotor, whose levels are made before they are summed.
+bool isClassicalKind(const Harmonic& oscillator);
+bool isQuantumRotor(const Harmonic& oscillator);
+
+// It is no rotor of levels: none are made, and none estimated.
+std::vector<RotorLevel> rotorLevelsOf(const Harmonic& oscillator, Decimal::Units highest);
+double levelEstimate(const Harmonic& oscillator, Decimal::Units highest);
+
+// It has no classical density: none.
+ClassicalDensity classicalDensity(const Harmonic& oscillator, Decimal cell);
 
 }  // namespace vibcnt::detail

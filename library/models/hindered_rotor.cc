@@ -423,4 +423,10 @@ std::optional<double> levelsWork(const HinderedRotor& rotor, Units reach, std::s
   }
 }
 
+bool isClassicalKind(const HinderedRotor& /*rotor*/) { return false; }
+
+bool isQuantumRotor(const HinderedRotor& /*rotor*/) { return true; }
+
+ClassicalDensity classicalDensity(const HinderedRotor& /*rotor*/, Decimal /*cell*/) { return {}; }
+
 }  // namespace vibcnt::detail

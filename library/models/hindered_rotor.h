@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/models/classical_density.h"
 #include "library/models/line_grammar.h"
 #include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
@@ -79,5 +80,13 @@ double sumTerms(const HinderedRotor& rotor, double kT);
 // count's estimate of its work takes it (checked first, oscillator
 // `index`); none for a kind whose levels are not made before.
 std::optional<double> levelsWork(const HinderedRotor& rotor, Decimal::Units reach, std::size_t index);
+
+// Whether it is a classical rotor, a density without levels; whether it is
+// a quantum rotor, whose levels are made before they are summed.
+bool isClassicalKind(const HinderedRotor& rotor);
+bool isQuantumRotor(const HinderedRotor& rotor);
+
+// It has no classical density: none.
+ClassicalDensity classicalDensity(const HinderedRotor& rotor, Decimal cell);
 
 }  // namespace vibcnt::detail

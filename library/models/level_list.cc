@@ -60,4 +60,14 @@ std::optional<double> levelsWork(const Levels& /*given*/, Units /*reach*/, std::
   return std::nullopt;
 }
 
+bool isClassicalKind(const Levels& /*given*/) { return false; }
+
+bool isQuantumRotor(const Levels& /*given*/) { return false; }
+
+std::vector<RotorLevel> rotorLevelsOf(const Levels& /*given*/, Units /*highest*/) { return {}; }
+
+double levelEstimate(const Levels& /*given*/, Units /*highest*/) { return 0.0; }
+
+ClassicalDensity classicalDensity(const Levels& /*given*/, Decimal /*cell*/) { return {}; }
+
 }  // namespace vibcnt::detail

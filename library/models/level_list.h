@@ -4,8 +4,11 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "library/models/classical_density.h"
 #include "library/models/line_grammar.h"
+#include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
 #include "vibcnt/thermo.h"
 
@@ -45,5 +48,17 @@ double sumTerms(const Levels& given, double kT);
 // count's estimate of its work takes it (checked first, oscillator
 // `index`); none for a kind whose levels are not made before.
 std::optional<double> levelsWork(const Levels& given, Decimal::Units reach, std::size_t index);
+
+// Whether it is a classical rotor, a density without levels; whether it is
+// a quantum rotor, whose levels are made before they are summed.
+bool isClassicalKind(const Levels& given);
+bool isQuantumRotor(const Levels& given);
+
+// It is no rotor of levels: none are made, and none estimated.
+std::vector<RotorLevel> rotorLevelsOf(const Levels& given, Decimal::Units highest);
+double levelEstimate(const Levels& given, Decimal::Units highest);
+
+// It has no classical density: none.
+ClassicalDensity classicalDensity(const Levels& given, Decimal cell);
 
 }  // namespace vibcnt::detail

@@ -87,4 +87,8 @@ std::optional<double> levelsWork(const LinearRotor& rotor, Units reach, std::siz
   return levelsMakingWork(levelEstimate(rotor, reach));
 }
 
+bool isClassicalKind(const LinearRotor& rotor) { return rotor.classical; }
+
+bool isQuantumRotor(const LinearRotor& rotor) { return !rotor.classical; }
+
 }  // namespace vibcnt::detail

@@ -110,4 +110,14 @@ std::optional<double> levelsWork(const Morse& /*morse*/, Units /*reach*/, std::s
   return std::nullopt;
 }
 
+bool isClassicalKind(const Morse& /*morse*/) { return false; }
+
+bool isQuantumRotor(const Morse& /*morse*/) { return false; }
+
+std::vector<RotorLevel> rotorLevelsOf(const Morse& /*morse*/, Units /*highest*/) { return {}; }
+
+double levelEstimate(const Morse& /*morse*/, Units /*highest*/) { return 0.0; }
+
+ClassicalDensity classicalDensity(const Morse& /*morse*/, Decimal /*cell*/) { return {}; }
+
 }  // namespace vibcnt::detail

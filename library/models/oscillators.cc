@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "library/models/cell_ladder.h"
-#include "library/models/each_kind.h"
 #include "library/models/every_model.h"
 #include "library/models/hindered_rotor.h"
 #include "library/models/one_copy_levels.h"
@@ -20,11 +19,7 @@
 namespace vibcnt {
 
 bool isClassical(const Oscillator& oscillator) {
-  return detail::forEachKind(
-      oscillator, [](const Harmonic&) { return false; }, [](const Morse&) { return false; },
-      [](const Levels&) { return false; }, [](const Rotor& free) { return free.classical; },
-      [](const LinearRotor& linear) { return linear.classical; }, [](const SymmetricTop&) { return false; },
-      [](const HinderedRotor&) { return false; }, [](const ClassicalTop&) { return true; });
+  return std::visit([](const auto& kind) { return detail::isClassicalKind(kind); }, oscillator);
 }
 
 namespace {

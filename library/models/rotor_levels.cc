@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "library/models/each_kind.h"
 #include "library/models/every_model.h"
 #include "vibcnt/errors.h"
 
@@ -47,26 +46,11 @@ void RotorLevelSink::sort() {
 
 // About how many levels a rotor has up to `highest`, from its constants.
 double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
-  return detail::forEachKind(
-      rotor, [&](const Rotor& free) { return levelEstimate(free, highest); },
-      [&](const LinearRotor& linear) { return levelEstimate(linear, highest); },
-      [&](const HinderedRotor& hindered) { return levelEstimate(hindered, highest); },
-      [&](const SymmetricTop& top) { return levelEstimate(top, highest); },
-      // Not rotors of levels: none to estimate.
-      [](const Harmonic&) { return 0.0; }, [](const Morse&) { return 0.0; }, [](const Levels&) { return 0.0; },
-      [](const ClassicalTop&) { return 0.0; });
+  return std::visit([&](const auto& kind) { return levelEstimate(kind, highest); }, rotor);
 }
 
 std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
-  const auto none = [](const auto&) { return std::vector<RotorLevel>{}; };
-  return detail::forEachKind(
-      rotor, [&](const Rotor& free) { return rotorLevelsOf(free, highest); },
-      [&](const LinearRotor& linear) { return rotorLevelsOf(linear, highest); },
-      [&](const SymmetricTop& top) { return rotorLevelsOf(top, highest); },
-      [&](const HinderedRotor& hindered) { return rotorLevelsOf(hindered, highest); },
-      // No rotors of levels: none here.
-      [&](const Harmonic& h) { return none(h); }, [&](const Morse& m) { return none(m); },
-      [&](const Levels& l) { return none(l); }, [&](const ClassicalTop& t) { return none(t); });
+  return std::visit([&](const auto& kind) { return rotorLevelsOf(kind, highest); }, rotor);
 }
 
 const std::vector<RotorLevel>& RotorLevelCache::levelsOf(std::size_t index, const Oscillator& rotor,

@@ -95,4 +95,10 @@ std::optional<double> levelsWork(const SymmetricTop& top, Units reach, std::size
   return levelsMakingWork(levelEstimate(top, reach));
 }
 
+bool isClassicalKind(const SymmetricTop& /*top*/) { return false; }
+
+bool isQuantumRotor(const SymmetricTop& /*top*/) { return true; }
+
+ClassicalDensity classicalDensity(const SymmetricTop& /*top*/, Decimal /*cell*/) { return {}; }
+
 }  // namespace vibcnt::detail

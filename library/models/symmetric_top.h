@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/models/classical_density.h"
 #include "library/models/line_grammar.h"
 #include "library/models/rotor_levels.h"
 #include "vibcnt/oscillators.h"
@@ -56,5 +57,13 @@ double sumTerms(const SymmetricTop& top, double kT);
 // count's estimate of its work takes it (checked first, oscillator
 // `index`); none for a kind whose levels are not made before.
 std::optional<double> levelsWork(const SymmetricTop& top, Decimal::Units reach, std::size_t index);
+
+// Whether it is a classical rotor, a density without levels; whether it is
+// a quantum rotor, whose levels are made before they are summed.
+bool isClassicalKind(const SymmetricTop& top);
+bool isQuantumRotor(const SymmetricTop& top);
+
+// It has no classical density: none.
+ClassicalDensity classicalDensity(const SymmetricTop& top, Decimal cell);
 
 }  // namespace vibcnt::detail

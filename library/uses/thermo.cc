@@ -9,7 +9,6 @@
 #include <string>
 #include <variant>
 
-#include "library/models/each_kind.h"
 #include "library/models/every_model.h"
 #include "library/models/rotor_constant.h"
 #include "library/models/rotor_levels.h"
@@ -40,11 +39,7 @@ std::vector<detail::RotorLevel> rotorLevelsFor(const Oscillator& rotor, double k
 
 // A quantum rotor, summed over its levels.
 bool isRotor(const Oscillator& oscillator) {
-  return detail::forEachKind(
-      oscillator, [](const Harmonic&) { return false; }, [](const Morse&) { return false; },
-      [](const Levels&) { return false; }, [](const Rotor& free) { return !free.classical; },
-      [](const LinearRotor& linear) { return !linear.classical; }, [](const SymmetricTop&) { return true; },
-      [](const HinderedRotor&) { return true; }, [](const ClassicalTop&) { return false; });
+  return std::visit([](const auto& kind) { return detail::isQuantumRotor(kind); }, oscillator);
 }
 
 void checkPositive(double value, const char* what, const char* field) {
