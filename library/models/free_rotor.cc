@@ -47,7 +47,6 @@ void freeRotorLevels(Constant b, Units highest, RotorLevelSink& sink) {
 }  // namespace
 
 std::vector<RotorLevel> rotorLevelsOf(const Rotor& rotor, Units highest) {
-  refuseFarTooMany(levelEstimate(rotor, highest));
   RotorLevelSink sink(levelEstimate(rotor, highest));
   if (rotor.inertia) {
     freeRotorLevels<FloatingEnergy>(constantUnits(rotor.b, rotor.inertia), highest, sink);

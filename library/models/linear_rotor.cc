@@ -49,7 +49,6 @@ void linearRotorLevels(Constant b, Units highest, RotorLevelSink& sink) {
 }  // namespace
 
 std::vector<RotorLevel> rotorLevelsOf(const LinearRotor& rotor, Units highest) {
-  refuseFarTooMany(levelEstimate(rotor, highest));
   RotorLevelSink sink(levelEstimate(rotor, highest));
   if (rotor.inertia) {
     linearRotorLevels<FloatingEnergy>(constantUnits(rotor.b, rotor.inertia), highest, sink);

@@ -36,6 +36,7 @@ double levelsToReach(long double constant, Units highest) {
 }
 
 RotorLevelSink::RotorLevelSink(double estimate) {
+  refuseFarTooMany(estimate);
   levels_.reserve(static_cast<std::size_t>(std::min(estimate, static_cast<double>(mostRotorLevels))));
 }
 

@@ -71,7 +71,8 @@ struct FloatingEnergy {
 };
 
 // A rotor's levels as its kind makes them, with room for about as many as
-// it has (`estimate`), so that they are never moved as they grow: each
+// it has (`estimate`, refused first where far too many), so that they are
+// never moved as they grow: each
 // exact, or made in long double, then within 2^-50 of itself and two
 // units of 10^-18 cm-1 (its own rounding, a few of long double's 2^-64,
 // and the truncation to units). Refuses more than mostRotorLevels.

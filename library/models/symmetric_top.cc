@@ -64,7 +64,6 @@ void topLevels(Constant a, Constant b, Units highest, RotorLevelSink& sink) {
 }  // namespace
 
 std::vector<RotorLevel> rotorLevelsOf(const SymmetricTop& top, Units highest) {
-  refuseFarTooMany(levelEstimate(top, highest));
   RotorLevelSink sink(levelEstimate(top, highest));
   if (top.inertiaA) {
     topLevels<FloatingEnergy>(constantUnits(top.a, top.inertiaA), constantUnits(top.b, top.inertiaB), highest, sink);

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <variant>
 
 #include "library/models/every_model.h"
+#include "library/models/level_sums.h"
 #include "library/models/rotor_constant.h"
 #include "library/models/rotor_levels.h"
 #include "library/numbers/cancel_check.h"
@@ -32,9 +32,7 @@ constexpr double joulesPerMolePerWavenumber = planck * light * 100 * avogadro;
 // A quantum rotor's levels up to 60 kT (cm-1), past which a term is below
 // e^-60 of the ground level's however many states it has.
 std::vector<detail::RotorLevel> rotorLevelsFor(const Oscillator& rotor, double kT) {
-  const double reach = 60 * kT * static_cast<double>(Decimal::unitsPerOne);
-  const auto highest = reach < 1e38 ? static_cast<Decimal::Units>(reach) : std::numeric_limits<Decimal::Units>::max();
-  return detail::rotorLevels(rotor, highest);
+  return detail::rotorLevels(rotor, detail::sumsReach(kT));
 }
 
 // A quantum rotor, summed over its levels.
@@ -185,10 +183,7 @@ class MoleculeSums {
     for (std::size_t k = 0; k < oscillators_.size(); ++k) {
       const Oscillator& rotor = oscillators_[k];
       if (!isRotor(rotor) || std::holds_alternative<HinderedRotor>(rotor)) continue;
-      const double reach = 60 * hottest * static_cast<double>(Decimal::unitsPerOne);
-      const auto highest =
-          reach < 1e38 ? static_cast<Decimal::Units>(reach) : std::numeric_limits<Decimal::Units>::max();
-      if (detail::rotorLevelEstimate(rotor, highest) < detail::mostRotorLevels / 4.0) continue;
+      if (detail::rotorLevelEstimate(rotor, detail::sumsReach(hottest)) < detail::mostRotorLevels / 4.0) continue;
       try {
         static_cast<void>(rotorLevelsFor(rotor, hottest));
       } catch (const Error& refusal) {
