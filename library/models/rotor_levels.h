@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,6 +54,18 @@ double levelsToReach(long double constant, Decimal::Units highest);
 // be far too many: an estimate past four times mostRotorLevels.
 void refuseFarTooMany(double estimate);
 
+// static_cast<Decimal::Units>(x), truncated toward zero, for |x| < 2^126,
+// in two 64-bit hardware conversions where the compiler's runtime converts
+// bit by bit: a rotor's levels are made by the hundred thousand. Exact:
+// x's 64-bit mantissa past 2^64 leaves a whole remainder below 2^64.
+inline Decimal::Units truncatedUnits(long double x) {
+  if (x < 0) return -truncatedUnits(-x);
+  if (x < 0x1p63L) return static_cast<std::int64_t>(x);
+  const auto high = static_cast<std::uint64_t>(x * 0x1p-64L);
+  const auto low = static_cast<std::uint64_t>(x - static_cast<long double>(high) * 0x1p64L);
+  return static_cast<Decimal::Units>((static_cast<Count>(high) << 64) | low);
+}
+
 // The numbers a rigid rotor's levels are made in, one formula for both:
 // its constants in units of 10^-18 cm-1, exactly, every product checked;
 // or from moments of inertia, in long double.
@@ -86,7 +99,7 @@ class RotorLevelSink {
   void add(long double energy, Count states) {
     room();
     levels_.push_back(
-        {static_cast<Decimal::Units>(energy), states, static_cast<Decimal::Units>(energy * 0x1p-50L) + 2});
+        {truncatedUnits(energy), states, truncatedUnits(energy * 0x1p-50L) + 2});
   }
   // In order of energy, levels of one energy in the order made.
   void sort();
