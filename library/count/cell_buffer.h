@@ -1,50 +1,41 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <new>
 #include <utility>
 
-#include <sys/mman.h>
+#include "kernel/large_pages.h"
 
 // The array of one count: cells of a count start at zero, are written over
 // and over by every pass, and take megabytes. Mapped straight from the
-// system they come zeroed, and where the system offers large pages (2 MiB)
-// the array asks for them: touching it for the first time then takes a few
-// page faults instead of one every 4 KiB, which is otherwise a large part of
-// a count over millions of cells.
+// system they come zeroed, on large pages where it offers them (see
+// kernel/large_pages.h), which is otherwise a large part of a count over
+// millions of cells.
 namespace vibcnt::detail {
 
 template <class Cell>
 class CellBuffer {
  public:
   CellBuffer() = default;
-  // Throws std::bad_alloc when the system has no room for it.
-  explicit CellBuffer(std::size_t size) : size_(size) {
-    if (size == 0) return;
-    constexpr std::size_t largePage = std::size_t{2} << 20;
-    constexpr std::size_t page = 4096;
-    const std::size_t bytes = size * sizeof(Cell);
-    // An array under an eighth of a large page takes small ones: a large
-    // page is zeroed whole when first touched, which would cost a count of
-    // a few cells more than the rest of its run; from there on the large
-    // page's one fault is cheaper than the small ones' many.
-    const bool large = bytes >= largePage / 8;
-    mappedBytes_ =
-        large ? (bytes + largePage - 1) / largePage * largePage + largePage : (bytes + page - 1) / page * page;
-    void* mapped = mmap(nullptr, mappedBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    mapped_ = static_cast<std::byte*>(mapped);
-    cells_ = reinterpret_cast<Cell*>(mapped_);
-    if (!large) return;
-    // The cells start on a large page's boundary, so that every page of
-    // them can be a large one.
-    const auto address = reinterpret_cast<std::uintptr_t>(mapped_);
-    std::byte* start = mapped_ + (largePage - address % largePage) % largePage;
-#if defined(MADV_HUGEPAGE)
-    madvise(start, mappedBytes_ - static_cast<std::size_t>(start - mapped_), MADV_HUGEPAGE);
-#endif
-    cells_ = reinterpret_cast<Cell*>(start);
+  // Throws std::bad_alloc when the system has no room for it. `room`
+  // cells of address space are mapped where the system grants them (at
+  // least `size`), so that the array can grow to them in place: pages
+  // untouched cost nothing.
+  explicit CellBuffer(std::size_t size, std::size_t room = 0)
+      : large_(kernel::worthLargePages(size * sizeof(Cell))), size_(size), room_(std::max(room, size)) {
+    if (room_ == 0) return;
+    void* start = kernel::mapPages(room_ * sizeof(Cell), large_);
+    if (start == nullptr && room_ > size) {
+      // A limit on address space may grant the array but not its room.
+      room_ = size;
+      start = kernel::mapPages(room_ * sizeof(Cell), large_);
+    }
+    if (start == nullptr) {
+      room_ = size_ = 0;
+      throw std::bad_alloc();
+    }
+    cells_ = static_cast<Cell*>(start);
   }
   CellBuffer(CellBuffer&& other) noexcept { swap(other); }
   CellBuffer& operator=(CellBuffer&& other) noexcept {
@@ -54,28 +45,33 @@ class CellBuffer {
   }
   CellBuffer(const CellBuffer&) = delete;
   CellBuffer& operator=(const CellBuffer&) = delete;
-  ~CellBuffer() {
-    if (mapped_ != nullptr) munmap(mapped_, mappedBytes_);
-  }
+  ~CellBuffer() { kernel::unmapPages(cells_, room_ * sizeof(Cell), large_); }
 
   Cell* data() { return cells_; }
   const Cell* data() const { return cells_; }
   std::size_t size() const { return size_; }
+  // Grows the array to `size` cells in place, its new cells zero; false,
+  // and the array as it was, where the room mapped is too small.
+  bool growInPlace(std::size_t size) {
+    if (size > room_) return false;
+    size_ = std::max(size_, size);
+    return true;
+  }
   Cell& operator[](std::size_t j) { return cells_[j]; }
   const Cell& operator[](std::size_t j) const { return cells_[j]; }
 
  private:
   void swap(CellBuffer& other) noexcept {
-    std::swap(mapped_, other.mapped_);
-    std::swap(mappedBytes_, other.mappedBytes_);
+    std::swap(large_, other.large_);
     std::swap(cells_, other.cells_);
     std::swap(size_, other.size_);
+    std::swap(room_, other.room_);
   }
 
-  std::byte* mapped_ = nullptr;
-  std::size_t mappedBytes_ = 0;
+  bool large_ = false;
   Cell* cells_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t room_ = 0;
 };
 
 }  // namespace vibcnt::detail

@@ -107,9 +107,11 @@ void GrowingCells::take(Width width) {
     budget_->check(Count{countsHeld_} * 64 * (bytesPerCell(bits64) + bytesPerCell(bits32)) +
                    (withCopy_ ? 64 * bytesPerCell(bits64) : 0));
     checkPlan(width);
-    CellBuffer<std::uint32_t> grown(2 * size_);
-    std::copy(count_.words.data(), count_.words.data() + std::min(count_.words.size(), count_.from64), grown.data());
-    count_.words = std::move(grown);
+    if (!count_.words.growInPlace(2 * size_)) {
+      CellBuffer<std::uint32_t> grown(2 * size_);
+      std::copy(count_.words.data(), count_.words.data() + std::min(count_.words.size(), count_.from64), grown.data());
+      count_.words = std::move(grown);
+    }
   }
   if (width >= bits128 && count_.upper.size() < size_) {
     checkPlan(width);

@@ -53,7 +53,9 @@ class GrowingCells {
   GrowingCells(std::size_t size, const MemoryBudget& budget, std::size_t countsHeld, bool withCopy, Width widest)
       : size_(size), budget_(&budget), countsHeld_(countsHeld), withCopy_(withCopy) {
     checkPlan(widest);
-    count_.words = CellBuffer<std::uint32_t>(widest == bits32 ? size : 2 * size);
+    // Room for the 64-bit cells from the start: widening then takes no
+    // second array, no copy and no fresh pages for the cells it keeps.
+    count_.words = CellBuffer<std::uint32_t>(widest == bits32 ? size : 2 * size, 2 * size);
     count_.from64 = count_.from128 = count_.exactStatesCells = size;
   }
 

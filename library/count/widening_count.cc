@@ -446,7 +446,7 @@ CellCount countByPasses(const MoleculeOnCells& molecule, const CountPlan& plan, 
       takeCopy();
       // The levels that share a cell are one pass, of their number's
       // weight: the passes are at most the occupied cells.
-      const std::vector<std::int64_t>& levels = ladder.levels;
+      const CellLevels& levels = ladder.levels;
       for (std::size_t k = 0; k < levels.size();) {
         const std::int64_t level = levels[k];
         const Weight states = statesOnCell(ladder, k);

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "kernel/large_pages.h"
 #include "library/models/rotor_levels.h"
 #include "vibcnt/count.h"
 #include "vibcnt/grid.h"
@@ -18,11 +19,16 @@ namespace vibcnt::detail {
 //   harmonic: levels v * quantum, v = 0, 1, ...; quantum >= 1
 //   ladder: its levels in cells, ascending, at most the top cell; may hold 0
 //   weights: the states of each level, where not 1 each (a rotor's)
+// A ladder's levels and weights: on large pages, as a rotor's may be
+// hundreds of thousands, placed once for each rounding.
+using CellLevels = std::vector<std::int64_t, kernel::LargePageAllocator<std::int64_t>>;
+using LevelWeights = std::vector<Count, kernel::LargePageAllocator<Count>>;
+
 struct CellLadder {
   bool harmonic = false;
   std::int64_t quantum = 0;
-  std::vector<std::int64_t> levels;
-  std::vector<Count> weights;
+  CellLevels levels;
+  LevelWeights weights;
   std::int64_t copies = 1;
   bool addsNothing = false;  // every level above the top
 };

@@ -63,7 +63,7 @@ bool isClassicalKind(const ClassicalTop& /*top*/) { return true; }
 
 bool isQuantumRotor(const ClassicalTop& /*top*/) { return false; }
 
-std::vector<RotorLevel> rotorLevelsOf(const ClassicalTop& /*top*/, Units /*highest*/) { return {}; }
+RotorLevels rotorLevelsOf(const ClassicalTop& /*top*/, Units /*highest*/) { return {}; }
 
 double levelEstimate(const ClassicalTop& /*top*/, Units /*highest*/) { return 0.0; }
 

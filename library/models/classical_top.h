@@ -56,7 +56,7 @@ bool isClassicalKind(const ClassicalTop& top);
 bool isQuantumRotor(const ClassicalTop& top);
 
 // It is no rotor of levels: none are made, and none estimated.
-std::vector<RotorLevel> rotorLevelsOf(const ClassicalTop& top, Decimal::Units highest);
+RotorLevels rotorLevelsOf(const ClassicalTop& top, Decimal::Units highest);
 double levelEstimate(const ClassicalTop& top, Decimal::Units highest);
 
 }  // namespace vibcnt::detail

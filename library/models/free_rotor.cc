@@ -46,7 +46,7 @@ void freeRotorLevels(Constant b, Units highest, RotorLevelSink& sink) {
 
 }  // namespace
 
-std::vector<RotorLevel> rotorLevelsOf(const Rotor& rotor, Units highest) {
+RotorLevels rotorLevelsOf(const Rotor& rotor, Units highest) {
   RotorLevelSink sink(levelEstimate(rotor, highest));
   if (rotor.inertia) {
     freeRotorLevels<FloatingEnergy>(constantUnits(rotor.b, rotor.inertia), highest, sink);

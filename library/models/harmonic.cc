@@ -94,7 +94,7 @@ bool isClassicalKind(const Harmonic& /*oscillator*/) { return false; }
 
 bool isQuantumRotor(const Harmonic& /*oscillator*/) { return false; }
 
-std::vector<RotorLevel> rotorLevelsOf(const Harmonic& /*oscillator*/, Units /*highest*/) { return {}; }
+RotorLevels rotorLevelsOf(const Harmonic& /*oscillator*/, Units /*highest*/) { return {}; }
 
 double levelEstimate(const Harmonic& /*oscillator*/, Units /*highest*/) { return 0.0; }
 

@@ -56,7 +56,7 @@ bool isClassicalKind(const Harmonic& oscillator);
 bool isQuantumRotor(const Harmonic& oscillator);
 
 // It is no rotor of levels: none are made, and none estimated.
-std::vector<RotorLevel> rotorLevelsOf(const Harmonic& oscillator, Decimal::Units highest);
+RotorLevels rotorLevelsOf(const Harmonic& oscillator, Decimal::Units highest);
 double levelEstimate(const Harmonic& oscillator, Decimal::Units highest);
 
 // It has no classical density: none.

@@ -385,11 +385,11 @@ void listLevels(const HinderedRotor& rotor, Decimal::Units highest, OneCopyLevel
   levels.addRotor(rotor, highest);
 }
 
-std::vector<RotorLevel> rotorLevelsOf(const HinderedRotor& rotor, Units highest) {
+RotorLevels rotorLevelsOf(const HinderedRotor& rotor, Units highest) {
   refuseFarTooMany(levelEstimate(rotor, highest));
   const HinderedLevels solved =
       solveHinderedRotor(rotor, static_cast<double>(highest) / static_cast<double>(Decimal::unitsPerOne));
-  std::vector<RotorLevel> levels;
+  RotorLevels levels;
   const double one = static_cast<double>(Decimal::unitsPerOne);
   const auto bound = static_cast<Units>(solved.bound * one) + 2;
   for (std::size_t k = 1; k < solved.levels.size(); ++k) {

@@ -63,7 +63,7 @@ void listLevels(const HinderedRotor& rotor, Decimal::Units highest, OneCopyLevel
 
 // Its levels above its ground level to `highest` units of 10^-18 cm-1, in
 // order of energy, with the states of each (not divided by sigma).
-std::vector<RotorLevel> rotorLevelsOf(const HinderedRotor& rotor, Decimal::Units highest);
+RotorLevels rotorLevelsOf(const HinderedRotor& rotor, Decimal::Units highest);
 // About how many levels it has to `highest`, from its constants.
 double levelEstimate(const HinderedRotor& rotor, Decimal::Units highest);
 

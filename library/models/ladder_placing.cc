@@ -22,8 +22,10 @@ void sortLevels(CellLadder& ladder) {
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t x, std::size_t y) { return ladder.levels[x] < ladder.levels[y]; });
-  std::vector<std::int64_t> levels;
-  std::vector<Count> weights;
+  CellLevels levels;
+  LevelWeights weights;
+  levels.reserve(order.size());
+  weights.reserve(order.size());
   for (const std::size_t k : order) {
     levels.push_back(ladder.levels[k]);
     weights.push_back(ladder.weights[k]);
@@ -78,13 +80,13 @@ CellLadder LadderPlacing::rotorLadder(std::size_t index, const Oscillator& rotor
   // A placing without a cache of its caller's keeps one of its own.
   std::optional<RotorLevelCache> own;
   RotorLevelCache* cache = cache_ != nullptr ? cache_ : &own.emplace();
-  const std::vector<RotorLevel>* levelsFound = nullptr;
+  const RotorLevels* levelsFound = nullptr;
   try {
     levelsFound = &cache->levelsOf(index, rotor, reach);
   } catch (const Error& refusal) {
     throw Error(index, refusal.reason());
   }
-  const std::vector<RotorLevel>& levels = *levelsFound;
+  const RotorLevels& levels = *levelsFound;
   CellLadder ladder;
   ladder.levels.reserve(levels.size());
   ladder.weights.reserve(levels.size());

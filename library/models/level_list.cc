@@ -64,7 +64,7 @@ bool isClassicalKind(const Levels& /*given*/) { return false; }
 
 bool isQuantumRotor(const Levels& /*given*/) { return false; }
 
-std::vector<RotorLevel> rotorLevelsOf(const Levels& /*given*/, Units /*highest*/) { return {}; }
+RotorLevels rotorLevelsOf(const Levels& /*given*/, Units /*highest*/) { return {}; }
 
 double levelEstimate(const Levels& /*given*/, Units /*highest*/) { return 0.0; }
 

@@ -55,7 +55,7 @@ bool isClassicalKind(const Levels& given);
 bool isQuantumRotor(const Levels& given);
 
 // It is no rotor of levels: none are made, and none estimated.
-std::vector<RotorLevel> rotorLevelsOf(const Levels& given, Decimal::Units highest);
+RotorLevels rotorLevelsOf(const Levels& given, Decimal::Units highest);
 double levelEstimate(const Levels& given, Decimal::Units highest);
 
 // It has no classical density: none.

@@ -24,7 +24,7 @@ Decimal::Units sumsReach(double kT) {
   return reach < 1e38 ? static_cast<Decimal::Units>(reach) : std::numeric_limits<Decimal::Units>::max();
 }
 
-LevelSums sumsOfRotorLevels(const std::vector<RotorLevel>& levels, double sigma, double kT) {
+LevelSums sumsOfRotorLevels(const RotorLevels& levels, double sigma, double kT) {
   double q = 1;
   double weighted = 0;
   for (const RotorLevel& level : levels) {

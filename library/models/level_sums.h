@@ -70,7 +70,7 @@ Decimal::Units sumsReach(double kT);
 
 // q, the mean and the variance of a rotor's levels, as sumLevels takes
 // them, then q over sigma.
-LevelSums sumsOfRotorLevels(const std::vector<RotorLevel>& levels, double sigma, double kT);
+LevelSums sumsOfRotorLevels(const RotorLevels& levels, double sigma, double kT);
 
 // A classical rotor's q = c (kT)^(r/2) / sigma in closed form, from the
 // integral of its density (ln c (kT)^(r/2) = logQ, r = dimension): ln q,

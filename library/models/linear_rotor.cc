@@ -48,7 +48,7 @@ void linearRotorLevels(Constant b, Units highest, RotorLevelSink& sink) {
 
 }  // namespace
 
-std::vector<RotorLevel> rotorLevelsOf(const LinearRotor& rotor, Units highest) {
+RotorLevels rotorLevelsOf(const LinearRotor& rotor, Units highest) {
   RotorLevelSink sink(levelEstimate(rotor, highest));
   if (rotor.inertia) {
     linearRotorLevels<FloatingEnergy>(constantUnits(rotor.b, rotor.inertia), highest, sink);

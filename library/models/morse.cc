@@ -114,7 +114,7 @@ bool isClassicalKind(const Morse& /*morse*/) { return false; }
 
 bool isQuantumRotor(const Morse& /*morse*/) { return false; }
 
-std::vector<RotorLevel> rotorLevelsOf(const Morse& /*morse*/, Units /*highest*/) { return {}; }
+RotorLevels rotorLevelsOf(const Morse& /*morse*/, Units /*highest*/) { return {}; }
 
 double levelEstimate(const Morse& /*morse*/, Units /*highest*/) { return 0.0; }
 

@@ -62,7 +62,7 @@ bool isClassicalKind(const Morse& morse);
 bool isQuantumRotor(const Morse& morse);
 
 // It is no rotor of levels: none are made, and none estimated.
-std::vector<RotorLevel> rotorLevelsOf(const Morse& morse, Decimal::Units highest);
+RotorLevels rotorLevelsOf(const Morse& morse, Decimal::Units highest);
 double levelEstimate(const Morse& morse, Decimal::Units highest);
 
 // It has no classical density: none.

@@ -50,12 +50,11 @@ double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
   return std::visit([&](const auto& kind) { return levelEstimate(kind, highest); }, rotor);
 }
 
-std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Units highest) {
+RotorLevels rotorLevels(const Oscillator& rotor, Units highest) {
   return std::visit([&](const auto& kind) { return rotorLevelsOf(kind, highest); }, rotor);
 }
 
-const std::vector<RotorLevel>& RotorLevelCache::levelsOf(std::size_t index, const Oscillator& rotor,
-                                                         Decimal::Units highest) {
+const RotorLevels& RotorLevelCache::levelsOf(std::size_t index, const Oscillator& rotor, Decimal::Units highest) {
   if (made_.size() <= index) made_.resize(index + 1);
   if (!made_[index]) made_[index] = rotorLevels(rotor, highest);
   return *made_[index];

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/large_pages.h"
 #include "vibcnt/count.h"
 #include "vibcnt/decimal.h"
 #include "vibcnt/oscillators.h"
@@ -29,7 +30,9 @@ struct RotorLevel {
   Count states;
   Decimal::Units bound = 0;  // the true level lies within energy +- bound
 };
-std::vector<RotorLevel> rotorLevels(const Oscillator& rotor, Decimal::Units highest);
+// A rotor's levels: on large pages, as there may be hundreds of thousands.
+using RotorLevels = std::vector<RotorLevel, kernel::LargePageAllocator<RotorLevel>>;
+RotorLevels rotorLevels(const Oscillator& rotor, Decimal::Units highest);
 
 // About how many levels a rotor has up to `highest` units, from its
 // constants; 0 for an oscillator that is no rotor.
@@ -98,12 +101,11 @@ class RotorLevelSink {
   }
   void add(long double energy, Count states) {
     room();
-    levels_.push_back(
-        {truncatedUnits(energy), states, truncatedUnits(energy * 0x1p-50L) + 2});
+    levels_.push_back({truncatedUnits(energy), states, truncatedUnits(energy * 0x1p-50L) + 2});
   }
   // In order of energy, levels of one energy in the order made.
   void sort();
-  std::vector<RotorLevel> take() && { return std::move(levels_); }
+  RotorLevels take() && { return std::move(levels_); }
 
  private:
   void room() const {
@@ -111,7 +113,7 @@ class RotorLevelSink {
       refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
     }
   }
-  std::vector<RotorLevel> levels_;
+  RotorLevels levels_;
 };
 
 // The rotors' levels of one molecule on one grid, made on first use and
@@ -120,10 +122,10 @@ class RotorLevelSink {
 class RotorLevelCache {
  public:
   // rotorLevels(rotor, highest) for the oscillator at `index`, made once.
-  const std::vector<RotorLevel>& levelsOf(std::size_t index, const Oscillator& rotor, Decimal::Units highest);
+  const RotorLevels& levelsOf(std::size_t index, const Oscillator& rotor, Decimal::Units highest);
 
  private:
-  std::vector<std::optional<std::vector<RotorLevel>>> made_;
+  std::vector<std::optional<RotorLevels>> made_;
 };
 
 }  // namespace vibcnt::detail

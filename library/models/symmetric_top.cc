@@ -63,7 +63,7 @@ void topLevels(Constant a, Constant b, Units highest, RotorLevelSink& sink) {
 
 }  // namespace
 
-std::vector<RotorLevel> rotorLevelsOf(const SymmetricTop& top, Units highest) {
+RotorLevels rotorLevelsOf(const SymmetricTop& top, Units highest) {
   RotorLevelSink sink(levelEstimate(top, highest));
   if (top.inertiaA) {
     topLevels<FloatingEnergy>(constantUnits(top.a, top.inertiaA), constantUnits(top.b, top.inertiaB), highest, sink);

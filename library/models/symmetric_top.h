@@ -40,7 +40,7 @@ void listLevels(const SymmetricTop& top, Decimal::Units highest, OneCopyLevels& 
 
 // Its levels above its ground level to `highest` units of 10^-18 cm-1, in
 // order of energy, with the states of each (not divided by sigma).
-std::vector<RotorLevel> rotorLevelsOf(const SymmetricTop& top, Decimal::Units highest);
+RotorLevels rotorLevelsOf(const SymmetricTop& top, Decimal::Units highest);
 // About how many levels it has to `highest`, from its constants.
 double levelEstimate(const SymmetricTop& top, Decimal::Units highest);
 

@@ -31,7 +31,7 @@ constexpr double joulesPerMolePerWavenumber = planck * light * 100 * avogadro;
 
 // A quantum rotor's levels up to 60 kT (cm-1), past which a term is below
 // e^-60 of the ground level's however many states it has.
-std::vector<detail::RotorLevel> rotorLevelsFor(const Oscillator& rotor, double kT) {
+detail::RotorLevels rotorLevelsFor(const Oscillator& rotor, double kT) {
   return detail::rotorLevels(rotor, detail::sumsReach(kT));
 }
 
