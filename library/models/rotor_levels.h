@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,16 +59,30 @@ double levelsToReach(long double constant, Decimal::Units highest);
 // be far too many: an estimate past four times mostRotorLevels.
 void refuseFarTooMany(double estimate);
 
-// static_cast<Decimal::Units>(x), truncated toward zero, for |x| < 2^126,
-// in two 64-bit hardware conversions where the compiler's runtime converts
-// bit by bit: a rotor's levels are made by the hundred thousand. Exact:
-// x's 64-bit mantissa past 2^64 leaves a whole remainder below 2^64.
+// static_cast<Decimal::Units>(x), truncated toward zero, for |x| < 2^126:
+// a rotor's levels are made by the hundred thousand, the runtime's
+// conversion goes bit by bit and the hardware's switches the x87 rounding
+// mode twice a value, which stalls the loop. Where long double is the
+// 80-bit extended format, its 64-bit significand is shifted into place
+// instead: x = significand 2^(exponent - 63), exactly.
 inline Decimal::Units truncatedUnits(long double x) {
-  if (x < 0) return -truncatedUnits(-x);
-  if (x < 0x1p63L) return static_cast<std::int64_t>(x);
-  const auto high = static_cast<std::uint64_t>(x * 0x1p-64L);
-  const auto low = static_cast<std::uint64_t>(x - static_cast<long double>(high) * 0x1p64L);
-  return static_cast<Decimal::Units>((static_cast<Count>(high) << 64) | low);
+  using Limits = std::numeric_limits<long double>;
+  if constexpr (Limits::digits == 64 && Limits::max_exponent == 16384 && sizeof(long double) >= 10) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof x);
+    std::uint64_t significand = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&significand, bytes, sizeof significand);
+    std::memcpy(&signAndExponent, bytes + 8, sizeof signAndExponent);
+    const int exponent = (signAndExponent & 0x7fff) - 16383;
+    if (exponent < 0) return 0;
+    const Count magnitude = exponent >= 63 ? static_cast<Count>(significand) << (exponent - 63)
+                                           : static_cast<Count>(significand >> (63 - exponent));
+    const auto value = static_cast<Decimal::Units>(magnitude);
+    return (signAndExponent & 0x8000) != 0 ? -value : value;
+  } else {
+    return static_cast<Decimal::Units>(x);
+  }
 }
 
 // The numbers a rigid rotor's levels are made in, one formula for both:
