@@ -14,8 +14,9 @@ namespace vibcnt::detail {
 namespace {
 
 TEST(RotorLevels, TruncateToUnitsAsTheConversionDoes) {
-  std::vector<long double> values = {0.0L, 0.5L, 1.0L, 1.999L, 0x1p62L, 0x1p63L - 1, 0x1p63L, 0x1p63L + 2,
-                                     0x1p64L - 1, 0x1p64L, 0x1p64L + 4096, 3.0e22L, 0x1p100L, 0x1p125L * 1.75L};
+  std::vector<long double> values = {0.0L,           0.5L,    1.0L,        1.999L,          0x1p62L,
+                                     0x1p63L - 1,    0x1p63L, 0x1p63L + 2, 0x1p64L - 1,     0x1p64L,
+                                     0x1p64L + 4096, 3.0e22L, 0x1p100L,    0x1p125L * 1.75L};
   std::mt19937_64 random(7);
   for (int k = 0; k < 20000; ++k) {
     // Energies of up to 10^7 cm-1 in units, with their fractions.
