@@ -785,6 +785,26 @@ TEST(Vibstates, RefusesWhatTheMemoryLimitsCannotHold) {
   }
 }
 
+// A count's array is mapped with room to widen in place; where the
+// address-space limit grants the array but not the room, the count runs in
+// the array alone. 5 * 10^7 cells of 32 bits, 200 MB, under a 260 MB limit.
+TEST(Vibstates, CountsWhereTheLimitHoldsTheArrayButNotItsRoom) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  TemporaryDirectory folder;
+  RunOptions limited;
+  limited.addressSpaceLimit = 260L << 20;
+  const ProgramRun run = runVibstates(folder, "harmonic 1\n", {"--top", "5e7", "--step", "2.5e7", "mol.txt"}, limited);
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console,
+            "E (cm-1),E (kJ/mol),E (kcal/mol),states,N(E) (1/cm-1),G(E),G low,G high\n"
+            "0,0,0,1,1,1,1,1\n"
+            "25000000,299066.4140967425,71478.58845524439,1,1,25000001,25000001,25000001\n"
+            "50000000,598132.828193485,142957.17691048878,1,1,50000001,50000001,50000001\n");
+}
+
 // --levels holds one oscillator's levels at a time: fifty ladders of 40001
 // levels each, two million rows, fit in a memory that could not hold them
 // all at once.
