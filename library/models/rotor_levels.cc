@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/models/every_model.h"
+#include "library/models/level_order.h"
 #include "vibcnt/errors.h"
 
 namespace vibcnt::detail {
@@ -40,34 +41,7 @@ RotorLevelSink::RotorLevelSink(double estimate) {
   levels_.reserve(static_cast<std::size_t>(std::min(estimate, static_cast<double>(mostRotorLevels))));
 }
 
-// The levels are made in ascending runs (a top's of one J), so that the
-// runs are merged pairwise, pass by pass, between the levels and a buffer
-// as long on large pages. std::merge takes the earlier run's level of an
-// energy first: levels of one energy stay in the order made.
-void RotorLevelSink::sort() {
-  const auto lower = [](const RotorLevel& x, const RotorLevel& y) { return x.energy < y.energy; };
-  std::vector<std::size_t> runs{0};
-  for (std::size_t k = 1; k < levels_.size(); ++k) {
-    if (lower(levels_[k], levels_[k - 1])) runs.push_back(k);
-  }
-  if (runs.size() == 1) return;
-  runs.push_back(levels_.size());
-  RotorLevels merged(levels_.size());
-  while (runs.size() > 2) {
-    std::vector<std::size_t> joined{0};
-    for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-      const std::size_t end = runs[std::min(r + 2, runs.size() - 1)];
-      std::merge(levels_.begin() + static_cast<std::ptrdiff_t>(runs[r]),
-                 levels_.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
-                 levels_.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
-                 levels_.begin() + static_cast<std::ptrdiff_t>(end),
-                 merged.begin() + static_cast<std::ptrdiff_t>(runs[r]), lower);
-      joined.push_back(end);
-    }
-    levels_.swap(merged);
-    runs = std::move(joined);
-  }
-}
+void RotorLevelSink::sort() { sortByEnergy(levels_); }
 
 // About how many levels a rotor has up to `highest`, from its constants.
 double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
