@@ -162,12 +162,15 @@ class CellPasser {
   kernel::VectorWidth width_;
 };
 
-// The distinct cells a ladder's levels occupy.
+// The distinct cells a ladder's levels occupy: the first level's and each
+// that differs from the one before (a loop the compiler vectorises, asked
+// for many times over a rotor's hundred thousand levels).
 std::size_t occupiedCells(const CellLadder& ladder) {
-  std::size_t occupied = 0;
-  for (std::size_t k = 0; k < ladder.levels.size(); ++k) {
-    if (k == 0 || ladder.levels[k] != ladder.levels[k - 1]) ++occupied;
-  }
+  const std::size_t size = ladder.levels.size();
+  if (size == 0) return 0;
+  const std::int64_t* levels = ladder.levels.data();
+  std::size_t occupied = 1;
+  for (std::size_t k = 1; k < size; ++k) occupied += levels[k] != levels[k - 1] ? 1 : 0;
   return occupied;
 }
 
