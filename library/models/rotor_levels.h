@@ -85,6 +85,11 @@ inline Decimal::Units truncatedUnits(long double x) {
   }
 }
 
+// The bound of a level made in long double and truncated to `units`:
+// truncatedUnits(energy * 2^-50) + 2, its 2^-50 exact in long double, from
+// the whole units, as truncating x / 2^50 is truncating x, then dividing.
+inline Decimal::Units floatingBound(Decimal::Units units) { return (units >= 0 ? units >> 50 : -((-units) >> 50)) + 2; }
+
 // The numbers a rigid rotor's levels are made in, one formula for both:
 // its constants in units of 10^-18 cm-1, exactly, every product checked;
 // or from moments of inertia, in long double.
@@ -117,7 +122,8 @@ class RotorLevelSink {
   }
   void add(long double energy, Count states) {
     room();
-    levels_.push_back({truncatedUnits(energy), states, truncatedUnits(energy * 0x1p-50L) + 2});
+    const Decimal::Units units = truncatedUnits(energy);
+    levels_.push_back({units, states, floatingBound(units)});
   }
   // In order of energy, levels of one energy in the order made.
   void sort();

@@ -1,6 +1,7 @@
 // A rotor's levels made in long double reach whole units of 10^-18 cm-1
-// through truncatedUnits: it must truncate as the compiler's conversion
-// does, on either side of 2^63 and 2^64 and far past them.
+// through truncatedUnits, and their bounds from those units: each must be
+// as the compiler's conversion makes it, on either side of 2^63 and 2^64
+// and far past them.
 #include "library/models/rotor_levels.h"
 
 #include <cmath>
@@ -26,6 +27,9 @@ TEST(RotorLevels, TruncateToUnitsAsTheConversionDoes) {
   for (const long double value : values) {
     for (const long double x : {value, -value}) {
       EXPECT_TRUE(truncatedUnits(x) == static_cast<Decimal::Units>(x)) << static_cast<double>(x);
+      // A level's bound from its units, as from its energy.
+      EXPECT_TRUE(floatingBound(truncatedUnits(x)) == static_cast<Decimal::Units>(x * 0x1p-50L) + 2)
+          << static_cast<double>(x);
     }
   }
 }
