@@ -189,7 +189,7 @@ std::optional<std::vector<Count>> histogramOf(const CellLadder& ladder, std::siz
   histogram[0] = 1;
   for (std::size_t k = 0; k < ladder.levels.size(); ++k) {
     const auto cell = static_cast<std::size_t>(ladder.levels[k]);
-    const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
+    const Count weight = ladder.weights ? (*ladder.weights)[k] : 1;
     if (histogram[cell] > largestCount - weight) return std::nullopt;
     histogram[cell] += weight;
   }
@@ -383,7 +383,7 @@ Weight statesOnCell(const CellLadder& ladder, std::size_t& k) {
   const std::int64_t level = ladder.levels[k];
   Weight states{0, 0};
   for (; k < ladder.levels.size() && ladder.levels[k] == level; ++k) {
-    const Count weight = ladder.weights.empty() ? 1 : ladder.weights[k];
+    const Count weight = ladder.weights ? (*ladder.weights)[k] : 1;
     states.exact = states.exact > largestCount - weight ? largestCount : states.exact + weight;
     states.rough += static_cast<double>(weight);
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,17 +19,18 @@ namespace vibcnt::detail {
 // One oscillator on the grid, `copies` times over (its degeneracy).
 //   harmonic: levels v * quantum, v = 0, 1, ...; quantum >= 1
 //   ladder: its levels in cells, ascending, at most the top cell; may hold 0
-//   weights: the states of each level, where not 1 each (a rotor's)
-// A ladder's levels and weights: on large pages, as a rotor's may be
-// hundreds of thousands, placed once for each rounding.
+//   weights: the states of each level (at least as many), where not 1
+//   each (a rotor's)
+// A ladder's levels: on large pages, as a rotor's may be hundreds of
+// thousands, placed once for each rounding.
 using CellLevels = std::vector<std::int64_t, kernel::LargePageAllocator<std::int64_t>>;
-using LevelWeights = std::vector<Count, kernel::LargePageAllocator<Count>>;
 
 struct CellLadder {
   bool harmonic = false;
   std::int64_t quantum = 0;
   CellLevels levels;
-  LevelWeights weights;
+  // Level k's states, where not 1 each; a rotor's placings share them.
+  std::shared_ptr<const LevelWeights> weights;
   std::int64_t copies = 1;
   bool addsNothing = false;  // every level above the top
 };

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,12 +24,12 @@ void sortLevels(CellLadder& ladder) {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t x, std::size_t y) { return ladder.levels[x] < ladder.levels[y]; });
   CellLevels levels;
-  LevelWeights weights;
+  auto weights = std::make_shared<LevelWeights>();
   levels.reserve(order.size());
-  weights.reserve(order.size());
+  weights->reserve(order.size());
   for (const std::size_t k : order) {
     levels.push_back(ladder.levels[k]);
-    weights.push_back(ladder.weights[k]);
+    weights->push_back((*ladder.weights)[k]);
   }
   ladder.levels = std::move(levels);
   ladder.weights = std::move(weights);
@@ -89,12 +90,28 @@ CellLadder LadderPlacing::rotorLadder(std::size_t index, const Oscillator& rotor
   const RotorLevels& levels = *levelsFound;
   CellLadder ladder;
   ladder.levels.reserve(levels.size());
-  ladder.weights.reserve(levels.size());
+  // Levels in order of energy fall on cells in order, so that those above
+  // the top are the last: a ladder of the first ones shares the rotor's
+  // states. One that leaves out a level below one it keeps has its own.
+  bool first = true;
+  bool leftOut = false;
   for (const RotorLevel& level : levels) {
     const Units at = placeWithin(level.energy, level.bound);
-    if (at > topCell_) continue;
+    if (at > topCell_) {
+      leftOut = true;
+      continue;
+    }
+    first = first && !leftOut;
     ladder.levels.push_back(static_cast<std::int64_t>(at));
-    ladder.weights.push_back(level.states);
+  }
+  if (first) {
+    ladder.weights = cache->statesOf(index);
+  } else {
+    auto weights = std::make_shared<LevelWeights>();
+    for (const RotorLevel& level : levels) {
+      if (placeWithin(level.energy, level.bound) <= topCell_) weights->push_back(level.states);
+    }
+    ladder.weights = std::move(weights);
   }
   // Rounded from the ends of their bounds, neighbours may change places.
   if (!levels.empty() && levels.front().bound != 0 && !std::is_sorted(ladder.levels.begin(), ladder.levels.end())) {

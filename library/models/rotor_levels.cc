@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,17 @@ const RotorLevels& RotorLevelCache::levelsOf(std::size_t index, const Oscillator
   if (made_.size() <= index) made_.resize(index + 1);
   if (!made_[index]) made_[index] = rotorLevels(rotor, highest);
   return *made_[index];
+}
+
+std::shared_ptr<const LevelWeights> RotorLevelCache::statesOf(std::size_t index) {
+  if (states_.size() <= index) states_.resize(index + 1);
+  if (!states_[index]) {
+    auto states = std::make_shared<LevelWeights>();
+    states->reserve(made_.at(index)->size());
+    for (const RotorLevel& level : *made_[index]) states->push_back(level.states);
+    states_[index] = std::move(states);
+  }
+  return states_[index];
 }
 
 }  // namespace vibcnt::detail

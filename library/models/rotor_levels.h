@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +35,8 @@ struct RotorLevel {
 };
 // A rotor's levels: on large pages, as there may be hundreds of thousands.
 using RotorLevels = std::vector<RotorLevel, kernel::LargePageAllocator<RotorLevel>>;
+// The states of each of a ladder's levels, as many.
+using LevelWeights = std::vector<Count, kernel::LargePageAllocator<Count>>;
 RotorLevels rotorLevels(const Oscillator& rotor, Decimal::Units highest);
 
 // About how many levels a rotor has up to `highest` units, from its
@@ -145,9 +148,14 @@ class RotorLevelCache {
  public:
   // rotorLevels(rotor, highest) for the oscillator at `index`, made once.
   const RotorLevels& levelsOf(std::size_t index, const Oscillator& rotor, Decimal::Units highest);
+  // The states of each of those levels in their order, made once: the
+  // ladders placed from them share them where they keep the levels from
+  // the lowest up, each its own first ones.
+  std::shared_ptr<const LevelWeights> statesOf(std::size_t index);
 
  private:
   std::vector<std::optional<RotorLevels>> made_;
+  std::vector<std::shared_ptr<const LevelWeights>> states_;
 };
 
 }  // namespace vibcnt::detail
