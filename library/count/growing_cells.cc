@@ -102,8 +102,9 @@ void GrowingCells::checkPlan(Width width) const {
 
 void GrowingCells::take(Width width) {
   if (width >= bits64 && count_.words.size() < 2 * size_) {
-    // Both arrays at once for a moment: the plan's next width and the
-    // 32-bit words.
+    // Both arrays at once for a moment where the words cannot grow in
+    // place: the plan's next width and the 32-bit words. Checked either
+    // way, so that a count is refused or not whatever room it was granted.
     budget_->check(Count{countsHeld_} * 64 * (bytesPerCell(bits64) + bytesPerCell(bits32)) +
                    (withCopy_ ? 64 * bytesPerCell(bits64) : 0));
     checkPlan(width);
