@@ -16,15 +16,15 @@
 // An oscillator as the count sees it: its levels as whole numbers of cells.
 namespace vibcnt::detail {
 
+// A ladder's levels: on large pages, as a rotor's may be hundreds of
+// thousands, placed once for each rounding.
+using CellLevels = std::vector<std::int64_t, kernel::LargePageAllocator<std::int64_t>>;
+
 // One oscillator on the grid, `copies` times over (its degeneracy).
 //   harmonic: levels v * quantum, v = 0, 1, ...; quantum >= 1
 //   ladder: its levels in cells, ascending, at most the top cell; may hold 0
 //   weights: the states of each level (at least as many), where not 1
 //   each (a rotor's)
-// A ladder's levels: on large pages, as a rotor's may be hundreds of
-// thousands, placed once for each rounding.
-using CellLevels = std::vector<std::int64_t, kernel::LargePageAllocator<std::int64_t>>;
-
 struct CellLadder {
   bool harmonic = false;
   std::int64_t quantum = 0;
