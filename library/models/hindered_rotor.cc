@@ -391,10 +391,9 @@ RotorLevels rotorLevelsOf(const HinderedRotor& rotor, Units highest) {
       solveHinderedRotor(rotor, static_cast<double>(highest) / static_cast<double>(Decimal::unitsPerOne));
   RotorLevels levels;
   const double one = static_cast<double>(Decimal::unitsPerOne);
-  const auto bound = static_cast<Units>(solved.bound * one) + 2;
+  levels.bound = {LevelBound::forAll, static_cast<Units>(solved.bound * one) + 2};
   for (std::size_t k = 1; k < solved.levels.size(); ++k) {
-    const auto units = static_cast<Units>(solved.levels[k] * one);
-    levels.push_back({units, 1, bound});
+    levels.levels.push_back({static_cast<Units>(solved.levels[k] * one), 1});
   }
   return levels;
 }

@@ -87,7 +87,8 @@ CellLadder LadderPlacing::rotorLadder(std::size_t index, const Oscillator& rotor
   } catch (const Error& refusal) {
     throw Error(index, refusal.reason());
   }
-  const RotorLevels& levels = *levelsFound;
+  const auto& levels = levelsFound->levels;
+  const LevelBound& bound = levelsFound->bound;
   CellLadder ladder;
   ladder.levels.reserve(levels.size());
   // Levels in order of energy fall on cells in order, so that those above
@@ -96,7 +97,7 @@ CellLadder LadderPlacing::rotorLadder(std::size_t index, const Oscillator& rotor
   bool first = true;
   bool leftOut = false;
   for (const RotorLevel& level : levels) {
-    const Units at = placeWithin(level.energy, level.bound);
+    const Units at = placeWithin(level.energy, bound.of(level.energy));
     if (at > topCell_) {
       leftOut = true;
       continue;
@@ -109,12 +110,12 @@ CellLadder LadderPlacing::rotorLadder(std::size_t index, const Oscillator& rotor
   } else {
     auto weights = std::make_shared<LevelWeights>();
     for (const RotorLevel& level : levels) {
-      if (placeWithin(level.energy, level.bound) <= topCell_) weights->push_back(level.states);
+      if (placeWithin(level.energy, bound.of(level.energy)) <= topCell_) weights->push_back(level.states);
     }
     ladder.weights = std::move(weights);
   }
   // Rounded from the ends of their bounds, neighbours may change places.
-  if (!levels.empty() && levels.front().bound != 0 && !std::is_sorted(ladder.levels.begin(), ladder.levels.end())) {
+  if (bound.kind != LevelBound::exact && !std::is_sorted(ladder.levels.begin(), ladder.levels.end())) {
     sortLevels(ladder);
   }
   ladder.addsNothing = ladder.levels.empty();

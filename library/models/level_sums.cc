@@ -27,7 +27,7 @@ Decimal::Units sumsReach(double kT) {
 LevelSums sumsOfRotorLevels(const RotorLevels& levels, double sigma, double kT) {
   double q = 1;
   double weighted = 0;
-  for (const RotorLevel& level : levels) {
+  for (const RotorLevel& level : levels.levels) {
     const double e = static_cast<double>(level.energy) / static_cast<double>(Decimal::unitsPerOne);
     const double term = static_cast<double>(level.states) * std::exp(-e / kT);
     q += term;
@@ -35,7 +35,7 @@ LevelSums sumsOfRotorLevels(const RotorLevels& levels, double sigma, double kT) 
   }
   const double mean = weighted / q;
   double spread = mean * mean;  // the ground level's
-  for (const RotorLevel& level : levels) {
+  for (const RotorLevel& level : levels.levels) {
     const double e = static_cast<double>(level.energy) / static_cast<double>(Decimal::unitsPerOne);
     spread += static_cast<double>(level.states) * std::exp(-e / kT) * (e - mean) * (e - mean);
   }

@@ -18,7 +18,8 @@ void OneCopyLevels::add(Decimal::Units energy, Count states, Decimal::Units boun
 }
 
 void OneCopyLevels::addRotor(const Oscillator& rotor, Decimal::Units highest) {
-  for (const RotorLevel& level : rotorLevels(rotor, highest)) add(level.energy, level.states, level.bound);
+  const RotorLevels made = rotorLevels(rotor, highest);
+  for (const RotorLevel& level : made.levels) add(level.energy, level.states, made.bound.of(level.energy));
   divisor = static_cast<Count>(symmetryNumberOf(rotor).units() / Decimal::unitsPerOne);
 }
 

@@ -39,10 +39,10 @@ double levelsToReach(long double constant, Units highest) {
 
 RotorLevelSink::RotorLevelSink(double estimate) {
   refuseFarTooMany(estimate);
-  levels_.reserve(static_cast<std::size_t>(std::min(estimate, static_cast<double>(mostRotorLevels))));
+  levels_.levels.reserve(static_cast<std::size_t>(std::min(estimate, static_cast<double>(mostRotorLevels))));
 }
 
-void RotorLevelSink::sort() { sortByEnergy(levels_); }
+void RotorLevelSink::sort() { sortByEnergy(levels_.levels); }
 
 // About how many levels a rotor has up to `highest`, from its constants.
 double rotorLevelEstimate(const Oscillator& rotor, Units highest) {
@@ -63,8 +63,9 @@ std::shared_ptr<const LevelWeights> RotorLevelCache::statesOf(std::size_t index)
   if (states_.size() <= index) states_.resize(index + 1);
   if (!states_[index]) {
     auto states = std::make_shared<LevelWeights>();
-    states->reserve(made_.at(index)->size());
-    for (const RotorLevel& level : *made_[index]) states->push_back(level.states);
+    const RotorLevels& made = made_.at(index).value();
+    states->reserve(made.levels.size());
+    for (const RotorLevel& level : made.levels) states->push_back(level.states);
     states_[index] = std::move(states);
   }
   return states_[index];

@@ -22,19 +22,39 @@ namespace vibcnt::detail {
 
 // The most levels one rotor may have below the top: a constant so small
 // that it has more is a rotor to count as a classical one. Each level is
-// held with its states and bound, 48 bytes, and sorted with as much again
-// beside it: 2^21 of them are 200 MB, whatever the grid.
+// held with its states, 32 bytes, and sorted with as much again beside it:
+// 2^21 of them are 134 MB, whatever the grid.
 inline constexpr std::size_t mostRotorLevels = std::size_t{1} << 21;
 
-// A rotor's levels above its ground level, in units of 10^-18 cm-1, at
-// most `highest`, ascending, with the states of each (not divided by sigma).
+// The bound of a level made in long double and truncated to `units`:
+// truncatedUnits(energy * 2^-50) + 2, its 2^-50 exact in long double, from
+// the whole units, as truncating x / 2^50 is truncating x, then dividing.
+inline Decimal::Units floatingBound(Decimal::Units units) { return (units >= 0 ? units >> 50 : -((-units) >> 50)) + 2; }
+
+// A rotor's level above its ground level, in units of 10^-18 cm-1, with
+// its states (not divided by sigma).
 struct RotorLevel {
   Decimal::Units energy;
   Count states;
-  Decimal::Units bound = 0;  // the true level lies within energy +- bound
 };
-// A rotor's levels: on large pages, as there may be hundreds of thousands.
-using RotorLevels = std::vector<RotorLevel, kernel::LargePageAllocator<RotorLevel>>;
+
+// How far a rotor's true levels may lie from their energies: not at all
+// (exact), each by its own bound from its energy (made in long double), or
+// all by one (a hindered rotor's solve).
+struct LevelBound {
+  enum Kind : std::uint8_t { exact, fromEnergy, forAll } kind = exact;
+  Decimal::Units all = 0;
+  Decimal::Units of(Decimal::Units energy) const {
+    return kind == fromEnergy ? floatingBound(energy) : kind == forAll ? all : 0;
+  }
+};
+
+// A rotor's levels at most `highest`, ascending, and their bound: on large
+// pages, as there may be hundreds of thousands.
+struct RotorLevels {
+  std::vector<RotorLevel, kernel::LargePageAllocator<RotorLevel>> levels;
+  LevelBound bound;
+};
 // The states of each of a ladder's levels, as many.
 using LevelWeights = std::vector<Count, kernel::LargePageAllocator<Count>>;
 RotorLevels rotorLevels(const Oscillator& rotor, Decimal::Units highest);
@@ -88,11 +108,6 @@ inline Decimal::Units truncatedUnits(long double x) {
   }
 }
 
-// The bound of a level made in long double and truncated to `units`:
-// truncatedUnits(energy * 2^-50) + 2, its 2^-50 exact in long double, from
-// the whole units, as truncating x / 2^50 is truncating x, then dividing.
-inline Decimal::Units floatingBound(Decimal::Units units) { return (units >= 0 ? units >> 50 : -((-units) >> 50)) + 2; }
-
 // The numbers a rigid rotor's levels are made in, one formula for both:
 // its constants in units of 10^-18 cm-1, exactly, every product checked;
 // or from moments of inertia, in long double.
@@ -121,12 +136,12 @@ class RotorLevelSink {
   explicit RotorLevelSink(double estimate);
   void add(Decimal::Units energy, Count states) {
     room();
-    levels_.push_back({energy, states});
+    levels_.levels.push_back({energy, states});
   }
   void add(long double energy, Count states) {
     room();
-    const Decimal::Units units = truncatedUnits(energy);
-    levels_.push_back({units, states, floatingBound(units)});
+    levels_.levels.push_back({truncatedUnits(energy), states});
+    levels_.bound.kind = LevelBound::fromEnergy;
   }
   // In order of energy, levels of one energy in the order made.
   void sort();
@@ -134,7 +149,7 @@ class RotorLevelSink {
 
  private:
   void room() const {
-    if (levels_.size() == mostRotorLevels) {
+    if (levels_.levels.size() == mostRotorLevels) {
       refuseTooManyLevels("the rotor", ": its constants are those of a classical rotor");
     }
   }
