@@ -94,7 +94,7 @@ CellLadder LadderPlacing::rotorLadder(std::size_t index, const Oscillator& rotor
   // Levels in order of energy fall on cells in order, so that those above
   // the top are the last: a ladder of the first ones shares the rotor's
   // states. One that leaves out a level below one it keeps has its own.
-  bool first = true;
+  bool keptFromLowest = true;
   bool leftOut = false;
   for (const RotorLevel& level : levels) {
     const Units at = placeWithin(level.energy, bound.of(level.energy));
@@ -102,10 +102,10 @@ CellLadder LadderPlacing::rotorLadder(std::size_t index, const Oscillator& rotor
       leftOut = true;
       continue;
     }
-    first = first && !leftOut;
+    keptFromLowest = keptFromLowest && !leftOut;
     ladder.levels.push_back(static_cast<std::int64_t>(at));
   }
-  if (first) {
+  if (keptFromLowest) {
     ladder.weights = cache->statesOf(index);
   } else {
     auto weights = std::make_shared<LevelWeights>();
